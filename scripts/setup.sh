@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what the editor needs from Debian 12 packages and the udev rule for the unit.
+# Safe to run again: it only installs what is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libxkbcommon-dev
+  qt6-charts-dev qt6-connectivity-dev
+  libhidapi-dev libfftw3-dev libsndfile1-dev libsoxr-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  fonts-roboto udev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The unit's hidraw node is root-only by default; the rule hands it to the logged-in player.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+rule_src="$here/resources/udev/70-blumo-ir.rules"
+rule_dst="/etc/udev/rules.d/70-blumo-ir.rules"
+if ! cmp -s "$rule_src" "$rule_dst" 2>/dev/null; then
+  $SUDO install -D -m 0644 "$rule_src" "$rule_dst"
+  # No udev daemon in containers and CI; the rule takes effect on the next plug-in anyway.
+  $SUDO udevadm control --reload-rules >/dev/null 2>&1 || true
+fi

@@ -1,0 +1,33 @@
+#pragma once
+// What the link tasks ask of the window. Every call runs on the main thread
+// and the calling task waits for it; once the program is closing a call
+// returns without running, so a task never blocks the close.
+//
+// The window implements it; tests use a recording fake.
+
+#include <string>
+
+namespace irr::link {
+
+class LinkUi {
+public:
+    virtual ~LinkUi() = default;
+
+    // The waiting screen (also sets ConnState to 0).
+    virtual void showSplash() = 0;
+    // The firmware page, for a unit in recovery mode.
+    virtual void showRecoveryPage() = 0;
+
+    // USB read-out screens: the gate step, a refused firmware, the progress
+    // after each preset and the switch into the editor.
+    virtual void showReadoutStart() = 0;
+    virtual void showFirmwareRefused(const std::string& text) = 0;
+    virtual void showReadoutProgress(int value) = 0;
+    virtual void showReadoutFailed(const std::string& text) = 0;
+    virtual void showConnected() = 0;
+
+    // The IR slot lists after IRNames changed.
+    virtual void refreshIRLists() = 0;
+};
+
+}  // namespace irr::link

@@ -1,0 +1,28 @@
+#pragma once
+// Every pause and time-out of the link in one place. The defaults are the
+// unit's; tests pass shorter ones.
+
+#include <chrono>
+
+namespace irr::link {
+
+using Millis = std::chrono::milliseconds;
+
+struct Timing {
+    Millis afterPass{100};        // USB/BLE task sleep after a served pass
+    Millis usbSearch{500};        // USB task sleep while no unit is on USB
+    Millis usbWhileBle{1000};     // USB task sleep while the unit is on Bluetooth LE
+    Millis replyShort{4000};      // settings, IR name, preset block
+    Millis replyPCMap{5000};
+    Millis replyIRUpload{6000};
+    Millis replyIRStore{10000};
+    Millis replyFormat{40000};
+    Millis replyFirmware{100000};
+    Millis goodbyeWait{600};      // window close after queuing the goodbye
+    Millis bleDiscovery{1500};
+    Millis bleSettle{300};        // after the MTU request
+    Millis uiCallPoll{50};        // how often a blocked call onto the main thread looks at StopThreads
+    Millis taskJoin{3000};        // bound on joining the link tasks at close
+};
+
+}  // namespace irr::link
