@@ -1,0 +1,10 @@
+# Editor view, effect chain, general and gate pages.
+set(_editor_src "${PROJECT_SOURCE_DIR}/src/editor")
+
+# The byte logic is built straight from its sources, so it is tested even while
+# other parts of the editor library are in flux.
+irr_add_test(pages_logic_test LABELS pages
+  SOURCES pages_logic_test.cpp
+          "${_editor_src}/GeneralGateLogic.cpp"
+          "${_editor_src}/EffectChain.cpp"
+  LIBS irlink)
