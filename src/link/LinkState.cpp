@@ -31,9 +31,44 @@ void LinkState::setConnState(Byte state)
     // Under the queue lock so that a queue() racing with the end of a link
     // either lands before the clear or sees the link gone.
     std::lock_guard lock(queueMutex_);
-    if (state == connNone)
+    const Byte before = connState_.load(std::memory_order_acquire);
+    if (state == connNone) {
         queue_.clear();
+        if (before != connNone && !passRunning_)
+            PoolReady.store(true, std::memory_order_release);
+    }
     connState_.store(state, std::memory_order_release);
+}
+
+bool LinkState::claimLink(Byte state)
+{
+    std::lock_guard lock(queueMutex_);
+    Byte expected = connNone;
+    return connState_.compare_exchange_strong(expected, state, std::memory_order_acq_rel);
+}
+
+void LinkState::requestStop()
+{
+    {
+        std::lock_guard lock(stopMutex_);
+        StopThreads.store(true, std::memory_order_release);
+    }
+    stopWake_.notify_all();
+}
+
+void LinkState::pause(Millis duration) const
+{
+    // Slices bound the delay when StopThreads was set without requestStop().
+    constexpr Millis slice{20};
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    std::unique_lock lock(stopMutex_);
+    while (!StopThreads.load(std::memory_order_acquire)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return;
+        const auto next = std::min<std::chrono::steady_clock::time_point>(deadline, now + slice);
+        stopWake_.wait_until(lock, next);
+    }
 }
 
 bool LinkState::queue(Command cmd)

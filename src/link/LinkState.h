@@ -13,9 +13,11 @@
 #include "link/DeviceProtocol.h"
 #include "link/GlobalConfig.h"
 #include "link/PresetConfig.h"
+#include "link/Timing.h"
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -76,8 +78,19 @@ public:
     // --- Link flags -------------------------------------------------------
     Byte connState() const { return connState_.load(std::memory_order_acquire); }
     // Announces a link. Ending a link (connNone) also clears the command queue,
-    // since nothing queued for the old link may reach the next one.
+    // since nothing queued for the old link may reach the next one, and hands
+    // PoolReady back when no pass is running, so a link that ended half-way
+    // (before its read-out set PoolReady again) cannot leave the tasks idle.
     void setConnState(Byte state);
+    // Takes the link for `state` only when none is up; false when the other
+    // link task was first.
+    bool claimLink(Byte state);
+
+    // Sets StopThreads and wakes the link tasks' pauses at once.
+    void requestStop();
+    // Sleeps for `duration`, returning early once StopThreads is set (also when
+    // it was set directly, within a short slice).
+    void pause(Millis duration) const;
 
     std::atomic<bool> PoolReady{false};      // a link task may take the next pass
     std::atomic<bool> UIUpdating{true};      // fillers are writing controls; handlers ignore changes
@@ -115,6 +128,9 @@ private:
     mutable std::mutex queueMutex_;
     std::deque<Command> queue_;
     bool passRunning_ = false;
+
+    mutable std::mutex stopMutex_;
+    mutable std::condition_variable stopWake_;
 };
 
 }  // namespace irr::link

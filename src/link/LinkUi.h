@@ -28,6 +28,11 @@ public:
 
     // The IR slot lists after IRNames changed.
     virtual void refreshIRLists() = 0;
+
+    // The unit is plugged in but this user may not open it (typically no udev
+    // rule for its hidraw node yet); `text` says what to do. The waiting
+    // screen shows it until the unit can be opened.
+    virtual void showUsbAccessProblem(const std::string& text) { (void)text; }
 };
 
 }  // namespace irr::link
