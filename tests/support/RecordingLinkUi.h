@@ -1,0 +1,69 @@
+#pragma once
+// A LinkUi that records every call, in order, for tests to look at; it can be
+// called from any thread. Tests wait on it for the calls a link task makes.
+
+#include "link/LinkUi.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace irr::sim {
+
+enum class UiCall {
+    Splash,
+    RecoveryPage,
+    ReadoutStart,
+    FirmwareRefused,
+    ReadoutProgress,
+    ReadoutFailed,
+    Connected,
+    RefreshIRLists,
+    UsbAccessProblem,
+};
+
+struct UiEvent {
+    UiCall call;
+    int value = 0;
+    std::string text;
+};
+
+const char* toString(UiCall call);
+
+class RecordingLinkUi : public link::LinkUi {
+public:
+    void showSplash() override { record({UiCall::Splash, 0, {}}); }
+    void showRecoveryPage() override { record({UiCall::RecoveryPage, 0, {}}); }
+    void showReadoutStart() override { record({UiCall::ReadoutStart, 0, {}}); }
+    void showFirmwareRefused(const std::string& text) override { record({UiCall::FirmwareRefused, 0, text}); }
+    void showReadoutProgress(int value) override { record({UiCall::ReadoutProgress, value, {}}); }
+    void showReadoutFailed(const std::string& text) override { record({UiCall::ReadoutFailed, 0, text}); }
+    void showConnected() override { record({UiCall::Connected, 0, {}}); }
+    void refreshIRLists() override { record({UiCall::RefreshIRLists, 0, {}}); }
+    void showUsbAccessProblem(const std::string& text) override { record({UiCall::UsbAccessProblem, 0, text}); }
+
+    std::vector<UiEvent> events() const;
+    std::vector<UiCall> calls() const;
+    int count(UiCall call) const;
+    std::vector<int> progressValues() const;
+    void clear();
+
+    // Waits until `call` has been made `times` times in all; false on time-out.
+    bool waitFor(UiCall call, int times = 1, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+    // Runs inside every call, after recording it (on the calling thread).
+    void setHook(std::function<void(const UiEvent&)> hook);
+
+private:
+    void record(UiEvent event);
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<UiEvent> events_;
+    std::function<void(const UiEvent&)> hook_;
+};
+
+}  // namespace irr::sim

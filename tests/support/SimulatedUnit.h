@@ -1,0 +1,101 @@
+#pragma once
+// A simulated unit on a simulated HID bus. It keeps its own 128 presets,
+// settings, program-change map and IR names, answers the read-out requests,
+// applies every frame it receives to its own data, records every output
+// report, and injects faults: silence, garbage, short replies, an open that
+// the system refuses, unplugging after N reports. Thread-safe: the link task
+// talks to it while the test plugs, unplugs and inspects.
+
+#include "link/LinkState.h"
+#include "link/transport/HidTransport.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace irr::sim {
+
+using link::Byte;
+using Report = std::array<Byte, link::kOutReportSize>;
+using ReplyBytes = std::array<Byte, link::kReportSize>;
+
+// What the unit holds.
+struct UnitData {
+    std::array<link::TPresetConfig, link::kPresetCount> bank{};
+    link::TPresetConfig live{};  // the current preset as being played
+    Byte current = 0;
+    link::TGlobalConfig settings{};
+    std::array<link::IRName, link::kIRSlotCount> irNames{};
+    std::string version;  // up to 16 characters, zero-padded on the wire
+    std::string serial;   // up to 12 characters
+    int goodbyes = 0;
+
+    // Distinct, recognisable content: every preset and byte differs.
+    static UnitData sample();
+};
+
+enum class ReplyFault {
+    None,
+    Silent,   // no reply at all (the read times out)
+    Garbage,  // 64 bytes of noise
+    Short,    // fewer than 64 bytes
+};
+
+class SimulatedUnit : public link::HidBus {
+public:
+    SimulatedUnit();
+    ~SimulatedUnit() override;
+
+    // --- the unit's data ------------------------------------------------
+    void withData(const std::function<void(UnitData&)>& f);
+    UnitData data() const;
+    void setProductString(std::string product);  // contains "Recovery" in recovery mode
+
+    // --- the cable ------------------------------------------------------
+    void plugIn();
+    void unplug();
+    bool pluggedIn() const;
+
+    // --- faults ---------------------------------------------------------
+    void setReplyFault(ReplyFault fault, int shortLength = 10);
+    // Only requests for which `pick` is true get the fault; null = all.
+    void setFaultFilter(std::function<bool(const Report&)> pick);
+    // Unplugs right after the n-th output report from now on (0 = off).
+    void unplugAfterReports(int n);
+    // The system refuses to open the node (no permission on hidraw).
+    void setOpenDenied(bool denied);
+    // Each reply arrives this long after its request (a full-speed interrupt
+    // endpoint moves one report per millisecond).
+    void setLatency(std::chrono::microseconds latency);
+    void setRecording(bool on);
+
+    // --- what the unit saw ----------------------------------------------
+    std::vector<Report> reports() const;
+    std::size_t reportCount() const;
+    void clearReports();
+    bool waitForReports(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    int opens() const;
+    int devicesOpen() const;  // opened and not yet closed
+
+    // --- HidBus ---------------------------------------------------------
+    std::vector<link::HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
+    link::HidOpenResult open(const link::HidDeviceInfo& info) override;
+
+    struct Core;
+
+private:
+    std::shared_ptr<Core> core_;
+};
+
+// Payload-free helpers for the tests: the bytes of a report from byte 1 on,
+// up to the last non-zero byte (at least the code).
+std::vector<Byte> frameHead(const Report& r, int length);
+
+}  // namespace irr::sim
