@@ -2,3 +2,4 @@
 # every one of them also runs under ThreadSanitizer.
 irr_add_test(link_images_test LABELS link SOURCES "${CMAKE_CURRENT_LIST_DIR}/images_test.cpp" LIBS irlink)
 irr_add_test(link_hid_transport_test LABELS link usb SOURCES "${CMAKE_CURRENT_LIST_DIR}/hid_transport_test.cpp" LIBS irlink)
+irr_add_test(link_frames_test LABELS link usb SOURCES "${CMAKE_CURRENT_LIST_DIR}/frames_test.cpp" LIBS irlink)
