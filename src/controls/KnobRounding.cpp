@@ -28,12 +28,15 @@ double roundHalfEven(double x)
 
 float round3(float x)
 {
-    const float factor = single(1.0 / 1000.0);
-    const float scaled = single(static_cast<double>(x) / static_cast<double>(factor));
+    // The factor stays a double: as a single it is slightly above 0.001, which
+    // pushes whole numbers off (-12 came back as -12.000001, and a byte
+    // conversion that truncates Kvalue + 30 then stored 17 instead of 18).
+    const double factor = 1.0 / 1000.0;
+    const float scaled = single(static_cast<double>(x) / factor);
     const float shifted = x >= 0.0f ? single(static_cast<double>(scaled) + 0.5)
                                     : single(static_cast<double>(scaled) - 0.5);
     const double whole = std::trunc(static_cast<double>(shifted));
-    return single(whole * static_cast<double>(factor));
+    return single(whole * factor);
 }
 
 namespace {

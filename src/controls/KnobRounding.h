@@ -14,7 +14,7 @@ inline float single(double v) { return static_cast<float>(v); }
 double roundHalfEven(double x);
 
 // Three decimals, halves away from zero, computed step by step in single
-// precision with the factor 0.001.
+// precision with the factor 0.001 (a double). Whole numbers come back exact.
 float round3(float x);
 
 // Formats a display number: Integer as the half-to-even rounded whole number,

@@ -21,7 +21,7 @@ KnobWidget::KnobWidget(std::unique_ptr<KnobCore> core, bool panKnob, QWidget* pa
     resize(kDefaultSide, kDefaultSide);
     core_->onChange = [this] { emit changed(); };
     core_->onRepaint = [this] { update(); };
-    core_->applyStyle();
+    setStyleLookup(QString());
 }
 
 KnobWidget::~KnobWidget()
