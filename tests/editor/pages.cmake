@@ -8,3 +8,7 @@ irr_add_test(pages_logic_test LABELS pages
           "${_editor_src}/GeneralGateLogic.cpp"
           "${_editor_src}/EffectChain.cpp"
   LIBS irlink)
+
+irr_add_test(pages_view_test LABELS pages
+  SOURCES pages_view_test.cpp
+  LIBS ireditor)

@@ -1,0 +1,142 @@
+#include "editor/PageStyle.h"
+
+#include "controls/KnobStyle.h"
+#include "controls/KnobWidget.h"
+#include "editor/EditorColours.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace irr::editor {
+
+namespace {
+
+QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
+
+// Paints itself as a switch: a pill whose knob sits right and glows when on.
+class OnOffBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    QSize sizeHint() const override { return {64, 32}; }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const bool on = isChecked();
+        p.setPen(QPen(QColor::fromRgba(on ? kColourAccent : kColourPanelEdge), 2));
+        p.setBrush(QColor::fromRgba(on ? 0xFF0B4A66 : kColourStage));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        const double d = r.height() - 8;
+        const double x = on ? r.right() - 4 - d : r.left() + 4;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(on ? kColourAccent : kColourBlockBypassed));
+        p.drawEllipse(QRectF(x, r.top() + 4, d, d));
+    }
+};
+
+// Paints two chain links: joined and lit when ticked, apart and dim when not.
+class LinkBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    QSize sizeHint() const override { return {40, 64}; }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool on = isChecked();
+        const QColor c = QColor::fromRgba(on ? kColourAccent : kColourBlockBypassed);
+        p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        const double w = width() * 0.45;
+        const double h = height() * 0.36;
+        const double cx = width() / 2.0;
+        const double gap = on ? -h * 0.35 : h * 0.15;  // links overlap when joined
+        const double top = height() / 2.0 - h - gap / 2;
+        p.drawRoundedRect(QRectF(cx - w / 2, top, w, h), w / 2, w / 2);
+        p.drawRoundedRect(QRectF(cx - w / 2, top + h + gap, w, h), w / 2, w / 2);
+    }
+};
+
+}  // namespace
+
+QString editorStyleSheet()
+{
+    return QStringLiteral(
+               "QWidget#TabControl1, QStackedWidget#tabFX, QWidget#tabPreset { background: %1; }"
+               "QFrame#RecChain { background: %2; border: none; }"
+               "QFrame[irrPanel=\"true\"] { background: %3; border: 1px solid %4; border-radius: 14px; }"
+               "QLabel { color: %5; background: transparent; }"
+               "QLabel[irrRole=\"caption\"] { font-size: 17px; font-weight: 600; letter-spacing: 1px; }"
+               "QLabel[irrRole=\"unit\"] { color: %6; font-size: 13px; }"
+               "QLabel[irrRole=\"value\"] { color: %7; font-size: 30px; font-weight: 500; }"
+               "QRadioButton { color: %5; font-size: 15px; font-weight: 600; padding-left: 30px;"
+               "  background: transparent; border-left: 4px solid transparent; }"
+               "QRadioButton::indicator { width: 0px; height: 0px; }"
+               "QRadioButton:checked { background: %8; border-left: 4px solid %7; color: %7; }"
+               "QRadioButton:hover { background: %9; }")
+        .arg(hex(kColourStage), hex(kColourChainBar), hex(kColourPanel), hex(kColourPanelEdge), hex(kColourCaption),
+             hex(kColourUnit), hex(kColourAccent), hex(kColourStage), hex(0xFF3A4E62));
+}
+
+QFrame* makePanel(QWidget* parent, const QRect& geometry)
+{
+    auto* panel = new QFrame(parent);
+    panel->setProperty("irrPanel", true);
+    panel->setGeometry(geometry);
+    panel->lower();
+    return panel;
+}
+
+void addKnobCaption(QWidget* parent, const QRect& knob, const QString& name, const QString& unit)
+{
+    const int w = std::max(knob.width(), 160);
+    const int x = knob.center().x() - w / 2;
+    auto* caption = new QLabel(name, parent);
+    caption->setProperty("irrRole", "caption");
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    caption->setGeometry(x, knob.bottom() + 4, w, 24);
+    auto* unitLabel = new QLabel(unit, parent);
+    unitLabel->setProperty("irrRole", "unit");
+    unitLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    unitLabel->setGeometry(x, knob.bottom() + 28, w, 20);
+}
+
+QLabel* addValueLabel(controls::KnobWidget* knob, const QString& objectName)
+{
+    auto* label = new QLabel(knob);
+    label->setObjectName(objectName);
+    label->setProperty("irrRole", "value");
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setFont(QFont(controls::knobFontFamily()));
+    label->setGeometry(knob->rect());
+    return label;
+}
+
+QCheckBox* makeOnOffBox(QWidget* parent, const QString& objectName, const QString& hint)
+{
+    auto* box = new OnOffBox(parent);
+    box->setObjectName(objectName);
+    box->setToolTip(hint);
+    box->setCursor(Qt::PointingHandCursor);
+    box->resize(box->sizeHint());
+    return box;
+}
+
+QCheckBox* makeLinkBox(QWidget* parent, const QString& objectName)
+{
+    auto* box = new LinkBox(parent);
+    box->setObjectName(objectName);
+    box->setCursor(Qt::PointingHandCursor);
+    box->resize(box->sizeHint());
+    return box;
+}
+
+}  // namespace irr::editor
