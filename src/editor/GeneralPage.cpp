@@ -29,7 +29,7 @@ constexpr std::array<LevelKnobRow, 4> kLevelKnobs{{
 }};
 
 constexpr int kKnobSize = 200;
-constexpr int kKnobTop = 170;
+constexpr int kKnobTop = 195;
 constexpr int kFirstKnobX = 90;
 constexpr int kKnobPitch = 220;
 
@@ -42,7 +42,7 @@ GeneralPage::GeneralPage(link::LinkState& state, std::function<void(int)> refres
 {
     setObjectName(QStringLiteral("tabGeneral"));
 
-    makePanel(this, QRect(50, 110, 1020, 420));
+    makePanel(this, QRect(50, 160, 1020, 330));
 
     controls::KnobSetup setup;
     setup.kMin = -30;

@@ -76,9 +76,9 @@ QString editorStyleSheet()
                "QLabel[irrRole=\"caption\"] { font-size: 17px; font-weight: 600; letter-spacing: 1px; }"
                "QLabel[irrRole=\"unit\"] { color: %6; font-size: 13px; }"
                "QLabel[irrRole=\"value\"] { color: %7; font-size: 30px; font-weight: 500; }"
-               "QRadioButton { color: %5; font-size: 15px; font-weight: 600; padding-left: 30px;"
-               "  background: transparent; border-left: 4px solid transparent; }"
-               "QRadioButton::indicator { width: 0px; height: 0px; }"
+               "QRadioButton { color: %5; font-size: 14px; font-weight: 600; padding-left: 24px; spacing: 0px;"
+               "  background: transparent; border-left: 4px solid transparent; outline: none; }"
+               "QRadioButton::indicator { width: 0px; height: 0px; border: none; image: none; }"
                "QRadioButton:checked { background: %8; border-left: 4px solid %7; color: %7; }"
                "QRadioButton:hover { background: %9; }")
         .arg(hex(kColourStage), hex(kColourChainBar), hex(kColourPanel), hex(kColourPanelEdge), hex(kColourCaption),

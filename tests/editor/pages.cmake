@@ -12,3 +12,7 @@ irr_add_test(pages_logic_test LABELS pages
 irr_add_test(pages_view_test LABELS pages
   SOURCES pages_view_test.cpp
   LIBS ireditor)
+
+# Not a test: renders the general and gate pages for docs/screens.
+add_executable(pages_screens pages_screens.cpp)
+target_link_libraries(pages_screens PRIVATE ireditor)

@@ -1,0 +1,54 @@
+// Renders the general and the gate page offscreen into PNG files, for the
+// documentation: pages_screens <output folder>.
+
+#include "editor/EditorView.h"
+#include "link/LinkState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+
+    irr::link::LinkState state;
+    // A plausible preset: levels a little apart, a gate on with two different columns,
+    // the IR block and the delay bypassed so both circle colours show.
+    state.withImages([](irr::link::LinkImages& im) {
+        auto& p = im.Preset;
+        p.General.InputLevel[0] = 30 + 4;
+        p.General.InputLevel[1] = 30 + 4;
+        p.General.OutputLevel[0] = 30 - 6;
+        p.General.OutputLevel[1] = 30 - 3;
+        p.Gate.Index = 1;
+        p.Gate.Bypass = 0;
+        p.Gate.TresholdL = 62, p.Gate.HoldL = 20, p.Gate.ReleaseL = 15, p.Gate.MixL = 100;
+        p.Gate.TresholdR = 55, p.Gate.HoldR = 35, p.Gate.ReleaseR = 10, p.Gate.MixR = 80;
+        p.IR.Index = 1;
+        p.IR.Bypass = 1;
+        p.Delay.Index = 1;
+        p.Delay.Bypass = 1;
+        im.PresetBank[0] = p;
+        im.PresetBank[0].Gate.MixR = 70;  // one edit not yet stored
+    });
+    state.UIUpdating.store(false);
+
+    irr::editor::EditorView view(state);
+    view.showConnectedPreset();
+    view.show();
+
+    bool ok = true;
+    for (const auto& [page, file] : {std::pair{0, "general.png"}, std::pair{1, "gate.png"}}) {
+        view.RefreshPage(page);
+        app.processEvents();
+        ok = view.grab().save(out.filePath(QString::fromLatin1(file))) && ok;
+    }
+    if (!ok)
+        std::fprintf(stderr, "could not write the screenshots to %s\n", qPrintable(out.absolutePath()));
+    return ok ? 0 : 1;
+}
