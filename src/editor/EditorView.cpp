@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QFrame>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -107,12 +108,20 @@ void EditorView::buildChainBar(QWidget* tabPreset)
         circles_[i] = circle;
         connect(tile, &ChainTile::clicked, this, [this, i] { bypassTileClicked(i); });
     }
+
+    // The version labels sit at the foot of the bar; the connected view fills them.
+    for (const auto& [name, top] : {std::pair{"lbFW", kHeight - 52}, std::pair{"lbSW", kHeight - 30}}) {
+        auto* label = new QLabel(recChain_);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setProperty("irrRole", "unit");
+        label->setGeometry(14, top, kChainWidth - 20, 20);
+    }
 }
 
 QRect EditorView::chainBarFreeArea() const
 {
     const int top = kChainTop + kChainPageCount * kChainButtonHeight + 8;
-    return QRect(0, top, kChainWidth, kHeight - top);
+    return QRect(0, top, kChainWidth, kHeight - 56 - top);
 }
 
 QWidget* EditorView::page(const QString& name) const

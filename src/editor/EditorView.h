@@ -63,7 +63,8 @@ public:
     // tabFX pages (tabGeneral, tabGate, tabEQ, ... tabIRSerial).
     QWidget* page(const QString& name) const;
     QFrame* chainBar() const { return recChain_; }
-    // Room below the chain buttons for the version labels of the bar.
+    // Room between the chain buttons and the version labels lbFW / lbSW at
+    // the foot of the bar (for the new-version notice).
     QRect chainBarFreeArea() const;
     GeneralPage* generalPage() const { return generalPage_; }
     GatePage* gatePage() const { return gatePage_; }

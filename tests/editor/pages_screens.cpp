@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 
 #include <cstdio>
@@ -40,6 +41,10 @@ int main(int argc, char** argv)
 
     irr::editor::EditorView view(state);
     view.showConnectedPreset();
+    if (auto* fw = view.findChild<QLabel*>(QStringLiteral("lbFW")))
+        fw->setText(QStringLiteral("FW: 1.52"));
+    if (auto* sw = view.findChild<QLabel*>(QStringLiteral("lbSW")))
+        sw->setText(QStringLiteral("SW: 1.50"));
     view.show();
 
     bool ok = true;

@@ -468,6 +468,8 @@ TEST_F(EditorViewTest, EveryPageOfTheStacksExistsByName)
     EXPECT_EQ(view->tabFX()->count(), 12);
     EXPECT_EQ(view->tabControl1()->count(), 3);
     EXPECT_EQ(find<QWidget>("RecChain")->size(), QSize(160, 651));
+    EXPECT_EQ(find<QLabel>("lbFW")->parentWidget()->objectName(), "RecChain");
+    EXPECT_EQ(find<QLabel>("lbSW")->parentWidget()->objectName(), "RecChain");
 }
 
 }  // namespace
