@@ -1,0 +1,41 @@
+#pragma once
+// Hook for the USB task's jobs (IR library, firmware, preset backup): the task
+// hands each such command here with everything a job needs. A job runs on the
+// USB task inside one pass.
+
+#include "link/Command.h"
+#include "link/FrameSender.h"
+#include "link/HidExchange.h"
+#include "link/LinkState.h"
+#include "link/LinkUi.h"
+#include "link/Timing.h"
+
+namespace irr::link {
+
+struct UsbJobContext {
+    LinkState& state;
+    HidExchange& hid;
+    FrameSender& sender;
+    LinkUi& ui;
+    const Timing& timing;
+};
+
+// Commands 1, 2, 4..8, 10 and 11.
+constexpr bool isUsbJob(std::uint32_t number)
+{
+    return (number >= pcLoadIRPreview && number <= pcAddIR && number != pcGetIRNames) || number == pcExportPreset
+        || number == pcImportPreset;
+}
+
+class JobRunner {
+public:
+    virtual ~JobRunner() = default;
+    // Runs the job of `cmd`. The default does nothing.
+    virtual void runUsbJob(const Command& cmd, UsbJobContext& context)
+    {
+        (void)cmd;
+        (void)context;
+    }
+};
+
+}  // namespace irr::link
