@@ -16,3 +16,7 @@ irr_add_test(pages_view_test LABELS pages
 # Not a test: renders the general and gate pages for docs/screens.
 add_executable(pages_screens pages_screens.cpp)
 target_link_libraries(pages_screens PRIVATE ireditor)
+
+irr_add_test(pages_e2e_test LABELS pages e2e
+  SOURCES pages_e2e_test.cpp
+  LIBS ireditor irtestsupport)

@@ -1,0 +1,116 @@
+// End to end: a gate knob turned in the real editor view travels through the
+// image, the change detector and the USB task to the simulated unit as the
+// gate frame.
+
+#include "controls/KnobWidget.h"
+#include "editor/EditorView.h"
+#include "link/LinkState.h"
+#include "link/Timing.h"
+#include "link/UsbJobs.h"
+#include "link/UsbLinkTask.h"
+#include "support/RecordingLinkUi.h"
+#include "support/SimulatedUnit.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <thread>
+
+namespace irr::editor {
+namespace {
+
+using link::Byte;
+using link::Millis;
+
+constexpr std::array<Byte, 10> kUnitGate{1, 1, 40, 10, 5, 100, 50, 20, 7, 80};  // Index..MixR, gate bypassed
+
+class GateToUnitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        timing.afterPass = Millis{2};
+        timing.usbSearch = Millis{5};
+        timing.replyShort = Millis{500};
+        timing.replyPCMap = Millis{500};
+        unit.withData([](sim::UnitData& d) {
+            for (auto& p : d.bank)
+                std::copy(kUnitGate.begin(), kUnitGate.end(), p.block(link::blkGate).begin());
+            d.live = d.bank[d.current];
+        });
+        state.PoolReady.store(true);
+        task = std::make_unique<link::UsbLinkTask>(state, unit, ui, jobs, timing);
+        thread = std::thread([this] { task->run(); });
+    }
+    void TearDown() override
+    {
+        state.requestStop();
+        if (thread.joinable())
+            thread.join();
+        EXPECT_EQ(unit.devicesOpen(), 0);
+    }
+
+    link::Timing timing;
+    link::LinkState state;
+    sim::SimulatedUnit unit;
+    sim::RecordingLinkUi ui;
+    link::JobRunner jobs;
+    std::unique_ptr<link::UsbLinkTask> task;
+    std::thread thread;
+};
+
+TEST_F(GateToUnitTest, TurningTheLeftThresholdSendsTheExactGateFrame)
+{
+    EditorView view(state);
+    state.UIUpdating.store(false);  // start-up is over
+    unit.plugIn();
+    ASSERT_TRUE(ui.waitFor(sim::UiCall::Connected, 1, std::chrono::seconds(20)));
+    view.showConnectedPreset();
+    unit.clearReports();
+    const std::size_t sentBefore = unit.reportCount();  // the running total is not cleared
+
+    auto* gateButton = view.findChild<QRadioButton*>(QStringLiteral("RadioButton9"));
+    ASSERT_NE(gateButton, nullptr);
+    gateButton->setChecked(true);
+    auto* threshold = view.findChild<controls::KnobWidget*>(QStringLiteral("Knob99"));
+    ASSERT_NE(threshold, nullptr);
+    ASSERT_FLOAT_EQ(threshold->Kvalue(), -40);
+
+    // One wheel notch turns a 0..-100 knob by one step: -40 dB becomes -39 dB.
+    const QPointF at = QRectF(threshold->rect()).center();
+    QWheelEvent wheel(at, threshold->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(threshold, &wheel);
+    ASSERT_FLOAT_EQ(threshold->Kvalue(), -39);
+
+    ASSERT_TRUE(unit.waitForReports(sentBefore + 1, std::chrono::seconds(5)));
+    ASSERT_FALSE(unit.reports().empty());
+    const sim::Report report = unit.reports().front();
+    ASSERT_EQ(report.size(), 65u);
+    const std::array<Byte, 13> frame{0x00, 0x30, 0x00, 1, 0, 39, 10, 5, 100, 50, 20, 7, 80};
+    for (std::size_t i = 0; i < report.size(); ++i)
+        EXPECT_EQ(report[i], i < frame.size() ? frame[i] : 0) << "report byte " << i;
+
+    // The unit plays what it was sent, and nothing else went out for one edit.
+    const auto live = unit.data().live;
+    EXPECT_TRUE(std::equal(frame.begin() + 3, frame.end(), live.block(link::blkGate).begin()));
+    state.pause(Millis{30});
+    EXPECT_EQ(unit.reportCount(), sentBefore + 1);
+}
+
+}  // namespace
+}  // namespace irr::editor
+
+// The widgets need one application object that outlives every test.
+int main(int argc, char** argv)
+{
+    // Test discovery runs this program without the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
