@@ -1,7 +1,33 @@
+// The program's entry: the application, the shared link state, the one window
+// and its start-up, then the event loop until the window is closed.
+#include "editor/MainWindow.h"
+#include "editor/StartupHooks.h"
+#include "link/LinkState.h"
+#include "link/Timing.h"
+
 #include <QApplication>
+#include <QFont>
+#include <QScreen>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("BLUMO IR II Remote Control"));
+    QApplication::setFont(QFont(QStringLiteral("Roboto")));
+
+    auto state = std::make_shared<irr::link::LinkState>();
+    const irr::link::Timing timing;
+    irr::editor::StartupHooks hooks = irr::editor::idleStartupHooks();
+
+    irr::editor::MainForm window(state, timing, hooks);
+    window.FormCreate();
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.show();
+    return QApplication::exec();
 }

@@ -1,0 +1,58 @@
+#pragma once
+// The editor page `tabDesktop`: the top bar (preset header, room for the
+// page tools, the new-version notice and the menu icon), the area that holds
+// the editor view, and the menu drawer `MultiView1`.
+
+#include <QWidget>
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace irr::editor {
+
+class SlidePanel;
+
+class DesktopPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTopBarHeight = 69;
+    static constexpr int kDrawerWidth = 210;
+    static constexpr int kDrawerHeight = 650;
+
+    explicit DesktopPage(int slideTimeMs, QWidget* parent = nullptr);
+
+    // Puts the editor view (TabControl1 and its pages) under the top bar; it
+    // gets 1280 x 651 and is owned by the page from then on.
+    void setEditorView(QWidget* view);
+    QWidget* editorView() const { return editorView_; }
+    // The top bar's row between the preset header and the menu icon, for the
+    // save, copy and paste tiles and the version tile.
+    QHBoxLayout* topBarTools() const { return tools_; }
+
+    QFrame* presetHeader() const { return header_; }  // Rectangle222
+    SlidePanel* drawer() const { return drawer_; }    // MultiView1
+    QPushButton* menuButton() const { return menu_; } // lyMenu
+
+signals:
+    void presetHeaderClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QFrame* buildTopBar();
+    void buildDrawer(int slideTimeMs);
+
+    QFrame* header_ = nullptr;
+    QHBoxLayout* tools_ = nullptr;
+    QPushButton* menu_ = nullptr;
+    QWidget* editorArea_ = nullptr;
+    QVBoxLayout* editorLayout_ = nullptr;
+    QWidget* editorView_ = nullptr;
+    SlidePanel* drawer_ = nullptr;
+};
+
+}  // namespace irr::editor

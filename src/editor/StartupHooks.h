@@ -1,0 +1,44 @@
+#pragma once
+// What the program start plugs into the window: the signal library's matcher
+// set-up and the three background tasks. Each task hook is called on the main
+// thread at its step of the start-up and returns the body that then runs on a
+// thread of its own; a body must return once StopThreads is set.
+
+#include "link/LinkState.h"
+#include "link/LinkUi.h"
+#include "link/Timing.h"
+
+#include <functional>
+#include <memory>
+
+namespace irr::editor {
+
+class MainThreadCall;
+
+// What a task gets to work with. Everything is shared, so a task that outlives
+// the window (a join that gave up) still touches only live objects.
+struct TaskContext {
+    std::shared_ptr<link::LinkState> state;
+    std::shared_ptr<link::LinkUi> ui;            // blocking calls onto the window; refused once closing
+    std::shared_ptr<MainThreadCall> mainThread;  // any other step that must run on the main thread
+    link::Timing timing;
+};
+
+using TaskBody = std::function<void()>;
+using TaskFactory = std::function<TaskBody(const TaskContext&)>;
+
+struct StartupHooks {
+    std::function<void()> initMatcher;  // the tone matcher's state for the program's run
+    TaskFactory checkNewVersionThread;  // the online version check (runs once, then ends)
+    TaskFactory usbPoolThread;          // the USB link task
+    TaskFactory btPoolThread;           // the Bluetooth LE link task
+};
+
+// A body that does nothing but wait for the close: stands in for a task that
+// is not wired.
+TaskBody idleUntilStop(const TaskContext& context);
+
+// Hooks whose tasks only wait for the close.
+StartupHooks idleStartupHooks();
+
+}  // namespace irr::editor

@@ -1,0 +1,120 @@
+#pragma once
+// Shared pieces of the window shell tests: the application object, a window
+// with its platform services replaced, and a recording stand-in for the
+// screens the link tasks call.
+
+#include "editor/ConnectionScreens.h"
+#include "editor/MainWindow.h"
+#include "editor/StartupHooks.h"
+#include "link/LinkState.h"
+#include "link/LinkUi.h"
+#include "link/Timing.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace irr::editor::testing {
+
+// The application object made by the shell tests' main().
+inline QApplication& testApp()
+{
+    return *qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// Short pauses so the suite stays fast.
+inline link::Timing fastTiming()
+{
+    link::Timing t;
+    t.goodbyeWait = std::chrono::milliseconds(120);
+    t.uiCallPoll = std::chrono::milliseconds(5);
+    t.taskJoin = std::chrono::milliseconds(1000);
+    t.afterPass = std::chrono::milliseconds(5);
+    t.usbSearch = std::chrono::milliseconds(5);
+    return t;
+}
+
+// Runs the event loop until `done` holds or the time is up.
+template <class Pred>
+bool pumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::milliseconds(2000))
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limit.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+struct FakeServices {
+    bool bluetoothOn = true;
+    std::vector<QString> messages;
+    QString chosenPath;  // empty = the player cancels
+    int saveDialogCalls = 0;
+    QString lastDefaultName;
+    QString lastFilter;
+
+    ShellServices services()
+    {
+        ShellServices s;
+        s.bluetoothPoweredOn = [this] { return bluetoothOn; };
+        s.requestPermissions = grantAtOnce();
+        s.showMessage = [this](QWidget*, const QString& text) { messages.push_back(text); };
+        s.chooseSaveFile = [this](QWidget*, const QString& defaultName, const QString& filter) {
+            ++saveDialogCalls;
+            lastDefaultName = defaultName;
+            lastFilter = filter;
+            return chosenPath;
+        };
+        return s;
+    }
+};
+
+// A LinkUi on the main thread that records which thread ran each call.
+class RecordingScreens final : public QObject, public link::LinkUi {
+public:
+    void showSplash() override { record("showSplash"); }
+    void showRecoveryPage() override { record("showRecoveryPage"); }
+    void showReadoutStart() override { record("showReadoutStart"); }
+    void showFirmwareRefused(const std::string& text) override { record("showFirmwareRefused:" + text); }
+    void showReadoutProgress(int value) override { record("showReadoutProgress:" + std::to_string(value)); }
+    void showReadoutFailed(const std::string& text) override { record("showReadoutFailed:" + text); }
+    void showConnected() override { record("showConnected"); }
+    void refreshIRLists() override { record("refreshIRLists"); }
+
+    std::vector<std::string> calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    bool allOnMainThread() const
+    {
+        std::lock_guard lock(mutex_);
+        return allOnMain_;
+    }
+
+private:
+    void record(std::string what)
+    {
+        std::lock_guard lock(mutex_);
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            allOnMain_ = false;
+        calls_.push_back(std::move(what));
+    }
+    mutable std::mutex mutex_;
+    std::vector<std::string> calls_;
+    bool allOnMain_ = true;
+};
+
+}  // namespace irr::editor::testing
