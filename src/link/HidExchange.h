@@ -31,9 +31,14 @@ public:
     bool exchange(const Frame& request, Reply& reply, Millis timeout);
 
 private:
+    void drainLateReplies();
+
     HidDevice& device_;
     const std::atomic<bool>& stop_;
     Millis slice_;
+    // After a failed exchange the unit's answer may still come in; it must not
+    // be taken for the answer to the next request.
+    bool mayHaveLateReply_ = false;
 };
 
 }  // namespace irr::link

@@ -5,3 +5,4 @@ irr_add_test(link_hid_transport_test LABELS link usb SOURCES "${CMAKE_CURRENT_LI
 irr_add_test(link_frames_test LABELS link usb SOURCES "${CMAKE_CURRENT_LIST_DIR}/frames_test.cpp" LIBS irlink)
 irr_add_test(link_usb_readout_test LABELS link usb SOURCES "${CMAKE_CURRENT_LIST_DIR}/usb_readout_test.cpp" LIBS irlink irtestsupport)
 irr_add_test(link_usb_task_test LABELS link usb e2e SOURCES "${CMAKE_CURRENT_LIST_DIR}/usb_task_test.cpp" LIBS irlink irtestsupport)
+irr_add_test(link_hid_exchange_test LABELS link usb SOURCES "${CMAKE_CURRENT_LIST_DIR}/hid_exchange_test.cpp" LIBS irlink irtestsupport)
