@@ -160,7 +160,7 @@ void ConnectionScreens::showReadoutFailed(const std::string& text)
     showPage(control("tabMain"), QStringLiteral("tabSplash"));
 }
 
-void ConnectionScreens::showDeviceNotAccessible()
+void ConnectionScreens::showUsbAccessProblem(const std::string& text)
 {
     if (auto* w = control("Layout452"))
         w->hide();
@@ -168,8 +168,14 @@ void ConnectionScreens::showDeviceNotAccessible()
         bar->setValue(0);
         bar->hide();
     }
-    showWaitingText(QString::fromLatin1(kDeviceNotAccessibleHeadline), QString::fromLatin1(kDeviceNotAccessibleHint));
+    showWaitingText(QString::fromLatin1(kDeviceNotAccessibleHeadline),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     showPage(control("tabMain"), QStringLiteral("tabSplash"));
+}
+
+void ConnectionScreens::showDeviceNotAccessible()
+{
+    showUsbAccessProblem(kDeviceNotAccessibleHint);
 }
 
 void ConnectionScreens::showConnected()

@@ -47,8 +47,11 @@ public:
     void showReadoutFailed(const std::string& text) override;
     void showConnected() override;
     void refreshIRLists() override;
+    // The unit is on the bus but its device node cannot be opened; `text`
+    // says what to do about it.
+    void showUsbAccessProblem(const std::string& text) override;
 
-    // The unit is on the bus but its device node cannot be opened.
+    // The same with our own explanation.
     void showDeviceNotAccessible();
 
     // Result handler of the permission request made by the waiting screen.

@@ -136,7 +136,7 @@ void MainForm::FormClose()
 
 void MainForm::stopTasks()
 {
-    state_->StopThreads.store(true, std::memory_order_release);
+    state_->requestStop();  // also wakes the tasks' pauses at once
     // One bound for all tasks together: the close never waits longer than it.
     const auto deadline = std::chrono::steady_clock::now() + timing_.taskJoin;
     bool allJoined = true;

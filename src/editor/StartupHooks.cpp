@@ -1,14 +1,14 @@
 #include "editor/StartupHooks.h"
 
-#include <thread>
+#include <chrono>
 
 namespace irr::editor {
 
 TaskBody idleUntilStop(const TaskContext& context)
 {
-    return [state = context.state, poll = context.timing.uiCallPoll] {
+    return [state = context.state] {
         while (!state->StopThreads.load(std::memory_order_acquire))
-            std::this_thread::sleep_for(poll);
+            state->pause(std::chrono::seconds(1));  // wakes at once on the stop
     };
 }
 

@@ -59,4 +59,9 @@ void WindowLinkUi::refreshIRLists()
     onScreens([](link::LinkUi& s) { s.refreshIRLists(); });
 }
 
+void WindowLinkUi::showUsbAccessProblem(const std::string& text)
+{
+    onScreens([text](link::LinkUi& s) { s.showUsbAccessProblem(text); });
+}
+
 }  // namespace irr::editor

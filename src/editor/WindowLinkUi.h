@@ -35,6 +35,7 @@ public:
     void showReadoutFailed(const std::string& text) override;
     void showConnected() override;
     void refreshIRLists() override;
+    void showUsbAccessProblem(const std::string& text) override;
 
     // Runs f(screens) on the main thread; false when it did not run.
     bool onScreens(std::function<void(link::LinkUi&)> f);
