@@ -21,6 +21,12 @@ struct ConversionCase {
     Byte expected;
 };
 
+// Readable, stable case names in the test list.
+void PrintTo(const ConversionCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ControlToByte : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(ControlToByte, TruncatesTowardZero)

@@ -99,6 +99,11 @@ struct LevelRow {
     Byte expected;
 };
 
+void PrintTo(const LevelRow& row, std::ostream* os)
+{
+    *os << row.knob << " at " << row.value;
+}
+
 class GeneralControlToByte : public EditorViewTest, public ::testing::WithParamInterface<LevelRow> {};
 
 TEST_P(GeneralControlToByte, WritesItsLevelByteAndLabel)
@@ -170,6 +175,11 @@ struct GateRow {
     int byteIndex;
     Byte expected;
 };
+
+void PrintTo(const GateRow& row, std::ostream* os)
+{
+    *os << row.knob << " at " << row.value;
+}
 
 class GateControlToByte : public EditorViewTest, public ::testing::WithParamInterface<GateRow> {};
 
@@ -386,6 +396,11 @@ struct TileRow {
     int bypassByte;
     bool setsFlag;
 };
+
+void PrintTo(const TileRow& row, std::ostream* os)
+{
+    *os << row.tile;
+}
 
 class BypassTile : public EditorViewTest, public ::testing::WithParamInterface<TileRow> {};
 
