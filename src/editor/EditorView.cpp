@@ -1,6 +1,7 @@
 #include "editor/EditorView.h"
 
 #include "editor/ChainWidgets.h"
+#include "editor/DynamicsPage.h"
 #include "editor/EditorColours.h"
 #include "editor/GatePage.h"
 #include "editor/GeneralPage.h"
@@ -62,6 +63,8 @@ EditorView::EditorView(link::LinkState& state, QWidget* parent)
             page = generalPage_ = new GeneralPage(state_, refresh, tabFX_);
         else if (name == "tabGate")
             page = gatePage_ = new GatePage(state_, refresh, tabFX_);
+        else if (name == "tabDynamic")
+            page = dynamicsPage_ = new DynamicsPage(state_, refresh, tabFX_);
         else
             page = makeNamedPage(std::string(name).c_str(), tabFX_);
         page->resize(tabFX_->size());
@@ -180,6 +183,10 @@ void EditorView::runFiller(int page)
         gatePage_->RefreshGatePage();
         return;
     }
+    if (page == pageDynamics) {
+        dynamicsPage_->RefreshDynamicsPage();
+        return;
+    }
     if (const auto& filler = fillers_[static_cast<std::size_t>(page)]) {
         filler();
         return;
@@ -194,7 +201,6 @@ void EditorView::runFiller(int page)
         break;
     }
     case pageEQ: showFxPage("tabEQ"); break;
-    case pageDynamics: showFxPage("tabDynamic"); break;
     case pageModulation: break;  // shown above
     case pageDelay: showFxPage(preset.Delay.Index == 2 ? "tabDelayQuad" : "tabDelay"); break;
     case pageReverb: showFxPage("tabReverb"); break;

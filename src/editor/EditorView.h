@@ -22,6 +22,7 @@ namespace irr::editor {
 
 class ChainCircle;
 class ChainTile;
+class DynamicsPage;
 class GatePage;
 class GeneralPage;
 
@@ -68,6 +69,7 @@ public:
     QRect chainBarFreeArea() const;
     GeneralPage* generalPage() const { return generalPage_; }
     GatePage* gatePage() const { return gatePage_; }
+    DynamicsPage* dynamicsPage() const { return dynamicsPage_; }
 
 public slots:
     void RadioButton4Change();
@@ -108,6 +110,7 @@ private:
     std::array<ChainCircle*, kChainBlocks.size()> circles_{};
     GeneralPage* generalPage_ = nullptr;
     GatePage* gatePage_ = nullptr;
+    DynamicsPage* dynamicsPage_ = nullptr;
     std::function<void()> refreshTempo_;
     std::array<std::function<void()>, kChainPageCount> fillers_{};
     QColor modifiedMark_;

@@ -1,4 +1,4 @@
-// Renders the general and the gate page offscreen into PNG files, for the
+// Renders the effect pages offscreen into PNG files, for the
 // documentation: pages_screens <output folder>.
 
 #include "editor/EditorView.h"
@@ -34,6 +34,13 @@ int main(int argc, char** argv)
         p.IR.Bypass = 1;
         p.Delay.Index = 1;
         p.Delay.Bypass = 1;
+        auto& d = p.Dyn;
+        d.Index = 1;
+        d.Bypass = 0;
+        d.TresholdL = 36, d.AttackL = 12, d.ReleaseL = 15, d.RatioL = 4, d.DecayL = 40, d.ModeL = 1, d.OutputL = 33;
+        d.MixL = 100;
+        d.TresholdR = 28, d.AttackR = 20, d.ReleaseR = 25, d.RatioR = 6, d.DecayR = 55, d.ModeR = 0, d.OutputR = 30;
+        d.MixR = 85;
         im.PresetBank[0] = p;
         im.PresetBank[0].Gate.MixR = 70;  // one edit not yet stored
     });
@@ -48,7 +55,8 @@ int main(int argc, char** argv)
     view.show();
 
     bool ok = true;
-    for (const auto& [page, file] : {std::pair{0, "general.png"}, std::pair{1, "gate.png"}}) {
+    for (const auto& [page, file] : {std::pair{0, "general.png"}, std::pair{1, "gate.png"},
+                                     std::pair{4, "dynamics.png"}}) {
         view.RefreshPage(page);
         app.processEvents();
         ok = view.grab().save(out.filePath(QString::fromLatin1(file))) && ok;

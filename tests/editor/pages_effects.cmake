@@ -1,0 +1,5 @@
+# Compressor, modulation and reverb pages of the editor view.
+
+irr_add_test(pages_dynamics_test LABELS pages
+  SOURCES pages_dynamics_test.cpp effect_pages_main.cpp
+  LIBS ireditor)
