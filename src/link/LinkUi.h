@@ -5,6 +5,7 @@
 //
 // The window implements it; tests use a recording fake.
 
+#include <optional>
 #include <string>
 
 namespace irr::link {
@@ -33,6 +34,19 @@ public:
     // rule for its hidraw node yet); `text` says what to do. The waiting
     // screen shows it until the unit can be opened.
     virtual void showUsbAccessProblem(const std::string& text) { (void)text; }
+
+    // The save dialog of an IR export: WAV filter first, `suggestedName` as the
+    // file name. Returns the chosen path (UTF-8) as typed, or nothing when the
+    // player cancelled; the job adds ".wav" to a name without an extension.
+    // Without a window there is nobody to choose, which counts as cancelled.
+    virtual std::optional<std::string> chooseIRExportFile(const std::string& suggestedName)
+    {
+        (void)suggestedName;
+        return std::nullopt;
+    }
+    // An IR job stopped or the unit refused it; `text` says what was left as it
+    // was. Shown as a message the player confirms.
+    virtual void showIRJobFailed(const std::string& text) { (void)text; }
 };
 
 }  // namespace irr::link

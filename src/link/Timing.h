@@ -18,6 +18,10 @@ struct Timing {
     Millis replyIRStore{10000};
     Millis replyFormat{40000};
     Millis replyFirmware{100000};
+    Millis replyIRSave{4000};     // store a preview buffer in a slot
+    Millis replyIRDelete{4000};
+    Millis replyIRBlock{10000};   // one 64-byte block of a slot image
+    Millis replyIRErase{100000};  // erase the whole IR library
     Millis goodbyeWait{600};      // window close after queuing the goodbye
     Millis bleDiscovery{1500};
     Millis bleSettle{300};        // after the MTU request

@@ -16,6 +16,8 @@ const char* toString(UiCall call)
     case UiCall::Connected: return "Connected";
     case UiCall::RefreshIRLists: return "RefreshIRLists";
     case UiCall::UsbAccessProblem: return "UsbAccessProblem";
+    case UiCall::IRExportDialog: return "IRExportDialog";
+    case UiCall::IRJobFailed: return "IRJobFailed";
     }
     return "?";
 }
@@ -76,6 +78,29 @@ bool RecordingLinkUi::waitFor(UiCall call, int times, std::chrono::milliseconds 
     return changed_.wait_for(lock, timeout, [&] {
         return std::count_if(events_.begin(), events_.end(), [&](const UiEvent& e) { return e.call == call; }) >= times;
     });
+}
+
+std::optional<std::string> RecordingLinkUi::chooseIRExportFile(const std::string& suggestedName)
+{
+    record({UiCall::IRExportDialog, 0, suggestedName});
+    std::lock_guard lock(mutex_);
+    return exportChoice_;
+}
+
+void RecordingLinkUi::setExportChoice(std::optional<std::string> path)
+{
+    std::lock_guard lock(mutex_);
+    exportChoice_ = std::move(path);
+}
+
+std::vector<std::string> RecordingLinkUi::texts(UiCall call) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& e : events_)
+        if (e.call == call)
+            out.push_back(e.text);
+    return out;
 }
 
 void RecordingLinkUi::setHook(std::function<void(const UiEvent&)> hook)

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ enum class UiCall {
     Connected,
     RefreshIRLists,
     UsbAccessProblem,
+    IRExportDialog,  // text: the suggested file name
+    IRJobFailed,
 };
 
 struct UiEvent {
@@ -44,6 +47,13 @@ public:
     void showConnected() override { record({UiCall::Connected, 0, {}}); }
     void refreshIRLists() override { record({UiCall::RefreshIRLists, 0, {}}); }
     void showUsbAccessProblem(const std::string& text) override { record({UiCall::UsbAccessProblem, 0, text}); }
+    std::optional<std::string> chooseIRExportFile(const std::string& suggestedName) override;
+    void showIRJobFailed(const std::string& text) override { record({UiCall::IRJobFailed, 0, text}); }
+
+    // What the export dialog answers: a path, or nothing (cancelled, the default).
+    void setExportChoice(std::optional<std::string> path);
+    // The texts of every call of one kind, in order.
+    std::vector<std::string> texts(UiCall call) const;
 
     std::vector<UiEvent> events() const;
     std::vector<UiCall> calls() const;
@@ -64,6 +74,7 @@ private:
     mutable std::condition_variable changed_;
     std::vector<UiEvent> events_;
     std::function<void(const UiEvent&)> hook_;
+    std::optional<std::string> exportChoice_;
 };
 
 }  // namespace irr::sim

@@ -30,6 +30,7 @@ struct SimulatedUnit::Core {
     ReplyFault fault = ReplyFault::None;
     int shortLength = 10;
     std::function<bool(const Report&)> faultFilter;
+    std::function<void(const Report&, ReplyBytes&)> replyEditor;
     int unplugAfter = 0;
     std::chrono::microseconds latency{0};
     bool recording = true;
@@ -38,6 +39,10 @@ struct SimulatedUnit::Core {
     std::vector<Report> reports;
     std::size_t reportTotal = 0;
     std::deque<PendingReply> replies;
+    std::array<std::vector<Byte>, kIRSlotCount> slotImages;
+    std::array<std::vector<Byte>, 2> previews{std::vector<Byte>(kIRSlotImageSize, 0),
+                                              std::vector<Byte>(kIRSlotImageSize, 0)};
+    std::array<int, 2> uploadPieces{};
     int opens = 0;
     int devicesOpen = 0;
 
@@ -60,7 +65,34 @@ struct SimulatedUnit::Core {
 
     void handle(const Report& r);
     void reply(const Report& request, const ReplyBytes& bytes);
+    void storeSlot(int slot, const std::vector<Byte>& image);
+    void clearSlot(int slot);
 };
+
+// The IR library's frame layout, as the unit reads it.
+namespace irwire {
+constexpr Byte kUploadLastCode = 0x09;  // 0x00..0x04 buffer 0, 0x05..0x09 buffer 1
+constexpr int kPieceBytes = 62;
+constexpr int kPieces = 1058;
+constexpr std::size_t kNameOffset = 64513;
+constexpr int kBlockBytes = 64;
+constexpr int kBlocks = kIRSlotImageSize / kBlockBytes;
+}  // namespace irwire
+
+void SimulatedUnit::Core::storeSlot(int slot, const std::vector<Byte>& image)
+{
+    auto& stored = slotImages[static_cast<std::size_t>(slot)];
+    stored.assign(kIRSlotImageSize, 0);
+    std::copy_n(image.begin(), std::min<std::size_t>(image.size(), kIRSlotImageSize), stored.begin());
+    IRName& name = data.irNames[static_cast<std::size_t>(slot)];
+    std::copy_n(stored.begin() + irwire::kNameOffset, kNameLength, name.begin());
+}
+
+void SimulatedUnit::Core::clearSlot(int slot)
+{
+    slotImages[static_cast<std::size_t>(slot)].clear();
+    data.irNames[static_cast<std::size_t>(slot)].fill(0);
+}
 
 namespace {
 
@@ -126,6 +158,8 @@ void SimulatedUnit::Core::reply(const Report& request, const ReplyBytes& bytes)
         return;
     PendingReply pr;
     pr.bytes = bytes;
+    if (replyEditor)
+        replyEditor(request, pr.bytes);
     pr.readyAt = Clock::now() + latency;
     if (f == ReplyFault::Garbage)
         for (auto& b : pr.bytes)
@@ -142,7 +176,54 @@ void SimulatedUnit::Core::handle(const Report& r)
     UnitData& d = data;
     ReplyBytes out{};
     auto isPreset = [](Byte n) { return n < kPresetCount; };
+    if (r[1] <= irwire::kUploadLastCode) {
+        // An upload piece: no answer; a piece outside the image is ignored.
+        const int buffer = r[1] >= 5 ? 1 : 0;
+        const int k = ((r[1] - buffer * 5) << 8) | r[2];
+        if (k < irwire::kPieces) {
+            const std::size_t first = static_cast<std::size_t>(k) * irwire::kPieceBytes;
+            const std::size_t count = std::min<std::size_t>(irwire::kPieceBytes, kIRSlotImageSize - first);
+            std::copy_n(r.begin() + 3, count, previews[static_cast<std::size_t>(buffer)].begin() + first);
+            ++uploadPieces[static_cast<std::size_t>(buffer)];
+        }
+        return;
+    }
     switch (r[1]) {
+    case cmdSaveIR: {
+        // The first free slot takes the preview buffer; 255 when none is free.
+        out[1] = 255;
+        for (int slot = 0; slot < kIRSlotCount; ++slot) {
+            if (d.irNames[static_cast<std::size_t>(slot)][0] != 0)
+                continue;
+            storeSlot(slot, previews[r[2] != 0 ? 1 : 0]);
+            out[1] = static_cast<Byte>(slot);
+            std::copy_n(d.irNames[static_cast<std::size_t>(slot)].begin(), kNameLength, out.begin() + 2);
+            break;
+        }
+        reply(r, out);
+        break;
+    }
+    case cmdDeleteIR:
+        if (r[2] < kIRSlotCount)
+            clearSlot(r[2]);
+        out[1] = r[2];
+        reply(r, out);
+        break;
+    case cmdGetIRBlock: {
+        const int block = (r[3] << 8) | r[4];
+        if (r[2] < kIRSlotCount && block < irwire::kBlocks) {
+            const auto& image = slotImages[r[2]];
+            if (!image.empty())
+                std::copy_n(image.begin() + block * irwire::kBlockBytes, irwire::kBlockBytes, out.begin());
+        }
+        reply(r, out);
+        break;
+    }
+    case cmdFormatIRFS:
+        for (int slot = 0; slot < kIRSlotCount; ++slot)
+            clearSlot(slot);
+        reply(r, out);
+        break;
     case cmdGetSettings: {
         const auto s = d.settings.bytes();
         std::copy_n(s.begin(), kSettingsFrameBytes, out.begin() + layout::kSettingsReplyFirst);
@@ -349,6 +430,7 @@ void SimulatedUnit::plugIn()
     ++core_->plugCount;
     core_->plugged = true;
     core_->replies.clear();
+    core_->uploadPieces = {};
     core_->changed.notify_all();
 }
 
@@ -375,6 +457,39 @@ void SimulatedUnit::setFaultFilter(std::function<bool(const Report&)> pick)
 {
     std::lock_guard lock(core_->mutex);
     core_->faultFilter = std::move(pick);
+}
+
+void SimulatedUnit::setReplyEditor(std::function<void(const Report&, ReplyBytes&)> edit)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->replyEditor = std::move(edit);
+}
+
+std::vector<Byte> SimulatedUnit::slotImage(int slot) const
+{
+    std::lock_guard lock(core_->mutex);
+    if (slot < 0 || slot >= kIRSlotCount)
+        return {};
+    return core_->slotImages[static_cast<std::size_t>(slot)];
+}
+
+void SimulatedUnit::storeSlotImage(int slot, std::vector<Byte> image)
+{
+    std::lock_guard lock(core_->mutex);
+    if (slot >= 0 && slot < kIRSlotCount)
+        core_->storeSlot(slot, image);
+}
+
+std::vector<Byte> SimulatedUnit::previewImage(int buffer) const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->previews[buffer != 0 ? 1 : 0];
+}
+
+int SimulatedUnit::uploadPieces(int buffer) const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->uploadPieces[buffer != 0 ? 1 : 0];
 }
 
 void SimulatedUnit::unplugAfterReports(int n)

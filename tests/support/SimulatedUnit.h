@@ -1,6 +1,7 @@
 #pragma once
 // A simulated unit on a simulated HID bus. It keeps its own 128 presets,
-// settings, program-change map and IR names, answers the read-out requests,
+// settings, program-change map, IR names, 200 IR slot images and two preview
+// buffers, answers the read-out requests and the IR library's transfers,
 // applies every frame it receives to its own data, records every output
 // report, and injects faults: silence, garbage, short replies, an open that
 // the system refuses, unplugging after N reports. Thread-safe: the link task
@@ -58,6 +59,17 @@ public:
     UnitData data() const;
     void setProductString(std::string product);  // contains "Recovery" in recovery mode
 
+    // --- the IR library ---------------------------------------------------
+    // A slot's image (65,536 bytes); empty when the slot holds none.
+    std::vector<Byte> slotImage(int slot) const;
+    // Puts an image into a slot as a store would: the slot's name becomes the
+    // first 62 bytes of the image's name area.
+    void storeSlotImage(int slot, std::vector<Byte> image);
+    // Preview buffer 0 or 1 as the uploads left it (65,536 bytes, zero at first).
+    std::vector<Byte> previewImage(int buffer) const;
+    // Upload pieces received into a preview buffer since the last plug-in.
+    int uploadPieces(int buffer) const;
+
     // --- the cable ------------------------------------------------------
     void plugIn();
     void unplug();
@@ -67,6 +79,9 @@ public:
     void setReplyFault(ReplyFault fault, int shortLength = 10);
     // Only requests for which `pick` is true get the fault; null = all.
     void setFaultFilter(std::function<bool(const Report&)> pick);
+    // Rewrites a reply before it is sent (and before any fault applies to it):
+    // a unit that answers with bytes of its own choosing. Null = off.
+    void setReplyEditor(std::function<void(const Report& request, ReplyBytes& reply)> edit);
     // Unplugs right after the n-th output report from now on (0 = off).
     void unplugAfterReports(int n);
     // The system refuses to open the node (no permission on hidraw).

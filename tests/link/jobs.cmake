@@ -1,0 +1,4 @@
+# The IR library: its frames and exchanges alone, then the jobs end to end
+# through the USB task against the simulated unit.
+irr_add_test(link_ir_frames_test LABELS link usb SOURCES "${CMAKE_CURRENT_LIST_DIR}/ir_frames_test.cpp" LIBS irlink)
+irr_add_test(link_ir_transfers_test LABELS link usb SOURCES "${CMAKE_CURRENT_LIST_DIR}/ir_transfers_test.cpp" LIBS irlink irtestsupport)
