@@ -5,6 +5,7 @@
 #include "editor/EditorColours.h"
 #include "editor/GatePage.h"
 #include "editor/GeneralPage.h"
+#include "editor/ModulationPage.h"
 #include "editor/PageStyle.h"
 
 #include <QButtonGroup>
@@ -65,6 +66,8 @@ EditorView::EditorView(link::LinkState& state, QWidget* parent)
             page = gatePage_ = new GatePage(state_, refresh, tabFX_);
         else if (name == "tabDynamic")
             page = dynamicsPage_ = new DynamicsPage(state_, refresh, tabFX_);
+        else if (name == "tabMod")
+            page = modulationPage_ = new ModulationPage(state_, refresh, tabFX_);
         else
             page = makeNamedPage(std::string(name).c_str(), tabFX_);
         page->resize(tabFX_->size());
@@ -187,6 +190,10 @@ void EditorView::runFiller(int page)
         dynamicsPage_->RefreshDynamicsPage();
         return;
     }
+    if (page == pageModulation) {
+        modulationPage_->RefreshModulationPage();  // RefreshPage has shown tabMod already
+        return;
+    }
     if (const auto& filler = fillers_[static_cast<std::size_t>(page)]) {
         filler();
         return;
@@ -201,7 +208,6 @@ void EditorView::runFiller(int page)
         break;
     }
     case pageEQ: showFxPage("tabEQ"); break;
-    case pageModulation: break;  // shown above
     case pageDelay: showFxPage(preset.Delay.Index == 2 ? "tabDelayQuad" : "tabDelay"); break;
     case pageReverb: showFxPage("tabReverb"); break;
     default: break;

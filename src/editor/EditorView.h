@@ -25,6 +25,7 @@ class ChainTile;
 class DynamicsPage;
 class GatePage;
 class GeneralPage;
+class ModulationPage;
 
 class EditorView : public QWidget {
     Q_OBJECT
@@ -70,6 +71,7 @@ public:
     GeneralPage* generalPage() const { return generalPage_; }
     GatePage* gatePage() const { return gatePage_; }
     DynamicsPage* dynamicsPage() const { return dynamicsPage_; }
+    ModulationPage* modulationPage() const { return modulationPage_; }
 
 public slots:
     void RadioButton4Change();
@@ -111,6 +113,7 @@ private:
     GeneralPage* generalPage_ = nullptr;
     GatePage* gatePage_ = nullptr;
     DynamicsPage* dynamicsPage_ = nullptr;
+    ModulationPage* modulationPage_ = nullptr;
     std::function<void()> refreshTempo_;
     std::array<std::function<void()>, kChainPageCount> fillers_{};
     QColor modifiedMark_;

@@ -3,3 +3,7 @@
 irr_add_test(pages_dynamics_test LABELS pages
   SOURCES pages_dynamics_test.cpp effect_pages_main.cpp
   LIBS ireditor)
+
+irr_add_test(pages_modulation_test LABELS pages
+  SOURCES pages_modulation_test.cpp effect_pages_main.cpp
+  LIBS ireditor)

@@ -41,6 +41,13 @@ int main(int argc, char** argv)
         d.MixL = 100;
         d.TresholdR = 28, d.AttackR = 20, d.ReleaseR = 25, d.RatioR = 6, d.DecayR = 55, d.ModeR = 0, d.OutputR = 30;
         d.MixR = 85;
+        auto& m = p.Modu;
+        m.Index = 1;
+        m.Bypass = 0;
+        m.ChOnOff = 1, m.ChDepth = 50, m.ChRate = 140, m.ChDelay = 14, m.ChFBack = 100, m.ChLFO = 2, m.ChMode = 4;
+        m.ChSync = 0, m.ChHP = 1, m.ChDry = 100, m.ChWet = 70;
+        m.TrOnOff = 0, m.TrMode = 1, m.TrLFO = 3, m.TrSync = 14, m.TrRate = 200, m.TrDepth = 80, m.TrDry = 0;
+        m.TrWet = 100;
         im.PresetBank[0] = p;
         im.PresetBank[0].Gate.MixR = 70;  // one edit not yet stored
     });
@@ -56,7 +63,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     for (const auto& [page, file] : {std::pair{0, "general.png"}, std::pair{1, "gate.png"},
-                                     std::pair{4, "dynamics.png"}}) {
+                                     std::pair{4, "dynamics.png"}, std::pair{5, "modulation.png"}}) {
         view.RefreshPage(page);
         app.processEvents();
         ok = view.grab().save(out.filePath(QString::fromLatin1(file))) && ok;

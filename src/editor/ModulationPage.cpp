@@ -1,0 +1,537 @@
+#include "editor/ModulationPage.h"
+
+#include "controls/TKnob.h"
+#include "controls/TPanKnob.h"
+#include "editor/EditorColours.h"
+#include "editor/PageStyle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+#include <span>
+
+namespace irr::editor {
+
+namespace {
+
+constexpr std::uint32_t kLfoLit = 0xFF7FFE01;   // the chosen LFO
+constexpr std::uint32_t kLfoUnlit = 0xFF01BFFE;
+
+QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
+QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Object names of the LFO buttons, by value (row x 3 + position).
+struct LfoNames {
+    const char* layout;
+    const char* path;
+    const char* label;
+    const char* phase;
+};
+constexpr std::array<LfoNames, kLfoButtonCount> kChorusLfoNames{{
+    {"Layout40", "Path1", "Label31", "0"}, {"Layout43", "Path4", "Label35", "90"},
+    {"Layout42", "Path3", "Label34", "180"}, {"Layout41", "Path2", "Label33", "0"},
+    {"Layout45", "Path6", "Label37", "90"}, {"Layout44", "Path5", "Label36", "180"},
+}};
+constexpr std::array<LfoNames, kLfoButtonCount> kTremoloLfoNames{{
+    {"Layout67", "Path7", "Label54", "0"}, {"Layout69", "Path9", "Label56", "90"},
+    {"Layout68", "Path8", "Label55", "180"}, {"Layout71", "Path10", "Label57", "0"},
+    {"Layout73", "Path12", "Label59", "90"}, {"Layout72", "Path11", "Label58", "180"},
+}};
+
+// Panels: chorus above tremolo, each a header row (on/off, name, popups, SYNC),
+// a row of knobs, and the LFO buttons at the right.
+constexpr int kPanelX = 40;
+constexpr int kPanelWidth = 1040;
+constexpr int kPanelHeight = 236;
+constexpr std::array<int, 2> kPanelTop{84, 346};
+constexpr int kKnobSize = 98;
+constexpr int kKnobPitch = 112;
+constexpr int kKnobRowInset = 66;
+constexpr int kLfoLeft = kPanelX + 812;
+constexpr int kLfoW = 72;
+constexpr int kLfoH = 78;
+
+QString comboStyle()
+{
+    return QStringLiteral(
+               "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+               "  padding: 3px 10px; font-size: 14px; font-weight: 600; }"
+               "QComboBox:hover { border-color: %4; }"
+               "QComboBox::drop-down { border: none; width: 20px; }"
+               "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %5;"
+               "  border: 1px solid %3; outline: none; }"
+               "QLabel[irrRole=\"header\"] { font-size: 20px; font-weight: 700; letter-spacing: 2px; }"
+               "QLabel[irrRole=\"small\"] { color: %6; font-size: 12px; font-weight: 600; }"
+               "QFrame[irrRole=\"sync\"] { background: %1; border: 1px solid %3; border-radius: 6px; }"
+               "QFrame[irrRole=\"sync\"]:hover { border-color: %4; }")
+        .arg(hex(kColourStage), hex(kColourCaption), hex(kColourPanelEdge), hex(kColourAccent), hex(0xFF3A4E62),
+             hex(kColourUnit));
+}
+
+// A waveform sketch: the first row of LFO buttons a sine, the second a triangle.
+class WaveIcon : public QWidget {
+public:
+    WaveIcon(bool triangle, QWidget* parent)
+        : QWidget(parent)
+        , triangle_(triangle)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setColour(const QColor& c)
+    {
+        setProperty("fillColor", c);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const double w = width() - 8;
+        const double mid = height() / 2.0;
+        const double amp = height() * 0.32;
+        for (int i = 0; i <= 48; ++i) {
+            const double t = i / 48.0;
+            double y = 0;
+            if (triangle_)
+                y = t < 0.25 ? 4 * t : (t < 0.75 ? 2 - 4 * t : 4 * t - 4);
+            else
+                y = std::sin(2 * std::numbers::pi * t);
+            const QPointF pt(4 + t * w, mid - amp * y);
+            if (i == 0)
+                path.moveTo(pt);
+            else
+                path.lineTo(pt);
+        }
+        p.setPen(QPen(property("fillColor").value<QColor>(), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(path);
+    }
+
+private:
+    bool triangle_;
+};
+
+}  // namespace
+
+// One LFO button: a tile with a waveform and its phase; lit when chosen.
+class ModLfoButton : public QWidget {
+public:
+    ModLfoButton(const LfoNames& names, bool triangle, std::function<void()> onClick, QWidget* parent)
+        : QWidget(parent)
+        , onClick_(std::move(onClick))
+    {
+        setObjectName(QString::fromLatin1(names.layout));
+        setCursor(Qt::PointingHandCursor);
+        resize(kLfoW, kLfoH);
+        icon_ = new WaveIcon(triangle, this);
+        icon_->setObjectName(QString::fromLatin1(names.path));
+        icon_->setGeometry(6, 6, kLfoW - 12, 40);
+        label_ = new QLabel(QString::fromLatin1(names.phase), this);
+        label_->setObjectName(QString::fromLatin1(names.label));
+        label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label_->setGeometry(0, 48, kLfoW, 22);
+        setLit(false);
+    }
+
+    void setLit(bool lit)
+    {
+        const QColor c = QColor::fromRgba(lit ? kLfoLit : kLfoUnlit);
+        icon_->setColour(c);
+        label_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(c.name()));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onClick_();
+    }
+
+private:
+    std::function<void()> onClick_;
+    WaveIcon* icon_ = nullptr;
+    QLabel* label_ = nullptr;
+};
+
+namespace {
+
+// The SYNC tile: a framed caption with the current division's name under it.
+class SyncTile : public QFrame {
+public:
+    SyncTile(const char* name, const char* labelName, std::function<void()> onClick, QWidget* parent)
+        : QFrame(parent)
+        , onClick_(std::move(onClick))
+    {
+        setObjectName(QString::fromLatin1(name));
+        setProperty("irrRole", "sync");
+        setCursor(Qt::PointingHandCursor);
+        resize(150, 44);
+        auto* caption = new QLabel(QStringLiteral("SYNC"), this);
+        caption->setProperty("irrRole", "small");
+        caption->setAlignment(Qt::AlignHCenter);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        caption->setGeometry(0, 3, width(), 16);
+        value_ = new QLabel(this);
+        value_->setObjectName(QString::fromLatin1(labelName));
+        value_->setAlignment(Qt::AlignHCenter);
+        value_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        value_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(hex(kColourAccent)));
+        value_->setGeometry(0, 20, width(), 20);
+    }
+    QLabel* valueLabel() const { return value_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onClick_();
+    }
+
+private:
+    std::function<void()> onClick_;
+    QLabel* value_ = nullptr;
+};
+
+controls::KnobSetup knobSetup(float kMin, float kMax)
+{
+    controls::KnobSetup setup;
+    setup.kMin = kMin;
+    setup.kMax = kMax;
+    setup.kStep = 1;
+    setup.showValue = true;
+    return setup;
+}
+
+controls::KnobSetup rateSetup(float kMin)
+{
+    controls::KnobSetup setup;
+    setup.kMin = kMin;
+    setup.kMax = 24;
+    setup.kStep = 0.01F;
+    setup.valueType = controls::KnobValueType::Float;
+    setup.kDig = 2;
+    setup.kWheelFactor = 960;
+    setup.showValue = true;
+    return setup;
+}
+
+QComboBox* makeCombo(QWidget* parent, const char* name, std::span<const std::string_view> items, const QRect& g)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    for (std::string_view item : items)
+        box->addItem(latin1(item));
+    box->setMaxVisibleItems(12);
+    box->setCursor(Qt::PointingHandCursor);
+    box->setGeometry(g);
+    return box;
+}
+
+QLabel* smallLabel(QWidget* parent, const QString& text, const QRect& g)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("irrRole", "small");
+    label->setGeometry(g);
+    return label;
+}
+
+}  // namespace
+
+ModulationPage::ModulationPage(link::LinkState& state, std::function<void(int)> refreshPage, QWidget* parent)
+    : QWidget(parent)
+    , state_(state)
+    , refreshPage_(std::move(refreshPage))
+{
+    setObjectName(QStringLiteral("tabMod"));
+    setStyleSheet(comboStyle());
+
+    // The on boxes sit in containers of their own, which others may bind clicks to.
+    auto* onBoxHolder = new QWidget(this);
+    onBoxHolder->setObjectName(QStringLiteral("modOnBoxHolder"));
+    onBoxHolder->setGeometry(40, 22, 120, 48);
+    cbMod_ = makeOnOffBox(onBoxHolder, QStringLiteral("cbMod"), QStringLiteral("Bypass"));
+    cbMod_->move(0, (onBoxHolder->height() - cbMod_->height()) / 2);
+
+    buildEffect(ModEffect::chorus, kPanelTop[0]);
+    buildEffect(ModEffect::tremolo, kPanelTop[1]);
+
+    for (controls::KnobWidget* k : {chDepth_, chDelay_, chFBack_, chLowCut_, trDepth_, chDry_, trDry_, trWet_, chWet_})
+        connect(k, &controls::KnobWidget::changed, this, &ModulationPage::Knob7Change);
+    connect(chRate_, &controls::KnobWidget::changed, this, &ModulationPage::Knob6Change);
+    connect(trRate_, &controls::KnobWidget::changed, this, &ModulationPage::Knob11Change);
+    connect(pbChMode_, &QComboBox::currentIndexChanged, this, &ModulationPage::pbChModeChange);
+    connect(pbTrMode_, &QComboBox::currentIndexChanged, this, &ModulationPage::pbTrModeChange);
+    connect(cbMod_, &QCheckBox::toggled, this, &ModulationPage::cbModChange);
+    connect(cbChorus_, &QCheckBox::toggled, this, &ModulationPage::cbChorusChange);
+    connect(cbTremolo_, &QCheckBox::toggled, this, &ModulationPage::cbChorusChange);
+    connect(chorusPreset_, &QComboBox::currentIndexChanged, this, &ModulationPage::PopupBox3Change);
+    connect(tremoloPreset_, &QComboBox::currentIndexChanged, this, &ModulationPage::PopupBox6Change);
+}
+
+void ModulationPage::buildEffect(ModEffect effect, int top)
+{
+    const bool chorus = effect == ModEffect::chorus;
+    makePanel(this, QRect(kPanelX, top, kPanelWidth, kPanelHeight));
+
+    // Header row.
+    auto* holder = new QWidget(this);
+    holder->setObjectName(chorus ? QStringLiteral("chorusOnBoxHolder") : QStringLiteral("tremoloOnBoxHolder"));
+    holder->setGeometry(kPanelX + 20, top + 12, 72, 40);
+    QCheckBox* onBox = makeOnOffBox(holder, chorus ? QStringLiteral("cbChorus") : QStringLiteral("cbTremolo"),
+                                    chorus ? QStringLiteral("Chorus on/off") : QStringLiteral("Tremolo on/off"));
+    onBox->move(0, (holder->height() - onBox->height()) / 2);
+    auto* title = new QLabel(chorus ? QStringLiteral("CHORUS") : QStringLiteral("TREMOLO"), this);
+    title->setProperty("irrRole", "header");
+    title->setGeometry(kPanelX + 104, top + 14, 140, 36);
+
+    const int presetX = kPanelX + 310;
+    const int modeX = kPanelX + 580;
+    smallLabel(this, QStringLiteral("PRESET"), QRect(presetX - 62, top + 22, 60, 18));
+    smallLabel(this, QStringLiteral("MODE"), QRect(modeX - 50, top + 22, 48, 18));
+    const QRect presetGeometry(presetX, top + 16, 190, 30);
+    const QRect modeGeometry(modeX, top + 16, 190, 30);
+    auto* sync = new SyncTile(chorus ? "Layout60" : "Layout61", chorus ? "Label52" : "Label51",
+                              [this, chorus] { emit syncTileClicked(chorus ? 0 : 1); }, this);
+    sync->move(kLfoLeft + (3 * kLfoW - sync->width()) / 2, top + 10);
+
+    if (chorus) {
+        cbChorus_ = onBox;
+        chorusPreset_ = makeCombo(this, "PopupBox3", kChorusPresetNames, presetGeometry);
+        pbChMode_ = makeCombo(this, "pbChMode", kChorusModeNames, modeGeometry);
+        chorusSync_ = sync->valueLabel();
+    } else {
+        cbTremolo_ = onBox;
+        tremoloPreset_ = makeCombo(this, "PopupBox6", kTremoloPresetNames, presetGeometry);
+        pbTrMode_ = makeCombo(this, "pbTrMode", kTremoloModeNames, modeGeometry);
+        tremoloSync_ = sync->valueLabel();
+    }
+
+    // Knob row.
+    int slot = 0;
+    auto place = [&](controls::KnobWidget* k, const char* name, const char* caption, const char* unit) {
+        k->setObjectName(QString::fromLatin1(name));
+        const QRect g(kPanelX + 24 + slot * kKnobPitch + (kKnobPitch - kKnobSize) / 2, top + kKnobRowInset, kKnobSize,
+                      kKnobSize);
+        k->setGeometry(g);
+        addKnobCaption(this, g, QString::fromLatin1(caption), QString::fromLatin1(unit));
+        ++slot;
+        return k;
+    };
+    if (chorus) {
+        chRate_ = place(new controls::TKnob(rateSetup(0.01F), this), "Knob6", "RATE", "Hz");
+        chDepth_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob7", "DEPTH", "");
+        chDelay_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob8", "DELAY", "");
+        controls::KnobSetup fb = knobSetup(-100, 100);
+        fb.showValue = false;  // the value label shows it
+        chFBack_ = place(new controls::TPanKnob(fb, this), "Knob9", "FEEDBACK", "");
+        feedbackLabel_ = addValueLabel(chFBack_, QStringLiteral("Label19"));
+        feedbackLabel_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 400;").arg(kKnobSize / 6));
+        chLowCut_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob10", "LOW CUT", "");
+        chDry_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob127", "CHORUS", "DRY");
+        chWet_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob130", "CHORUS", "WET");
+    } else {
+        trRate_ = place(new controls::TKnob(rateSetup(0), this), "Knob11", "RATE", "Hz");
+        trDepth_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob12", "DEPTH", "");
+        trDry_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob128", "TREMOLO", "DRY");
+        trWet_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob129", "TREMOLO", "WET");
+    }
+
+    // LFO buttons: two rows of three, value = row x 3 + position.
+    const auto& names = chorus ? kChorusLfoNames : kTremoloLfoNames;
+    auto& buttons = chorus ? chorusLfo_ : tremoloLfo_;
+    for (int value = 0; value < kLfoButtonCount; ++value) {
+        auto* b = new ModLfoButton(names[static_cast<std::size_t>(value)], value >= 3,
+                                [this, effect, value] { lfoButtonClicked(effect, value); }, this);
+        b->move(kLfoLeft + (value % 3) * kLfoW, top + 60 + (value / 3) * (kLfoH - 2));
+        buttons[static_cast<std::size_t>(value)] = b;
+    }
+}
+
+// ---- handlers ---------------------------------------------------------------
+
+void ModulationPage::Knob7Change() { knobEdited(nullptr); }
+
+void ModulationPage::Knob6Change()
+{
+    const ModEffect effect = ModEffect::chorus;
+    knobEdited(&effect);
+}
+
+void ModulationPage::Knob11Change()
+{
+    const ModEffect effect = ModEffect::tremolo;
+    knobEdited(&effect);
+}
+
+void ModulationPage::knobEdited(const ModEffect* rateOf)
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    const ModKnobValues values = readKnobs();
+    const float rate = rateOf == nullptr ? 0.0F : (*rateOf == ModEffect::chorus ? chRate_ : trRate_)->Kvalue();
+    const link::TMod m = state_.withImages([&](link::LinkImages& im) {
+        // The flag goes with the bytes: the frame that carries them must carry it too.
+        const link::Byte flag = rateOf == nullptr ? applyModKnobEdit(im.Preset, values)
+                                                  : applyModRateEdit(im.Preset, *rateOf, values, rate);
+        state_.BlockFrameFlag.store(flag, std::memory_order_release);
+        return im.Preset.Modu;
+    });
+
+    feedbackLabel_->setText(QString::number(feedbackFromByte(m.ChFBack)));
+    // The knobs now differ from any preset: both PRESET popups go back to MANUAL.
+    state_.UIUpdating.store(true, std::memory_order_release);
+    cbMod_->setChecked(true);
+    chorusPreset_->setCurrentIndex(0);
+    tremoloPreset_->setCurrentIndex(0);
+    state_.UIUpdating.store(false, std::memory_order_release);
+    setSyncLabels(m);
+    refreshPage_(255);
+}
+
+void ModulationPage::writeFlagged(const std::function<void(link::TPresetConfig&)>& edit)
+{
+    state_.withImages([&](link::LinkImages& im) {
+        state_.BlockFrameFlag.store(1, std::memory_order_release);
+        edit(im.Preset);
+    });
+}
+
+void ModulationPage::lfoButtonClicked(ModEffect effect, int value)
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    if (value < 0 || value >= kLfoButtonCount)
+        return;
+    writeFlagged([&](link::TPresetConfig& p) { applyLfoChoice(p, effect, static_cast<link::Byte>(value)); });
+    refreshPage_(5);
+}
+
+void ModulationPage::pbChModeChange()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    const int item = pbChMode_->currentIndex();
+    writeFlagged([&](link::TPresetConfig& p) { applyModeChoice(p, ModEffect::chorus, item); });
+    refreshPage_(5);
+}
+
+void ModulationPage::pbTrModeChange()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    const int item = pbTrMode_->currentIndex();
+    writeFlagged([&](link::TPresetConfig& p) { applyModeChoice(p, ModEffect::tremolo, item); });
+    refreshPage_(5);
+}
+
+void ModulationPage::cbModChange()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    const link::Byte bypass = modBypassFromOnBox(cbMod_->isChecked());
+    writeFlagged([&](link::TPresetConfig& p) { p.Modu.Bypass = bypass; });
+    refreshPage_(5);
+}
+
+void ModulationPage::cbChorusChange()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    const bool chorusOn = cbChorus_->isChecked();
+    const bool tremoloOn = cbTremolo_->isChecked();
+    writeFlagged([&](link::TPresetConfig& p) { applyEffectBoxes(p, chorusOn, tremoloOn); });
+    refreshPage_(5);
+}
+
+void ModulationPage::PopupBox3Change()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    const int item = chorusPreset_->currentIndex();
+    state_.withImages([&](link::LinkImages& im) { applyChorusPreset(im.Preset, item); });
+    refreshPage_(5);  // also for MANUAL, which writes nothing
+}
+
+void ModulationPage::PopupBox6Change()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    const int item = tremoloPreset_->currentIndex();
+    const bool wrote = state_.withImages([&](link::LinkImages& im) { return applyTremoloPreset(im.Preset, item); });
+    if (wrote)
+        refreshPage_(5);
+}
+
+// ---- filling ----------------------------------------------------------------
+
+ModKnobValues ModulationPage::readKnobs() const
+{
+    return ModKnobValues{
+        .chDepth = chDepth_->Kvalue(),
+        .chDelay = chDelay_->Kvalue(),
+        .chFeedback = chFBack_->Kvalue(),
+        .chLowCut = chLowCut_->Kvalue(),
+        .chDry = chDry_->Kvalue(),
+        .chWet = chWet_->Kvalue(),
+        .chMode = pbChMode_->currentIndex(),
+        .trDepth = trDepth_->Kvalue(),
+        .trDry = trDry_->Kvalue(),
+        .trWet = trWet_->Kvalue(),
+        .trMode = pbTrMode_->currentIndex(),
+    };
+}
+
+void ModulationPage::setSyncLabels(const link::TMod& m)
+{
+    tremoloSync_->setText(latin1(syncName(m.TrSync)));
+    chorusSync_->setText(latin1(syncName(m.ChSync)));
+}
+
+void ModulationPage::colourLfoButtons(ModEffect effect, link::Byte lfo)
+{
+    const auto& buttons = effect == ModEffect::chorus ? chorusLfo_ : tremoloLfo_;
+    for (std::size_t value = 0; value < buttons.size(); ++value)
+        buttons[value]->setLit(value == lfo);
+}
+
+void ModulationPage::RefreshModulationPage()
+{
+    state_.UIUpdating.store(true, std::memory_order_release);
+    const link::TPresetConfig preset = state_.withImages([](const link::LinkImages& im) { return im.Preset; });
+    const ModDisplay d = readModDisplay(preset);
+    cbMod_->setChecked(d.blockOn);
+
+    cbChorus_->setChecked(d.chorusOn);
+    chRate_->SetKvalue(d.chRateHz);
+    chDepth_->SetKvalue(d.chDepth);
+    chDelay_->SetKvalue(d.chDelay);
+    chFBack_->SetKvalue(d.chFeedback);
+    chLowCut_->SetKvalue(d.chLowCut);
+    chDry_->SetKvalue(d.chDry);
+    chWet_->SetKvalue(d.chWet);
+    pbChMode_->setCurrentIndex(d.chModeItem.value_or(-1));
+    colourLfoButtons(ModEffect::chorus, d.chLfo);
+    feedbackLabel_->setText(QString::number(static_cast<int>(d.chFeedback)));
+
+    cbTremolo_->setChecked(d.tremoloOn);
+    trRate_->SetKvalue(d.trRateHz);
+    trDepth_->SetKvalue(d.trDepth);
+    trDry_->SetKvalue(d.trDry);
+    trWet_->SetKvalue(d.trWet);
+    pbTrMode_->setCurrentIndex(d.trModeItem.value_or(-1));
+    colourLfoButtons(ModEffect::tremolo, d.trLfo);
+
+    setSyncLabels(preset.Modu);
+    state_.UIUpdating.store(false, std::memory_order_release);
+}
+
+}  // namespace irr::editor
