@@ -7,6 +7,7 @@
 #include "editor/GeneralPage.h"
 #include "editor/ModulationPage.h"
 #include "editor/PageStyle.h"
+#include "editor/ReverbPage.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -68,6 +69,8 @@ EditorView::EditorView(link::LinkState& state, QWidget* parent)
             page = dynamicsPage_ = new DynamicsPage(state_, refresh, tabFX_);
         else if (name == "tabMod")
             page = modulationPage_ = new ModulationPage(state_, refresh, tabFX_);
+        else if (name == "tabReverb")
+            page = reverbPage_ = new ReverbPage(state_, refresh, tabFX_);
         else
             page = makeNamedPage(std::string(name).c_str(), tabFX_);
         page->resize(tabFX_->size());
@@ -194,6 +197,10 @@ void EditorView::runFiller(int page)
         modulationPage_->RefreshModulationPage();  // RefreshPage has shown tabMod already
         return;
     }
+    if (page == pageReverb) {
+        reverbPage_->RefreshReverbPage();
+        return;
+    }
     if (const auto& filler = fillers_[static_cast<std::size_t>(page)]) {
         filler();
         return;
@@ -209,7 +216,6 @@ void EditorView::runFiller(int page)
     }
     case pageEQ: showFxPage("tabEQ"); break;
     case pageDelay: showFxPage(preset.Delay.Index == 2 ? "tabDelayQuad" : "tabDelay"); break;
-    case pageReverb: showFxPage("tabReverb"); break;
     default: break;
     }
 }

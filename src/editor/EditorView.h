@@ -26,6 +26,7 @@ class DynamicsPage;
 class GatePage;
 class GeneralPage;
 class ModulationPage;
+class ReverbPage;
 
 class EditorView : public QWidget {
     Q_OBJECT
@@ -72,6 +73,7 @@ public:
     GatePage* gatePage() const { return gatePage_; }
     DynamicsPage* dynamicsPage() const { return dynamicsPage_; }
     ModulationPage* modulationPage() const { return modulationPage_; }
+    ReverbPage* reverbPage() const { return reverbPage_; }
 
 public slots:
     void RadioButton4Change();
@@ -114,6 +116,7 @@ private:
     GatePage* gatePage_ = nullptr;
     DynamicsPage* dynamicsPage_ = nullptr;
     ModulationPage* modulationPage_ = nullptr;
+    ReverbPage* reverbPage_ = nullptr;
     std::function<void()> refreshTempo_;
     std::array<std::function<void()>, kChainPageCount> fillers_{};
     QColor modifiedMark_;

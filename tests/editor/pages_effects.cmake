@@ -7,3 +7,7 @@ irr_add_test(pages_dynamics_test LABELS pages
 irr_add_test(pages_modulation_test LABELS pages
   SOURCES pages_modulation_test.cpp effect_pages_main.cpp
   LIBS ireditor)
+
+irr_add_test(pages_reverb_test LABELS pages
+  SOURCES pages_reverb_test.cpp effect_pages_main.cpp
+  LIBS ireditor)

@@ -48,6 +48,9 @@ int main(int argc, char** argv)
         m.ChSync = 0, m.ChHP = 1, m.ChDry = 100, m.ChWet = 70;
         m.TrOnOff = 0, m.TrMode = 1, m.TrLFO = 3, m.TrSync = 14, m.TrRate = 200, m.TrDepth = 80, m.TrDry = 0;
         m.TrWet = 100;
+        p.Reverb.Index = 1;
+        p.Reverb.Bypass = 0;
+        p.Reverb.Mode = 9, p.Reverb.Tails = 1, p.Reverb.Dry = 100, p.Reverb.Wet = 35, p.Reverb.Reverb = 60;
         im.PresetBank[0] = p;
         im.PresetBank[0].Gate.MixR = 70;  // one edit not yet stored
     });
@@ -63,7 +66,8 @@ int main(int argc, char** argv)
 
     bool ok = true;
     for (const auto& [page, file] : {std::pair{0, "general.png"}, std::pair{1, "gate.png"},
-                                     std::pair{4, "dynamics.png"}, std::pair{5, "modulation.png"}}) {
+                                     std::pair{4, "dynamics.png"}, std::pair{5, "modulation.png"},
+                                     std::pair{7, "reverb.png"}}) {
         view.RefreshPage(page);
         app.processEvents();
         ok = view.grab().save(out.filePath(QString::fromLatin1(file))) && ok;
