@@ -11,3 +11,7 @@ irr_add_test(pages_modulation_test LABELS pages
 irr_add_test(pages_reverb_test LABELS pages
   SOURCES pages_reverb_test.cpp effect_pages_main.cpp
   LIBS ireditor)
+
+irr_add_test(pages_effects_e2e_test LABELS pages e2e
+  SOURCES pages_effects_e2e_test.cpp effect_pages_main.cpp
+  LIBS ireditor irtestsupport)
