@@ -1,0 +1,194 @@
+#include "signal/WaveIn.h"
+
+#include "signal/Resample.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace irr::signal {
+
+namespace {
+
+// Bytes in memory seen by libsndfile as a read-only file.
+struct MemoryFile {
+    std::span<const std::uint8_t> bytes;
+    sf_count_t position = 0;
+};
+
+sf_count_t memoryLength(void* user)
+{
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+}
+
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user)
+{
+    auto* file = static_cast<MemoryFile*>(user);
+    const auto length = static_cast<sf_count_t>(file->bytes.size());
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR)
+        base = file->position;
+    else if (whence == SEEK_END)
+        base = length;
+    else if (whence != SEEK_SET)
+        return -1;
+    // Refuse positions that would overflow or fall before the start.
+    if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0)
+        return -1;
+    file->position = base + offset;
+    return file->position;
+}
+
+sf_count_t memoryRead(void* destination, sf_count_t count, void* user)
+{
+    auto* file = static_cast<MemoryFile*>(user);
+    const auto length = static_cast<sf_count_t>(file->bytes.size());
+    if (count <= 0 || file->position >= length)
+        return 0;
+    const sf_count_t n = std::min(count, length - file->position);
+    std::memcpy(destination, file->bytes.data() + file->position, static_cast<std::size_t>(n));
+    file->position += n;
+    return n;
+}
+
+sf_count_t memoryWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
+
+sf_count_t memoryTell(void* user)
+{
+    return static_cast<MemoryFile*>(user)->position;
+}
+
+bool acceptedFormat(const SF_INFO& info)
+{
+    const int container = info.format & SF_FORMAT_TYPEMASK;
+    const int encoding = info.format & SF_FORMAT_SUBMASK;
+    const bool wavFamily = container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX ||
+                           container == SF_FORMAT_RF64 || container == SF_FORMAT_W64;
+    const bool plainSamples = encoding == SF_FORMAT_PCM_U8 || encoding == SF_FORMAT_PCM_S8 ||
+                              encoding == SF_FORMAT_PCM_16 || encoding == SF_FORMAT_PCM_24 ||
+                              encoding == SF_FORMAT_PCM_32 || encoding == SF_FORMAT_FLOAT ||
+                              encoding == SF_FORMAT_DOUBLE;
+    return wavFamily && plainSamples && info.channels >= 1 && info.channels <= kMaxWaveChannels &&
+           info.samplerate >= kMinWaveRate && info.samplerate <= kMaxWaveRate;
+}
+
+}  // namespace
+
+struct WaveReader::Impl {
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+    MemoryFile memory;  // used only by openMemory
+    SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+
+    ~Impl()
+    {
+        if (file != nullptr)
+            sf_close(file);
+    }
+};
+
+WaveReader::WaveReader(std::unique_ptr<Impl> impl)
+    : impl_(std::move(impl)), channels_(impl_->info.channels), rate_(impl_->info.samplerate)
+{
+}
+
+WaveReader::~WaveReader() = default;
+
+std::unique_ptr<WaveReader> WaveReader::open(const std::filesystem::path& file)
+{
+    // Only regular files: opening a FIFO or a device could block for ever.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->file = sf_open(file.c_str(), SFM_READ, &impl->info);
+    if (impl->file == nullptr || !acceptedFormat(impl->info))
+        return nullptr;
+    return std::unique_ptr<WaveReader>(new WaveReader(std::move(impl)));
+}
+
+std::unique_ptr<WaveReader> WaveReader::openMemory(std::span<const std::uint8_t> bytes)
+{
+    auto impl = std::make_unique<Impl>();
+    impl->memory.bytes = bytes;
+    impl->file = sf_open_virtual(&impl->io, SFM_READ, &impl->info, &impl->memory);
+    if (impl->file == nullptr || !acceptedFormat(impl->info))
+        return nullptr;
+    return std::unique_ptr<WaveReader>(new WaveReader(std::move(impl)));
+}
+
+std::size_t WaveReader::readFrames(std::span<double> interleaved)
+{
+    const auto frames = static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(channels_));
+    if (frames == 0)
+        return 0;
+    const sf_count_t got = sf_readf_double(impl_->file, interleaved.data(), frames);
+    if (got <= 0)
+        return 0;
+    const auto values = static_cast<std::size_t>(got) * static_cast<std::size_t>(channels_);
+    for (std::size_t i = 0; i < values; ++i) {
+        if (!std::isfinite(interleaved[i])) {
+            nonFinite_ = true;
+            break;
+        }
+    }
+    return static_cast<std::size_t>(got);
+}
+
+bool readMonoAt(WaveReader& reader, std::span<double> samples, int rate)
+{
+    std::fill(samples.begin(), samples.end(), 0.0);
+    if (samples.empty() || rate <= 0)
+        return false;
+    const std::size_t channels = static_cast<std::size_t>(reader.channels());
+    constexpr std::size_t kChunkFrames = 4096;
+    std::vector<double> interleaved(kChunkFrames * channels);
+    std::vector<double> mono(kChunkFrames);
+
+    const bool sameRate = reader.rate() == rate;
+    std::unique_ptr<StreamResampler> resampler;
+    if (!sameRate)
+        resampler = std::make_unique<StreamResampler>(reader.rate(), rate);
+
+    std::size_t written = 0;
+    std::size_t framesRead = 0;
+    while (written < samples.size()) {
+        const std::size_t frames = reader.readFrames(interleaved);
+        if (frames == 0)
+            break;
+        if (reader.nonFinite())
+            break;
+        framesRead += frames;
+        for (std::size_t f = 0; f < frames; ++f) {
+            double sum = 0.0;
+            for (std::size_t c = 0; c < channels; ++c)
+                sum += interleaved[f * channels + c];
+            mono[f] = sum / static_cast<double>(channels);
+        }
+        const std::span<const double> chunk(mono.data(), frames);
+        auto room = samples.subspan(written);
+        if (sameRate) {
+            const std::size_t n = std::min(frames, room.size());
+            std::copy_n(chunk.begin(), n, room.begin());
+            written += n;
+        } else {
+            written += resampler->process(chunk, room);
+        }
+    }
+    if (framesRead == 0 || reader.nonFinite()) {
+        std::fill(samples.begin(), samples.end(), 0.0);
+        return false;
+    }
+    if (resampler && written < samples.size())
+        written += resampler->flush(samples.subspan(written));
+    return true;
+}
+
+}  // namespace irr::signal

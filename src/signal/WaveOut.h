@@ -1,0 +1,31 @@
+// Writing WAV files atomically: the data goes to a temporary file beside the
+// target, which replaces the target only once it is complete. A failed write
+// leaves no file behind (and an existing target untouched).
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace irr::signal {
+
+enum class WaveEncoding {
+    Float32,  // IEEE float, values kept as they are (beyond +-1 too)
+    Pcm24,    // 24-bit PCM, values beyond +-1 clipped rather than wrapped
+};
+
+struct WaveToWrite {
+    std::filesystem::path file;
+    std::span<const double> samples;  // mono
+    int rate = 48000;
+    WaveEncoding encoding = WaveEncoding::Float32;
+};
+
+// Writes one mono WAV. False, with no file left, on any failure.
+bool writeWave(const WaveToWrite& wave);
+
+// Writes several files as one: either all of them appear or none does (as far
+// as the file system lets a set of renames be undone).
+bool writeWaves(std::span<const WaveToWrite> waves);
+
+}  // namespace irr::signal
