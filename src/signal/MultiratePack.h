@@ -1,0 +1,24 @@
+// An IR written once per common sample rate.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace irr::signal {
+
+inline constexpr std::array<int, 6> kPackRates = {44100, 48000, 88200, 96000, 176400, 192000};
+
+// The file of one rate: "<stem>_<rate label><extension>" beside `file`, for
+// example Match.wav at 44100 Hz -> Match_44k1.wav.
+std::filesystem::path packMemberPath(const std::filesystem::path& file, int rate);
+
+// Writes the IR (at `irRate`, minimum phase) at every rate of kPackRates, each
+// with the same magnitude response (the IR's own samples at its own rate, a
+// minimum-phase IR rebuilt from that response at the others) and the same
+// length in time, as 32-bit float WAVs scaled by `gain`. All files or none.
+bool writeMultiratePack(const std::filesystem::path& file, std::span<const double> ir, double irRate,
+                        double gain);
+
+}  // namespace irr::signal

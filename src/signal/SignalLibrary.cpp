@@ -1,0 +1,147 @@
+#include "signal/SignalLibrary.h"
+
+#include "signal/MinimumPhase.h"
+#include "signal/Normalize.h"
+#include "signal/TestSignal.h"
+#include "signal/WaveIn.h"
+#include "signal/WaveOut.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace irr::signal {
+
+namespace {
+
+template <typename Better>
+double extreme(std::span<const double> values, int count, Better better)
+{
+    const std::size_t n = count <= 0 ? 0 : std::min(values.size(), static_cast<std::size_t>(count));
+    bool found = false;
+    double best = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = values[i];
+        if (std::isnan(v))
+            continue;
+        if (!found || better(v, best)) {
+            best = v;
+            found = true;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+ToneMatcher& sharedToneMatcher()
+{
+    static ToneMatcher matcher;
+    return matcher;
+}
+
+bool xGetSamplesFromWaveMono(const std::filesystem::path& file, std::span<double> samples, int rate)
+{
+    std::fill(samples.begin(), samples.end(), 0.0);
+    auto reader = WaveReader::open(file);
+    if (!reader)
+        return false;
+    return readMonoAt(*reader, samples, rate);
+}
+
+void xMPT(std::span<double> samples)
+{
+    makeMinimumPhase(samples);
+}
+
+bool xNormalize(std::span<double> samples, std::span<const double> reference, double levelDb)
+{
+    return normalizeToNoiseLevel(samples, reference, levelDb);
+}
+
+std::size_t xRawToSlotFloat(std::span<const double> raw, std::span<double> slotValues)
+{
+    return rawToSlotValues(raw, slotValues);
+}
+
+std::size_t xSlotFloatToSlotBin(std::span<const double> slotValues, std::span<std::uint8_t> image)
+{
+    return slotValuesToImage(slotValues, image);
+}
+
+std::size_t xSlotBinToSlotFloat(std::span<const std::uint8_t> image, std::span<double> slotValues)
+{
+    return imageToSlotValues(image, slotValues);
+}
+
+std::size_t xSlotFloatToRaw(std::span<const double> slotValues, std::span<double> raw)
+{
+    return slotValuesToRaw(slotValues, raw);
+}
+
+bool xSaveWave32bit(const std::filesystem::path& file, std::span<const double> samples, int rate)
+{
+    return writeWave({file, samples, rate, WaveEncoding::Float32});
+}
+
+void xInitMatcher()
+{
+    sharedToneMatcher().reset();
+}
+
+int xLoadWave2Spectrum(const std::filesystem::path& file, int spectrum, int blockSizeItem)
+{
+    return sharedToneMatcher().load(file, spectrum, blockSizeItem);
+}
+
+int xGetSpectrumsLength(int spectrum)
+{
+    return sharedToneMatcher().length(spectrum);
+}
+
+void xSetSpectrumsLength(int spectrum, int length)
+{
+    sharedToneMatcher().setLength(spectrum, length);
+}
+
+int xGetSpectrumAmplFreq(int spectrum, std::span<double> levels, std::span<double> frequencies, int channel,
+                         double rangeDb)
+{
+    return sharedToneMatcher().levelsAndFrequencies(spectrum, levels, frequencies, channel, rangeDb);
+}
+
+double xVectorMin(std::span<const double> values, int count)
+{
+    return extreme(values, count, [](double a, double b) { return a < b; });
+}
+
+double xVectorMax(std::span<const double> values, int count)
+{
+    return extreme(values, count, [](double a, double b) { return a > b; });
+}
+
+bool xMatching(int direction)
+{
+    return sharedToneMatcher().match(direction);
+}
+
+bool xConvolve(int direction)
+{
+    return sharedToneMatcher().convolve(direction);
+}
+
+bool xSaveMatchingWave(const std::filesystem::path& file, int length, int bits, bool normaliseTo0dB)
+{
+    return sharedToneMatcher().saveResult(file, length, bits, normaliseTo0dB);
+}
+
+bool xSaveMatchingWavePack(const std::filesystem::path& file)
+{
+    return sharedToneMatcher().saveResultPack(file);
+}
+
+bool xTestSignalWave(const std::filesystem::path& file, double gainDb, double lengthSeconds, double rate)
+{
+    return writeSweep(file, gainDb, lengthSeconds, rate);
+}
+
+}  // namespace irr::signal

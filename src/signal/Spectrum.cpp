@@ -1,0 +1,220 @@
+#include "signal/Spectrum.h"
+
+#include "signal/Fft.h"
+#include "signal/WaveIn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace irr::signal {
+
+namespace {
+
+constexpr std::size_t kReadChunkFrames = 8192;
+constexpr std::size_t kMaxAutoWelchBlock = 65536;
+
+double levelDb(double powerValue)
+{
+    const double floorPower = std::pow(10.0, kSpectrumFloorDb / 10.0);
+    return 10.0 * std::log10(std::max(powerValue, floorPower));
+}
+
+std::vector<double> binFrequencies(std::size_t block, double rate)
+{
+    std::vector<double> frequencies(block / 2);
+    for (std::size_t k = 1; k <= block / 2; ++k)
+        frequencies[k - 1] = static_cast<double>(k) * rate / static_cast<double>(block);
+    return frequencies;
+}
+
+// The transfer function of each channel: the FFT of the whole (short) signal.
+Spectrum exactSpectrum(const std::vector<std::vector<double>>& channels, std::size_t block, double rate)
+{
+    const RealFft& fft = RealFft::ofSize(block);
+    RealBuffer time(block);
+    ComplexBuffer bins(fft.bins());
+    Spectrum spectrum;
+    spectrum.rate = rate;
+    spectrum.blockSize = block;
+    spectrum.exact = true;
+    spectrum.frequencies = binFrequencies(block, rate);
+    for (const auto& samples : channels) {
+        time.fillZero();
+        std::copy_n(samples.begin(), std::min(samples.size(), block), time.data());
+        fft.forward(time, bins);
+        std::vector<double> levels(block / 2);
+        for (std::size_t k = 1; k <= block / 2; ++k)
+            levels[k - 1] = levelDb(std::norm(bins[k]));
+        spectrum.levels.push_back(std::move(levels));
+    }
+    return spectrum;
+}
+
+// Welch's average over a stream of interleaved frames, one channel at a time
+// kept in a short pending buffer, so memory does not grow with the file.
+class WelchAverage {
+public:
+    WelchAverage(std::size_t block, std::size_t channels)
+        : block_(block), hop_(block / 2), fft_(RealFft::ofSize(block)), window_(block), segment_(block),
+          bins_(fft_.bins()), pending_(channels), power_(channels, std::vector<double>(block / 2 + 1, 0.0))
+    {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < block; ++i) {
+            // Periodic Hann: overlapped by half, the windows add up to a constant.
+            window_[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
+                                              static_cast<double>(block));
+            sum += window_[i];
+        }
+        // A sine of amplitude 1 on a bin gives |X| = sum(w) / 2 there.
+        amplitudeScale_ = 2.0 / sum;
+        for (auto& p : pending_)
+            p.reserve(block + kReadChunkFrames);
+    }
+
+    void push(std::span<const double> interleaved, std::size_t frames)
+    {
+        const std::size_t channels = pending_.size();
+        for (std::size_t c = 0; c < channels; ++c) {
+            auto& p = pending_[c];
+            const std::size_t start = p.size();
+            p.resize(start + frames);
+            for (std::size_t f = 0; f < frames; ++f)
+                p[start + f] = interleaved[f * channels + c];
+        }
+        const std::size_t available = pending_[0].size();
+        std::size_t offset = 0;
+        while (available - offset >= block_) {
+            for (std::size_t c = 0; c < channels; ++c)
+                addSegment(c, pending_[c].data() + offset);
+            ++segments_;
+            offset += hop_;
+        }
+        if (offset > 0) {
+            for (auto& p : pending_)
+                p.erase(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(offset));
+        }
+    }
+
+    std::size_t segments() const { return segments_; }
+
+    Spectrum finish(double rate) const
+    {
+        Spectrum spectrum;
+        spectrum.rate = rate;
+        spectrum.blockSize = block_;
+        spectrum.frequencies = binFrequencies(block_, rate);
+        const double scale = amplitudeScale_ * amplitudeScale_ / static_cast<double>(std::max<std::size_t>(segments_, 1));
+        for (const auto& p : power_) {
+            std::vector<double> levels(block_ / 2);
+            for (std::size_t k = 1; k <= block_ / 2; ++k)
+                levels[k - 1] = levelDb(p[k] * scale);
+            spectrum.levels.push_back(std::move(levels));
+        }
+        return spectrum;
+    }
+
+private:
+    void addSegment(std::size_t channel, const double* samples)
+    {
+        for (std::size_t i = 0; i < block_; ++i)
+            segment_[i] = samples[i] * window_[i];
+        fft_.forward(segment_, bins_);
+        auto& p = power_[channel];
+        for (std::size_t k = 0; k < p.size(); ++k)
+            p[k] += std::norm(bins_[k]);
+    }
+
+    std::size_t block_;
+    std::size_t hop_;
+    const RealFft& fft_;
+    std::vector<double> window_;
+    RealBuffer segment_;
+    ComplexBuffer bins_;
+    double amplitudeScale_ = 1.0;
+    std::vector<std::vector<double>> pending_;
+    std::vector<std::vector<double>> power_;
+    std::size_t segments_ = 0;
+};
+
+}  // namespace
+
+std::size_t blockSizeOfItem(int item)
+{
+    if (item < 1 || item >= kBlockSizeItems)
+        return 0;
+    return std::size_t{1024} << (item - 1);
+}
+
+std::size_t autoWelchBlock(double rate)
+{
+    const auto wanted = static_cast<std::size_t>(std::max(rate / 3.0, 1024.0));
+    return std::min(nextPowerOfTwo(wanted), kMaxAutoWelchBlock);
+}
+
+std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem)
+{
+    if (blockSizeItem < 0 || blockSizeItem >= kBlockSizeItems)
+        return std::nullopt;
+    const auto channels = static_cast<std::size_t>(reader.channels());
+    const double rate = reader.rate();
+    // Up to this many frames the file is analysed whole; one more frame than
+    // that and it is a recording for Welch's method.
+    const std::size_t exactLimit = blockSizeItem == 0 ? kAutoExactLimit : blockSizeOfItem(blockSizeItem);
+
+    std::vector<double> interleaved(kReadChunkFrames * channels);
+    std::vector<std::vector<double>> head(channels);
+    std::size_t headFrames = 0;
+    bool ended = false;
+    while (headFrames <= exactLimit) {
+        const std::size_t frames = reader.readFrames(interleaved);
+        if (frames == 0) {
+            ended = true;
+            break;
+        }
+        if (reader.nonFinite())
+            return std::nullopt;
+        for (std::size_t c = 0; c < channels; ++c) {
+            head[c].reserve(headFrames + frames);
+            for (std::size_t f = 0; f < frames; ++f)
+                head[c].push_back(interleaved[f * channels + c]);
+        }
+        headFrames += frames;
+    }
+    if (headFrames == 0)
+        return std::nullopt;
+    if (ended && headFrames <= exactLimit) {
+        const std::size_t block =
+            blockSizeItem == 0 ? std::max<std::size_t>(1024, nextPowerOfTwo(headFrames)) : exactLimit;
+        return exactSpectrum(head, block, rate);
+    }
+
+    const std::size_t block = blockSizeItem == 0 ? autoWelchBlock(rate) : exactLimit;
+    WelchAverage welch(block, channels);
+    // The frames read so far first, in chunks, then the rest of the file.
+    {
+        std::vector<double> chunk(kReadChunkFrames * channels);
+        for (std::size_t start = 0; start < headFrames; start += kReadChunkFrames) {
+            const std::size_t frames = std::min(kReadChunkFrames, headFrames - start);
+            for (std::size_t f = 0; f < frames; ++f)
+                for (std::size_t c = 0; c < channels; ++c)
+                    chunk[f * channels + c] = head[c][start + f];
+            welch.push(chunk, frames);
+        }
+        head.clear();
+        head.shrink_to_fit();
+    }
+    for (;;) {
+        const std::size_t frames = reader.readFrames(interleaved);
+        if (frames == 0)
+            break;
+        if (reader.nonFinite())
+            return std::nullopt;
+        welch.push(interleaved, frames);
+    }
+    if (welch.segments() == 0)
+        return std::nullopt;
+    return welch.finish(rate);
+}
+
+}  // namespace irr::signal
