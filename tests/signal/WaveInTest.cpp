@@ -1,0 +1,200 @@
+// Reading IR files: any WAV layout -> 8,192 mono samples at 48 kHz.
+#include "SignalTestSupport.h"
+#include "signal/SignalLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <numbers>
+
+namespace irr::signal {
+namespace {
+
+using test::TempDir;
+
+struct LayoutCase {
+    const char* name;
+    const char* encoding;
+    const char* container;
+    int rate;
+    std::vector<double> channelGains;  // their mean is 0.5
+    double tolerance;
+};
+
+class ReadsEveryLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// A 1 kHz sine at the file's rate, channel c scaled by its gain, comes back as
+// the same sine (amplitude 0.5 x 0.8) at 48 kHz: the channel mean, resampled
+// in time.
+TEST_P(ReadsEveryLayout, GivesTheChannelMeanAt48k)
+{
+    const LayoutCase& c = GetParam();
+    TempDir dir;
+    const auto file = dir / "in.wav";
+    const std::size_t frames = static_cast<std::size_t>(c.rate) / 4;  // 0.25 s
+    const std::vector<double> base = test::sine(frames, 1000.0, c.rate, 0.8);
+    std::vector<std::vector<double>> channels;
+    for (double gain : c.channelGains) {
+        std::vector<double> ch = base;
+        for (double& v : ch)
+            v *= gain;
+        channels.push_back(ch);
+    }
+    test::writeSound(file, channels, c.rate, test::wavLayout(c.encoding, c.container));
+
+    std::vector<double> samples(kIrSampleCount, 99.0);
+    ASSERT_TRUE(xGetSamplesFromWaveMono(file, samples));
+    const std::vector<double> expected = test::sine(kIrSampleCount, 1000.0, 48000.0, 0.4);
+    // The sine starts with a step, so the resampler rings for a few samples.
+    double worst = 0.0;
+    for (std::size_t i = 200; i < kIrSampleCount - 200; ++i)
+        worst = std::max(worst, std::abs(samples[i] - expected[i]));
+    EXPECT_LT(worst, c.tolerance) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ReadsEveryLayout,
+    ::testing::Values(LayoutCase{"u8_mono_48k", "u8", "wav", 48000, {0.5}, 1.5e-2},
+                      LayoutCase{"pcm16_stereo_44k1", "16", "wav", 44100, {0.2, 0.8}, 2e-4},
+                      LayoutCase{"pcm24_mono_96k", "24", "wav", 96000, {0.5}, 1e-5},
+                      LayoutCase{"pcm32_6ch_48k", "32", "wav", 48000, {0.1, 0.9, 0.5, 0.3, 0.7, 0.5}, 1e-7},
+                      LayoutCase{"float_stereo_88k2", "float", "wav", 88200, {1.0, 0.0}, 1e-5},
+                      LayoutCase{"double_mono_22k05", "double", "wav", 22050, {0.5}, 1e-5},
+                      LayoutCase{"float_16ch_192k", "float", "wav", 192000,
+                                 {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5},
+                                 1e-5},
+                      LayoutCase{"wavex_pcm24_stereo_48k", "24", "wavex", 48000, {0.4, 0.6}, 1e-6},
+                      LayoutCase{"rf64_float_mono_32k", "float", "rf64", 32000, {0.5}, 1e-5},
+                      LayoutCase{"w64_pcm16_mono_8k", "16", "w64", 8000, {0.5}, 2e-3}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// An impulse 10 ms into a 44.1 kHz file lands 10 ms (480 samples) into the
+// result: the resampler's own delay is taken out.
+TEST(WaveIn, ResamplingKeepsTheTiming)
+{
+    TempDir dir;
+    std::vector<double> ir(4410, 0.0);
+    ir[441] = 1.0;
+    test::writeMono(dir / "ir.wav", ir, 44100);
+    std::vector<double> samples(kIrSampleCount);
+    ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "ir.wav", samples));
+    const auto peak = std::max_element(samples.begin(), samples.end(),
+                                       [](double a, double b) { return std::abs(a) < std::abs(b); });
+    EXPECT_EQ(peak - samples.begin(), 480);
+}
+
+TEST(WaveIn, ShortFileIsZeroPaddedAndLongFileCut)
+{
+    TempDir dir;
+    const std::vector<double> shortIr = test::noise(100, 1);
+    test::writeMono(dir / "short.wav", shortIr, 48000, "double");
+    std::vector<double> samples(kIrSampleCount, 7.0);
+    ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "short.wav", samples));
+    for (std::size_t i = 0; i < 100; ++i)
+        ASSERT_EQ(samples[i], shortIr[i]);
+    for (std::size_t i = 100; i < kIrSampleCount; ++i)
+        ASSERT_EQ(samples[i], 0.0);
+
+    const std::vector<double> longIr = test::noise(3 * kIrSampleCount, 2);
+    test::writeMono(dir / "long.wav", longIr, 48000, "double");
+    ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "long.wav", samples));
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), longIr.begin()));
+}
+
+// The raw buffer's tail beyond the span given is not touched.
+TEST(WaveIn, WritesOnlyTheSpanItIsGiven)
+{
+    TempDir dir;
+    test::writeMono(dir / "ir.wav", test::noise(20000, 3), 48000);
+    std::vector<double> raw(kRawBufferLength, 5.0);
+    ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "ir.wav", std::span(raw).first(kIrSampleCount)));
+    for (std::size_t i = kIrSampleCount; i < kRawBufferLength; ++i)
+        ASSERT_EQ(raw[i], 5.0);
+}
+
+// A header that claims 4 GB of data over 1,000 real samples: the samples are
+// read and nothing is sized from the claim.
+TEST(WaveIn, HeaderClaimingHugeLengthReadsWhatIsThere)
+{
+    TempDir dir;
+    std::vector<std::uint8_t> data(2000);
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const auto v = static_cast<std::int16_t>(i * 16);
+        data[2 * i] = static_cast<std::uint8_t>(v & 0xFF);
+        data[2 * i + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+    }
+    test::writeBytes(dir / "claim.wav", test::wavBytes(1, 48000, 16, 1, 0xFFFFFFF0u, data));
+    std::vector<double> samples(kIrSampleCount);
+    ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "claim.wav", samples));
+    EXPECT_DOUBLE_EQ(samples[999], 999.0 * 16 / 32768.0);
+    EXPECT_EQ(samples[1000], 0.0);
+}
+
+struct BadFileCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+};
+
+std::vector<std::uint8_t> floatData(std::vector<float> values)
+{
+    std::vector<std::uint8_t> bytes(values.size() * 4);
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+class RejectsBadFiles : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(RejectsBadFiles, ReturnsFalseAndZeros)
+{
+    TempDir dir;
+    const auto file = dir / "bad.wav";
+    GetParam().make(file);
+    std::vector<double> samples(kIrSampleCount, 3.0);
+    EXPECT_FALSE(xGetSamplesFromWaveMono(file, samples));
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](double v) { return v == 0.0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RejectsBadFiles,
+    ::testing::Values(
+        BadFileCase{"missing", [](const auto&) {}},
+        BadFileCase{"empty_file", [](const auto& f) { test::writeBytes(f, {}); }},
+        BadFileCase{"no_frames", [](const auto& f) { test::writeBytes(f, test::wavBytes(1, 48000, 16, 1, 0, {})); }},
+        BadFileCase{"garbage", [](const auto& f) { test::writeBytes(f, std::vector<std::uint8_t>(5000, 0xA5)); }},
+        BadFileCase{"cut_header",
+                    [](const auto& f) {
+                        auto bytes = test::wavBytes(1, 48000, 16, 1, 200, std::vector<std::uint8_t>(200, 1));
+                        bytes.resize(30);
+                        test::writeBytes(f, bytes);
+                    }},
+        BadFileCase{"nan_samples",
+                    [](const auto& f) {
+                        const float nan = std::numeric_limits<float>::quiet_NaN();
+                        test::writeBytes(f, test::wavBytes(1, 48000, 32, 3, 16, floatData({0.5f, nan, 0.1f, 0.2f})));
+                    }},
+        BadFileCase{"infinite_samples",
+                    [](const auto& f) {
+                        const float inf = std::numeric_limits<float>::infinity();
+                        test::writeBytes(f, test::wavBytes(2, 44100, 32, 3, 16, floatData({0.5f, 0.1f, -inf, 0.2f})));
+                    }},
+        BadFileCase{"zero_channels",
+                    [](const auto& f) { test::writeBytes(f, test::wavBytes(0, 48000, 16, 1, 4, {1, 2, 3, 4})); }},
+        BadFileCase{"seventeen_channels",
+                    [](const auto& f) {
+                        test::writeSound(f, std::vector<std::vector<double>>(17, std::vector<double>(100, 0.1)), 48000,
+                                         test::wavLayout("16"));
+                    }},
+        BadFileCase{"rate_below_4k",
+                    [](const auto& f) { test::writeMono(f, std::vector<double>(100, 0.1), 1000, "16"); }},
+        BadFileCase{"aiff_container",
+                    [](const auto& f) {
+                        test::writeSound(f, {std::vector<double>(100, 0.1)}, 48000, test::wavLayout("16", "aiff"));
+                    }},
+        BadFileCase{"a_directory", [](const auto& f) { std::filesystem::create_directory(f); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace irr::signal

@@ -1,0 +1,95 @@
+// Writing WAVs: exact content, atomic replacement, nothing left on failure.
+#include "SignalTestSupport.h"
+#include "signal/SignalLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <functional>
+
+#include <unistd.h>
+
+namespace irr::signal {
+namespace {
+
+using test::TempDir;
+
+TEST(WaveOut, SaveWave32bitWritesTheFloatSamples)
+{
+    TempDir dir;
+    const std::vector<double> ir = test::noise(kIrSampleCount, 30);
+    ASSERT_TRUE(xSaveWave32bit(dir / "ir.wav", ir, 48000));
+    const test::SoundData data = test::readSound(dir / "ir.wav");
+    EXPECT_EQ(data.rate, 48000);
+    EXPECT_EQ(data.channels, 1);
+    EXPECT_EQ(data.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    ASSERT_EQ(data.interleaved.size(), ir.size());
+    for (std::size_t i = 0; i < ir.size(); ++i)
+        ASSERT_EQ(data.interleaved[i], static_cast<double>(static_cast<float>(ir[i])));
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"ir.wav"});  // no temporary left
+}
+
+// What the export writes, the upload reads back unchanged (48 kHz, 8,192).
+TEST(WaveOut, ExportedIrReadsBackTheSame)
+{
+    TempDir dir;
+    std::vector<double> ir = test::decayingNoiseIr(kIrSampleCount, 700.0, 31);
+    for (double& v : ir)
+        v = static_cast<float>(v);
+    ASSERT_TRUE(xSaveWave32bit(dir / "ir.wav", ir));
+    std::vector<double> back(kIrSampleCount);
+    ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "ir.wav", back));
+    EXPECT_EQ(back, ir);
+}
+
+TEST(WaveOut, ReplacesAnExistingFile)
+{
+    TempDir dir;
+    test::writeBytes(dir / "ir.wav", {1, 2, 3});
+    ASSERT_TRUE(xSaveWave32bit(dir / "ir.wav", std::vector<double>(10, 0.5)));
+    EXPECT_EQ(test::readSound(dir / "ir.wav").interleaved, std::vector<double>(10, 0.5));
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<std::filesystem::path(const TempDir&)> target;
+};
+
+class FailedWrite : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailedWrite, ReturnsFalseAndLeavesNoFile)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    test::writeBytes(dir / "sub" / "keep.wav", {7, 7, 7});
+    const auto before = dir.files();
+    const auto target = GetParam().target(dir);
+    EXPECT_FALSE(xSaveWave32bit(target, std::vector<double>(100, 0.1)));
+    EXPECT_EQ(dir.files(), before);
+    EXPECT_EQ(test::readBytes(dir / "sub" / "keep.wav"), (std::vector<std::uint8_t>{7, 7, 7}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FailedWrite,
+    ::testing::Values(FailureCase{"missing_folder", [](const TempDir& d) { return d / "nowhere/ir.wav"; }},
+                      FailureCase{"target_is_a_folder", [](const TempDir& d) { return d / "sub"; }},
+                      FailureCase{"empty_name", [](const TempDir&) { return std::filesystem::path(); }},
+                      FailureCase{"folder_only", [](const TempDir& d) { return d.path() / ""; }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(WaveOut, ReadOnlyFolderFailsWithoutAFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    TempDir dir;
+    std::filesystem::create_directory(dir / "ro");
+    std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(xSaveWave32bit(dir / "ro" / "ir.wav", std::vector<double>(100, 0.1)));
+    std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "ro"));
+}
+
+}  // namespace
+}  // namespace irr::signal
