@@ -1,0 +1,549 @@
+// The IR library jobs end to end: the USB task serves them with the real job
+// runner against the simulated unit, which keeps 200 slot images and two
+// preview buffers. Every fault must end within its time-out, leave the name
+// table and the disk as they were, and tell the player.
+#include "link/IrLibraryJobs.h"
+#include "link/UsbLinkTask.h"
+#include "signal/SignalLibrary.h"
+#include "support/RecordingLinkUi.h"
+#include "support/SimulatedUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace irr::link {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using sim::Report;
+using sim::ReplyFault;
+using sim::SimulatedUnit;
+using sim::UiCall;
+using Bytes = std::vector<Byte>;
+
+constexpr int kFirstFreeSlot = 2;  // the simulated unit leaves every third slot empty
+
+Timing fastTiming()
+{
+    Timing t;
+    t.afterPass = Millis{2};
+    t.usbSearch = Millis{2};
+    t.usbWhileBle = Millis{2};
+    t.replyShort = Millis{50};
+    t.replyPCMap = Millis{50};
+    t.replyIRSave = Millis{150};
+    t.replyIRDelete = Millis{150};
+    t.replyIRBlock = Millis{150};
+    t.replyIRErase = Millis{250};
+    return t;
+}
+
+template <class Pred>
+bool eventually(Pred pred, std::chrono::milliseconds timeout = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+std::uint64_t splitmix64(std::uint64_t& s)
+{
+    std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Reference noise as the program carries it: 44,100 values, then zeros up to 48,000.
+std::vector<double> referenceNoise()
+{
+    std::vector<double> noise(48000, 0.0);
+    std::uint64_t seed = 1;
+    for (int i = 0; i < 44100; ++i)
+        noise[static_cast<std::size_t>(i)] = static_cast<double>(splitmix64(seed) >> 11) / 4503599627370496.0 - 1.0;
+    return noise;
+}
+
+// A short decaying noise burst, as a 44.1 kHz file, so the job has to resample it.
+void writeIrWave(const fs::path& file, std::uint64_t seed)
+{
+    std::vector<double> ir(3000);
+    for (std::size_t i = 0; i < ir.size(); ++i)
+        ir[i] = (static_cast<double>(splitmix64(seed) >> 11) / 4503599627370496.0 - 1.0)
+            * std::exp(-static_cast<double>(i) / 400.0);
+    ASSERT_TRUE(signal::xSaveWave32bit(file, ir, 44100));
+}
+
+// What the unit must hold for `file`, worked out step by step from the file.
+Bytes expectedImage(const fs::path& file, const std::vector<double>& noise, const std::string& name)
+{
+    std::vector<double> raw(8320, 0.0);
+    EXPECT_TRUE(signal::xGetSamplesFromWaveMono(file, std::span(raw.data(), 8192), 48000));
+    signal::xMPT(std::span(raw.data(), 8192));
+    signal::xNormalize(std::span(raw.data(), 8192), noise, -18.0);
+    std::vector<double> slot(16384, 0.0);
+    signal::xRawToSlotFloat(raw, slot);
+    Bytes image(65536, 0);
+    signal::xSlotFloatToSlotBin(std::span<const double>(slot).first(16128), std::span(image).first(64512));
+    image[64512] = 0x22;
+    std::copy(name.begin(), name.end(), image.begin() + 64513);
+    return image;
+}
+
+// The samples of an image read as the unit's format says: float32, little-endian.
+std::vector<double> samplesOf(const Bytes& image)
+{
+    std::vector<double> out(8192);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::uint32_t bits = image[4 * i] | image[4 * i + 1] << 8 | image[4 * i + 2] << 16
+            | static_cast<std::uint32_t>(image[4 * i + 3]) << 24;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        out[i] = f;
+    }
+    return out;
+}
+
+Bytes imageOfSamples(const std::vector<float>& samples, const std::string& name)
+{
+    Bytes image(65536, 0);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        std::memcpy(&image[4 * i], &samples[i], 4);
+    image[64512] = 0x22;
+    std::copy(name.begin(), name.end(), image.begin() + 64513);
+    return image;
+}
+
+std::vector<double> readWave(const fs::path& file)
+{
+    std::vector<double> samples(8192, 0.0);
+    EXPECT_TRUE(signal::xGetSamplesFromWaveMono(file, samples, 48000)) << file;
+    return samples;
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "irjobs-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(path_))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    fs::path path_;
+};
+
+TEST(IrJobNames, SlotNameIsTheFileNameWithoutFolderAndLastExtensionInLatin1)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"/home/p/irs/Cab_4x12.old.wav", "Cab_4x12.old"},
+        {"relative/Mesa.WAV", "Mesa"},
+        {"/tmp/no_extension", "no_extension"},
+        {"/tmp/Z\xC3\xBCrich.wav", "Z\xFC" "rich"},         // UTF-8 in, Latin-1 out
+        {"/tmp/\xE6\x97\xA5\xE6\x9C\xAC.wav", "??"},        // outside Latin-1
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(IrLibraryJobs::slotNameOf(path), name) << path;
+}
+
+TEST(IrJobNames, ExportSuggestsTheListTextAndAddsWavOnlyWithoutAnExtension)
+{
+    EXPECT_EQ(IrLibraryJobs::exportFileName("12: CAB1"), "12  CAB1.wav");
+    EXPECT_EQ(IrLibraryJobs::exportFileName("3: EMPTY SLOT"), "3  EMPTY SLOT.wav");
+    EXPECT_EQ(IrLibraryJobs::exportFileName("a:b:c"), "a b c.wav");
+
+    const std::pair<const char*, const char*> chosen[] = {
+        {"/home/p/take1", "/home/p/take1.wav"},
+        {"/home/p/take1.aif", "/home/p/take1.aif"},
+        {"/home/p/take1.wav", "/home/p/take1.wav"},
+        {"/home/p.d/take1", "/home/p.d/take1.wav"},  // a dot in a folder is no extension
+    };
+    for (const auto& [in, out] : chosen)
+        EXPECT_EQ(IrLibraryJobs::withWavExtension(in), out) << in;
+}
+
+TEST(IrJobRunner, HandsEveryOtherJobOnAndRunsNothingWithoutAUsbLink)
+{
+    struct Others : JobRunner {
+        std::vector<std::uint32_t> seen;
+        void runUsbJob(const Command& cmd, UsbJobContext&) override { seen.push_back(cmd.number); }
+    } others;
+    const std::vector<double> noise = referenceNoise();
+    IrLibraryJobs jobs(noise, &others);
+    SimulatedUnit unit;
+    unit.plugIn();
+    auto device = unit.open(unit.enumerate(kUsbVendorId, kUsbProductId).front()).device;
+    LinkState state;
+    HidExchange hid(*device, state.StopThreads);
+    FrameSender sender(state, device.get());
+    sim::RecordingLinkUi ui;
+    const Timing timing = fastTiming();
+    UsbJobContext context{state, hid, sender, ui, timing};
+
+    for (std::uint32_t n : {pcFirmware, pcExportPreset, pcImportPreset})
+        jobs.runUsbJob(Command::make(n), context);
+    EXPECT_EQ(others.seen, (std::vector<std::uint32_t>{pcFirmware, pcExportPreset, pcImportPreset}));
+
+    // ConnState is still 0: an IR job sends nothing and says nothing.
+    jobs.runUsbJob(Command::make(pcFormatIRFS), context);
+    jobs.runUsbJob(Command::make(pcDeleteIR, 3), context);
+    EXPECT_EQ(unit.reportCount(), 0u);
+    EXPECT_TRUE(ui.events().empty());
+    EXPECT_EQ(others.seen.size(), 3u);
+}
+
+class IrJobsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unit.plugIn();
+        state.UIUpdating = false;
+        state.PoolReady = true;
+        task = std::make_unique<UsbLinkTask>(state, unit, ui, jobs, timing);
+        thread = std::thread([this] { task->run(); });
+        ASSERT_TRUE(ui.waitFor(UiCall::Connected));
+    }
+    void TearDown() override
+    {
+        state.requestStop();
+        thread.join();
+        EXPECT_EQ(unit.devicesOpen(), 0);
+    }
+
+    // Queues one command and waits until it has been served; returns how long that took.
+    std::chrono::milliseconds run(std::uint32_t number, Byte arg1 = 0, std::string file = {})
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_TRUE(state.queue(number, arg1, 0, std::move(file)));
+        EXPECT_TRUE(eventually([&] { return state.commandsIdle(); }));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    }
+    std::vector<Report> reportsSince(std::size_t from) const
+    {
+        const auto all = unit.reports();
+        return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
+    }
+    std::array<IRName, kIRSlotCount> names() const
+    {
+        return state.withImages([](const LinkImages& im) { return im.IRNames; });
+    }
+
+    Timing timing = fastTiming();
+    std::vector<double> noise = referenceNoise();
+    LinkState state;
+    SimulatedUnit unit;
+    sim::RecordingLinkUi ui;
+    IrLibraryJobs jobs{noise};
+    std::unique_ptr<UsbLinkTask> task;
+    std::thread thread;
+    TempDir dir;
+};
+
+TEST_F(IrJobsTest, AddedFileLandsInTheFirstFreeSlotAndExportsBackSampleForSample)
+{
+    const fs::path file = dir.path() / "Cab_4x12.old.wav";
+    writeIrWave(file, 7);
+    const Bytes expected = expectedImage(file, noise, "Cab_4x12.old");
+    const std::size_t before = unit.reportCount();
+
+    run(pcAddIR, 0, file.string());
+
+    // 1,058 pieces into buffer 0, back to back, then one store.
+    const auto sent = reportsSince(before);
+    ASSERT_EQ(sent.size(), 1059u);
+    for (int k = 0; k < 1058; ++k) {
+        ASSERT_EQ(sent[static_cast<std::size_t>(k)][1], k >> 8) << k;
+        ASSERT_EQ(sent[static_cast<std::size_t>(k)][2], k & 0xFF) << k;
+    }
+    EXPECT_EQ(sim::frameHead(sent.back(), 2), (Bytes{0x0B, 0x00}));
+
+    EXPECT_EQ(unit.slotImage(kFirstFreeSlot), expected);
+    EXPECT_EQ(state.withImages([](const LinkImages& im) { return im.irNameText(kFirstFreeSlot); }), "Cab_4x12.old");
+    EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 2);  // the read-out's and the store's
+    EXPECT_EQ(ui.count(UiCall::IRJobFailed), 0);
+
+    ui.setExportChoice((dir.path() / "back").string());
+    run(pcExportIR, kFirstFreeSlot, "2: Cab_4x12.old");
+    EXPECT_EQ(ui.texts(UiCall::IRExportDialog), std::vector<std::string>{"2  Cab_4x12.old.wav"});
+    EXPECT_EQ(readWave(dir.path() / "back.wav"), samplesOf(expected));
+    EXPECT_EQ(ui.count(UiCall::IRJobFailed), 0);
+}
+
+TEST_F(IrJobsTest, PreviewFillsBufferOneOnlyAndAppendStoresWhatItHolds)
+{
+    const fs::path file = dir.path() / "preview.wav";
+    writeIrWave(file, 11);
+    const Bytes expected = expectedImage(file, noise, "preview");
+    const auto namesBefore = names();
+    const std::size_t before = unit.reportCount();
+
+    run(pcLoadIRPreview, 1, file.string());
+    const auto sent = reportsSince(before);
+    ASSERT_EQ(sent.size(), 1058u);
+    EXPECT_EQ(sim::frameHead(sent[0], 2), (Bytes{0x05, 0x00}));
+    EXPECT_EQ(sim::frameHead(sent[255], 2), (Bytes{0x05, 0xFF}));
+    EXPECT_EQ(sim::frameHead(sent[256], 2), (Bytes{0x06, 0x00}));
+    EXPECT_EQ(Bytes(sent[1057].begin(), sent[1057].end()),
+              [&] { Bytes r(65, 0); r[1] = 0x09; r[2] = 0x21; r[3] = expected[65534]; r[4] = expected[65535]; return r; }());
+    EXPECT_EQ(unit.previewImage(1), expected);
+    EXPECT_EQ(unit.previewImage(0), Bytes(65536, 0));
+    EXPECT_TRUE(unit.slotImage(kFirstFreeSlot).empty());
+    EXPECT_EQ(names(), namesBefore);
+    EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 1);
+
+    run(pcSaveIR, 1);
+    EXPECT_EQ(unit.slotImage(kFirstFreeSlot), expected);
+    EXPECT_EQ(state.withImages([](const LinkImages& im) { return im.irNameText(kFirstFreeSlot); }), "preview");
+    EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 2);
+}
+
+TEST_F(IrJobsTest, ExportOfSlot12AsksForItsBlocksAndWritesItsSamples)
+{
+    std::vector<float> samples(8192);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(0.7 * std::sin(0.013 * static_cast<double>(i)) * std::exp(-1e-3 * static_cast<double>(i)));
+    unit.storeSlotImage(12, imageOfSamples(samples, "CAB1"));
+    const std::size_t before = unit.reportCount();
+
+    ui.setExportChoice((dir.path() / "take1").string());
+    run(pcExportIR, 12, "12: CAB1");
+
+    const auto sent = reportsSince(before);
+    ASSERT_EQ(sent.size(), 1008u);
+    for (int block = 0; block < 1008; ++block)
+        ASSERT_EQ(sim::frameHead(sent[static_cast<std::size_t>(block)], 4),
+                  (Bytes{0x0D, 0x0C, static_cast<Byte>(block >> 8), static_cast<Byte>(block & 0xFF)}))
+            << block;
+    EXPECT_EQ(ui.texts(UiCall::IRExportDialog), std::vector<std::string>{"12  CAB1.wav"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"take1.wav"});
+    EXPECT_EQ(readWave(dir.path() / "take1.wav"), std::vector<double>(samples.begin(), samples.end()));
+
+    // A name with its own extension is written as typed; a cancelled dialog writes nothing.
+    ui.setExportChoice((dir.path() / "take1.aif").string());
+    run(pcExportIR, 12, "12: CAB1");
+    ui.setExportChoice(std::nullopt);
+    run(pcExportIR, 12, "12: CAB1");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"take1.aif", "take1.wav"}));
+    EXPECT_EQ(ui.count(UiCall::IRJobFailed), 0);
+
+    // A file that cannot be written is reported, and leaves nothing behind.
+    ui.setExportChoice((dir.path() / "no such folder" / "take2").string());
+    run(pcExportIR, 12, "12: CAB1");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"take1.aif", "take1.wav"}));
+    ASSERT_EQ(ui.count(UiCall::IRJobFailed), 1);
+    EXPECT_NE(ui.texts(UiCall::IRJobFailed)[0].find("take2.wav"), std::string::npos);
+}
+
+TEST_F(IrJobsTest, DeleteClearsTheSlotAndOnlyTheFirstByteOfItsName)
+{
+    unit.storeSlotImage(5, imageOfSamples({0.5f, 0.25f}, "Cab 5"));
+    const auto namesBefore = names();
+    const std::size_t before = unit.reportCount();
+    run(pcDeleteIR, 5);
+    ASSERT_EQ(reportsSince(before).size(), 1u);
+    EXPECT_EQ(sim::frameHead(reportsSince(before)[0], 2), (Bytes{0x0C, 5}));
+    EXPECT_TRUE(unit.slotImage(5).empty());
+    EXPECT_EQ(unit.data().irNames[5][0], 0);
+
+    auto expected = namesBefore;
+    expected[5][0] = 0;
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 2);
+
+    // A slot the unit does not have: nothing is sent, nothing changes.
+    const std::size_t after = unit.reportCount();
+    run(pcDeleteIR, 200);
+    run(pcDeleteIR, 255);
+    EXPECT_EQ(unit.reportCount(), after);
+    EXPECT_EQ(names(), expected);
+}
+
+TEST_F(IrJobsTest, EraseEmptiesEveryNameAfterTheUnitConfirms)
+{
+    run(pcFormatIRFS);
+    const sim::UnitData onUnit = unit.data();
+    EXPECT_TRUE(std::all_of(onUnit.irNames.begin(), onUnit.irNames.end(), [](const IRName& n) { return n[0] == 0; }));
+    const auto after = names();
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](const IRName& n) { return n[0] == 0; }));
+    EXPECT_EQ(state.withImages([](const LinkImages& im) { return im.IRNames[1][1]; }), 'a');  // "Cab 1", first byte cleared
+    EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 2);
+}
+
+// What the unit answers to a store, and what the editor makes of it.
+struct StoreCase {
+    const char* what;
+    int slotByte;  // -1: the unit's own answer
+    const char* name;
+    bool stored;
+};
+
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.what; }
+
+class IrStoreReplyTest : public IrJobsTest, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(IrStoreReplyTest, OnlyASlotOfTheTableIsTakenFromTheReply)
+{
+    const StoreCase c = GetParam();
+    unit.setReplyEditor([c](const Report& request, sim::ReplyBytes& reply) {
+        if (request[1] != 0x0B)
+            return;
+        reply[1] = static_cast<Byte>(c.slotByte);
+        std::fill(reply.begin() + 2, reply.end(), 0);
+        std::memcpy(&reply[2], c.name, std::strlen(c.name));
+    });
+    const auto namesBefore = names();
+    run(pcSaveIR, 0);
+    if (c.stored) {
+        EXPECT_EQ(state.withImages([&](const LinkImages& im) { return im.irNameText(c.slotByte); }), c.name);
+        EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 2);
+        EXPECT_EQ(ui.count(UiCall::IRJobFailed), 0);
+    } else {
+        EXPECT_EQ(names(), namesBefore);
+        EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 1);
+        EXPECT_EQ(ui.count(UiCall::IRJobFailed), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, IrStoreReplyTest,
+                         ::testing::Values(StoreCase{"slot17", 17, "CAB1", true},
+                                           StoreCase{"slot199", 199, "Last", true},
+                                           StoreCase{"refused255", 255, "", false},
+                                           StoreCase{"noSuchSlot200", 200, "X", false},
+                                           StoreCase{"noSuchSlot254", 254, "X", false}),
+                         [](const ::testing::TestParamInfo<StoreCase>& p) { return std::string(p.param.what); });
+
+TEST_F(IrJobsTest, AFileThatIsNotAReadableWaveSendsNothingAndStoresNothing)
+{
+    std::ofstream(dir.path() / "junk.wav", std::ios::binary) << "RIFF\x10\0\0\0WAVEjunkjunkjunk";
+    const auto namesBefore = names();
+    const std::size_t before = unit.reportCount();
+    run(pcAddIR, 0, (dir.path() / "junk.wav").string());
+    run(pcAddIR, 0, (dir.path() / "missing.wav").string());
+    run(pcLoadIRPreview, 1, (dir.path() / "missing.wav").string());
+    EXPECT_EQ(unit.reportCount(), before);  // above all, no store of a stale buffer
+    EXPECT_EQ(names(), namesBefore);
+    const auto texts = ui.texts(UiCall::IRJobFailed);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[0].find("junk.wav"), std::string::npos);
+    EXPECT_NE(texts[1].find("missing.wav"), std::string::npos);
+}
+
+// A fault in the middle of a job: which job, where the unit fails, and how.
+struct FaultCase {
+    const char* what;
+    std::uint32_t command;
+    Byte arg;
+    Byte faultCode;       // the request that meets the fault
+    int faultBlock;       // for block reads: the block that fails (-1 any)
+    ReplyFault fault;     // None: unplug instead
+    int unplugAfter;      // reports from the start of the job
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.what; }
+
+class IrJobFaultTest : public IrJobsTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(IrJobFaultTest, EndsWithinItsTimeOutLeavingNamesAndDiskAsTheyWere)
+{
+    const FaultCase c = GetParam();
+    const fs::path file = dir.path() / "in" / "Cab.wav";
+    fs::create_directory(file.parent_path());
+    writeIrWave(file, 3);
+    unit.storeSlotImage(12, imageOfSamples({0.5f, -0.5f, 0.25f}, "CAB1"));
+    const auto namesBefore = names();
+    ui.setExportChoice((dir.path() / "out.wav").string());
+
+    if (c.fault == ReplyFault::None) {
+        unit.unplugAfterReports(c.unplugAfter);
+    } else {
+        unit.setReplyFault(c.fault, 20);
+        unit.setFaultFilter([c](const Report& r) {
+            return r[1] == c.faultCode && (c.faultBlock < 0 || (r[3] << 8 | r[4]) == c.faultBlock);
+        });
+    }
+    const std::size_t before = unit.reportCount();
+    const auto took = run(c.command, c.arg, c.command == pcExportIR ? "12: CAB1" : file.string());
+
+    // One reply's time-out at most, never one per remaining block.
+    EXPECT_LT(took, timing.replyIRErase + 1s);
+    const auto sent = reportsSince(before);
+    if (c.fault == ReplyFault::None) {
+        EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const Report& r) { return r[1] == 0x0B; }))
+            << "a half-sent IR must not be stored";
+        EXPECT_TRUE(unit.slotImage(kFirstFreeSlot).empty());
+    }
+    if (c.faultBlock >= 0) {
+        EXPECT_EQ(sent.size(), static_cast<std::size_t>(c.faultBlock + 1)) << "the read stops at the failed block";
+    }
+    EXPECT_EQ(names(), namesBefore);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in"});
+    EXPECT_EQ(ui.count(UiCall::IRExportDialog), 0);
+    EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 1);
+    EXPECT_EQ(ui.count(UiCall::IRJobFailed), 1);
+    if (c.fault == ReplyFault::None) {
+        EXPECT_TRUE(ui.waitFor(UiCall::Splash));
+        EXPECT_EQ(state.connState(), connNone);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, IrJobFaultTest,
+    ::testing::Values(FaultCase{"addStoreSilent", pcAddIR, 0, 0x0B, -1, ReplyFault::Silent, 0},
+                      FaultCase{"addStoreShort", pcAddIR, 0, 0x0B, -1, ReplyFault::Short, 0},
+                      FaultCase{"addUnplugMidUpload", pcAddIR, 0, 0, -1, ReplyFault::None, 500},
+                      FaultCase{"previewUnplugMidUpload", pcLoadIRPreview, 1, 0, -1, ReplyFault::None, 1000},
+                      FaultCase{"exportBlockSilent", pcExportIR, 12, 0x0D, 300, ReplyFault::Silent, 0},
+                      FaultCase{"exportBlockShort", pcExportIR, 12, 0x0D, 1007, ReplyFault::Short, 0},
+                      FaultCase{"exportUnplug", pcExportIR, 12, 0, -1, ReplyFault::None, 100},
+                      FaultCase{"deleteSilent", pcDeleteIR, 12, 0x0C, -1, ReplyFault::Silent, 0},
+                      FaultCase{"deleteShort", pcDeleteIR, 12, 0x0C, -1, ReplyFault::Short, 0},
+                      FaultCase{"eraseSilent", pcFormatIRFS, 0, 0x0E, -1, ReplyFault::Silent, 0},
+                      FaultCase{"eraseUnplug", pcFormatIRFS, 0, 0, -1, ReplyFault::None, 1}),
+    [](const ::testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.what); });
+
+TEST_F(IrJobsTest, ClosingDuringAnExportEndsPromptlyWithoutDialogOrFile)
+{
+    unit.storeSlotImage(12, imageOfSamples({0.5f}, "CAB1"));
+    unit.setLatency(2ms);  // about two seconds for the whole slot
+    ui.setExportChoice((dir.path() / "out.wav").string());
+    const std::size_t before = unit.reportCount();
+    ASSERT_TRUE(state.queue(pcExportIR, 12, 0, "12: CAB1"));
+    ASSERT_TRUE(unit.waitForReports(before + 50));
+    const auto t0 = std::chrono::steady_clock::now();
+    state.requestStop();
+    thread.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms);
+    EXPECT_LT(unit.reportCount() - before, 1008u);
+    EXPECT_EQ(ui.count(UiCall::IRExportDialog), 0);
+    EXPECT_EQ(ui.count(UiCall::IRJobFailed), 0);  // nobody is left to read it
+    EXPECT_TRUE(dir.entries().empty());
+    thread = std::thread([] {});  // TearDown joins once more
+}
+
+}  // namespace
+}  // namespace irr::link
