@@ -52,8 +52,9 @@ public:
     void Rectangle222Click();
 
     // Hooks for pages built elsewhere. The tempo hook runs on every
-    // RefreshPage; a page filler runs for its page number (2..7). Pages without
-    // a filler of their own just show their tabFX page.
+    // RefreshPage; a page filler runs for its page number (the IR, EQ and delay
+    // pages: 2, 3, 6; the others fill themselves). Pages without a filler of
+    // their own just show their tabFX page.
     void setTempoRefresh(std::function<void()> refreshTempo);
     void setPageFiller(int page, std::function<void()> filler);
 

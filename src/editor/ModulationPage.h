@@ -34,6 +34,10 @@ public:
     // the page before it calls this. Reads the image only.
     void RefreshModulationPage();
 
+    // The rate knob of an effect (Knob6, Knob11): a sync choice of "MANUAL"
+    // takes the rate it shows.
+    controls::KnobWidget* rateKnob(ModEffect effect) const { return effect == ModEffect::chorus ? chRate_ : trRate_; }
+
 public slots:
     void Knob7Change();  // depth, delay, feedback, low cut and level knobs of both effects
     void Knob6Change();  // chorus rate

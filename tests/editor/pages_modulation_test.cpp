@@ -328,6 +328,8 @@ TEST_F(ModulationPageTest, SyncTilesOnlyAnnounceTheirTarget)
     click(find("Layout61"));
     EXPECT_EQ(targets, (std::vector<int>{0, 1}));
     EXPECT_TRUE(preset() == before);
+    EXPECT_EQ(view->modulationPage()->rateKnob(ModEffect::chorus), knob("Knob6"));
+    EXPECT_EQ(view->modulationPage()->rateKnob(ModEffect::tremolo), knob("Knob11"));
 }
 
 TEST_F(ModulationPageTest, HandlersIgnoreChangesWhileControlsAreFilled)
