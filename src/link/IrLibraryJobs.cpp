@@ -132,8 +132,8 @@ bool IrLibraryJobs::loadIRToBuffer(UsbJobContext& context, Byte buffer, const st
     const std::span<const Byte, kIRSlotImageSize> bytes(image->data(), kIRSlotImageSize);
     if (!uploadSlotImage(context.hid, buffer, bytes, context.state.StopThreads)) {
         fail(context, "\"" + displayName(path)
-                          + "\" could not be sent to the unit completely (the unit stopped answering or was "
-                            "unplugged). It was not stored."
+                          + "\" could not be sent to the unit completely (it was unplugged or stopped taking "
+                            "reports). Its preview may be incomplete, and nothing was stored."
                           + kLeftAsItWas);
         return false;
     }
