@@ -5,8 +5,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -65,6 +67,30 @@ sf_count_t memoryTell(void* user)
     return static_cast<MemoryFile*>(user)->position;
 }
 
+// libsndfile would parse any format it knows (MP3, FLAC, Ogg ...) before we get
+// to refuse it; only bytes that start like a WAV family file reach it, so that
+// outside bytes meet only the WAV parsers.
+constexpr std::size_t kMagicBytes = 12;
+
+bool looksLikeWav(std::span<const std::uint8_t> head)
+{
+    if (head.size() < kMagicBytes)
+        return false;
+    auto is = [&](std::size_t at, const char* tag) { return std::memcmp(head.data() + at, tag, 4) == 0; };
+    const bool riffWave = (is(0, "RIFF") || is(0, "RIFX") || is(0, "RF64")) && is(8, "WAVE");
+    const bool wave64 = is(0, "riff");  // Sony Wave64: a GUID that starts "riff"
+    return riffWave || wave64;
+}
+
+bool fileLooksLikeWav(const std::filesystem::path& file)
+{
+    std::array<std::uint8_t, kMagicBytes> head{};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
+        return false;
+    return looksLikeWav(head);
+}
+
 bool acceptedFormat(const SF_INFO& info)
 {
     const int container = info.format & SF_FORMAT_TYPEMASK;
@@ -105,7 +131,7 @@ std::unique_ptr<WaveReader> WaveReader::open(const std::filesystem::path& file)
 {
     // Only regular files: opening a FIFO or a device could block for ever.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    if (!std::filesystem::is_regular_file(file, error) || !fileLooksLikeWav(file))
         return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->file = sf_open(file.c_str(), SFM_READ, &impl->info);
@@ -116,6 +142,8 @@ std::unique_ptr<WaveReader> WaveReader::open(const std::filesystem::path& file)
 
 std::unique_ptr<WaveReader> WaveReader::openMemory(std::span<const std::uint8_t> bytes)
 {
+    if (!looksLikeWav(bytes))
+        return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->memory.bytes = bytes;
     impl->file = sf_open_virtual(&impl->io, SFM_READ, &impl->info, &impl->memory);
@@ -134,7 +162,7 @@ std::size_t WaveReader::readFrames(std::span<double> interleaved)
         return 0;
     const auto values = static_cast<std::size_t>(got) * static_cast<std::size_t>(channels_);
     for (std::size_t i = 0; i < values; ++i) {
-        if (!std::isfinite(interleaved[i])) {
+        if (!(std::abs(interleaved[i]) <= kMaxSampleMagnitude)) {
             nonFinite_ = true;
             break;
         }
@@ -188,6 +216,12 @@ bool readMonoAt(WaveReader& reader, std::span<double> samples, int rate)
     }
     if (resampler && written < samples.size())
         written += resampler->flush(samples.subspan(written));
+    // The sample check above keeps sums and the resampler in range; this one
+    // makes sure of the promise to the caller whatever the input was.
+    if (!std::all_of(samples.begin(), samples.end(), [](double v) { return std::isfinite(v); })) {
+        std::fill(samples.begin(), samples.end(), 0.0);
+        return false;
+    }
     return true;
 }
 

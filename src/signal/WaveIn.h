@@ -1,6 +1,7 @@
 // Reading WAV files through libsndfile, from a path or from bytes in memory.
 //
-// Only the WAV family (WAV, WAVEX, RF64, W64) with PCM 8/16/24/32-bit or float
+// Only the WAV family (WAV, WAVEX, RF64, W64; anything else is refused by its
+// first bytes, before libsndfile parses it) with PCM 8/16/24/32-bit or float
 // samples, 1 to 16 channels and 4 kHz to 768 kHz is accepted. Nothing is ever
 // sized from the header's claimed length: data is read in fixed chunks until the
 // file really ends.
@@ -17,6 +18,10 @@ namespace irr::signal {
 inline constexpr int kMaxWaveChannels = 16;
 inline constexpr int kMinWaveRate = 4000;
 inline constexpr int kMaxWaveRate = 768000;
+// A float sample beyond this (240 dB over full scale) is no sound but a broken
+// or hostile file; such values would overflow the channel sums, the resampler
+// and the spectra, so they count as non-finite.
+inline constexpr double kMaxSampleMagnitude = 1e12;
 
 class WaveReader {
 public:
@@ -35,7 +40,8 @@ public:
 
     // Reads up to interleaved.size() / channels() frames, interleaved, scaled to
     // [-1, 1) for PCM. Returns the frames read; 0 at the end of the data or on a
-    // read error. Sets nonFinite() when a NaN or infinity was read.
+    // read error. Sets nonFinite() when a NaN, an infinity or a value beyond
+    // kMaxSampleMagnitude was read.
     std::size_t readFrames(std::span<double> interleaved);
     bool nonFinite() const { return nonFinite_; }
 

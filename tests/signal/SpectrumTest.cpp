@@ -205,6 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
                            test::writeMono(f, s, 48000, "double");
                        },
                        0},
+        FailedLoadCase{"huge_values_in_a_long_recording",
+                       [](const auto& f) {
+                           std::vector<double> s = test::noise(300000, 2);
+                           s[200000] = 1e200;
+                           test::writeMono(f, s, 48000, "double");
+                       },
+                       0},
         FailedLoadCase{"block_item_13", [](const auto& f) { test::writeMono(f, test::noise(100, 3), 48000); }, 13},
         FailedLoadCase{"block_item_minus_1", [](const auto& f) { test::writeMono(f, test::noise(100, 3), 48000); },
                        -1}),

@@ -180,6 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
                         const float inf = std::numeric_limits<float>::infinity();
                         test::writeBytes(f, test::wavBytes(2, 44100, 32, 3, 16, floatData({0.5f, 0.1f, -inf, 0.2f})));
                     }},
+        // Finite, but far beyond any level: resampling it would overflow.
+        BadFileCase{"huge_samples_at_192k",
+                    [](const auto& f) {
+                        std::vector<double> s = test::noise(2000, 7);
+                        for (double& v : s)
+                            v *= 1e300;
+                        test::writeMono(f, s, 192000, "double");
+                    }},
         BadFileCase{"zero_channels",
                     [](const auto& f) { test::writeBytes(f, test::wavBytes(0, 48000, 16, 1, 4, {1, 2, 3, 4})); }},
         BadFileCase{"seventeen_channels",
