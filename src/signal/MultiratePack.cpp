@@ -73,7 +73,8 @@ std::vector<double> atRate(const MagnitudeCurve& source, double rate, std::size_
 std::filesystem::path packMemberPath(const std::filesystem::path& file, int rate)
 {
     std::filesystem::path name = file.stem();
-    name += "_" + rateLabel(rate);
+    name += "_";
+    name += rateLabel(rate);
     name += file.has_extension() ? file.extension() : std::filesystem::path(".wav");
     return file.parent_path() / name;
 }

@@ -22,7 +22,10 @@ public:
     explicit TemporaryFile(const std::filesystem::path& target)
     {
         const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-        std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".XXXXXX";
+        std::string pattern = (folder / name).string();
         fd_ = mkstemp(pattern.data());
         if (fd_ >= 0)
             path_ = pattern;
