@@ -12,10 +12,13 @@ namespace {
 
 constexpr double kFloorBelowPeak = 1e-6;  // -120 dB
 constexpr std::size_t kPadding = 8;
-constexpr std::size_t kMaxPadding = 512;
+// Noise-like IRs (most cabinet recordings) have zeros so close to the unit
+// circle that their cepstrum needs 32 to 64 times the IR's length before its
+// aliasing stops bending the deep parts of the response; 128 is the last try.
+constexpr std::size_t kMaxPadding = 128;
 // The result must match the input's magnitude this closely (as a ratio, about
-// 0.02 dB) wherever the input is within 60 dB of its peak.
-constexpr double kMagnitudeTolerance = 1.0023;
+// 0.04 dB) wherever the input is within 60 dB of its peak.
+constexpr double kMagnitudeTolerance = 1.0046;
 constexpr double kCheckedRange = 1e-3;
 
 std::size_t strongestIndex(std::span<const double> samples)

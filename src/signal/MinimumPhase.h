@@ -15,8 +15,8 @@ std::vector<double> minimumPhaseFromMagnitude(std::span<const double> magnitude,
                                               std::size_t length);
 
 // Replaces `samples` by the minimum-phase signal of the same magnitude response
-// (computed on a zero-padded FFT at least eight times longer, lengthened until
-// the result keeps the magnitude within about 0.02 dB wherever the input is
+// (computed on a zero-padded FFT 8 to 128 times longer, lengthened until
+// the result keeps the magnitude within about 0.04 dB wherever the input is
 // within 60 dB of its peak), keeping the polarity of the strongest sample.
 // Silence and non-finite values come back as zeros.
 void makeMinimumPhase(std::span<double> samples);
