@@ -4,7 +4,6 @@
 #include "editor/ConnectionScreens.h"
 #include "editor/DesktopPage.h"
 #include "editor/MainThreadCall.h"
-#include "editor/MatcherPage.h"
 #include "editor/RecoveryPage.h"
 #include "editor/ScaledView.h"
 #include "editor/ShellTheme.h"
@@ -12,6 +11,8 @@
 #include "editor/SlidePanel.h"
 #include "editor/SplashPage.h"
 #include "editor/WindowLinkUi.h"
+#include "irtools/FileServices.h"
+#include "irtools/ToneMatcherPage.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -107,12 +108,13 @@ void MainForm::buildDesignRoot()
     tabMain_->addWidget(makePage(QStringLiteral("tabVersion")));
     desktop_ = new DesktopPage(kSlideTimeMs);
     tabMain_->addWidget(desktop_);
-    matcher_ = new MatcherPage();
+    matcher_ = new irtools::ToneMatcherPage(state_, toneMatcherServices());
     tabMain_->addWidget(matcher_);
     tabMain_->addWidget(makePage(QStringLiteral("tabClose")));
     tabMain_->setCurrentIndex(0);
 
     buildOverlayPanel();
+    wireToneMatcher();
 
     connect(desktop_->menuButton(), &QPushButton::clicked, this, &MainForm::lyMenuClick);
     connect(matcher_->screenshotButton(), &QPushButton::clicked, this, &MainForm::Layout311Click);

@@ -24,12 +24,16 @@
 class QHBoxLayout;
 class QStackedWidget;
 
+namespace irr::irtools {
+class ToneMatcherPage;
+struct FileServices;
+}  // namespace irr::irtools
+
 namespace irr::editor {
 
 class ConnectionScreens;
 class DesktopPage;
 class MainThreadCall;
-class MatcherPage;
 class ScaledView;
 class SlidePanel;
 
@@ -37,6 +41,8 @@ class SlidePanel;
 // text when cancelled. `parent` is a widget inside the scaled root.
 using SaveFileChooser =
     std::function<QString(QWidget* parent, const QString& defaultName, const QString& filter)>;
+// Asks the player for a file to open; returns it, or an empty text when cancelled.
+using OpenFileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
 // Shows a message to the player.
 using MessageSink = std::function<void(QWidget* parent, const QString& text)>;
 
@@ -46,6 +52,7 @@ struct ShellServices {
     PermissionRequester requestPermissions;    // default: granted at once
     MessageSink showMessage;                   // default: a message box
     SaveFileChooser chooseSaveFile;            // default: a save dialog inside the window
+    OpenFileChooser chooseOpenFile;            // default: an open dialog inside the window
 };
 
 class MainForm : public QWidget {
@@ -71,7 +78,7 @@ public:
     QWidget* mainPage(const QString& name) const;
     void showMainPage(const QString& name);
     DesktopPage* desktop() const { return desktop_; }
-    MatcherPage* matcher() const { return matcher_; }
+    irtools::ToneMatcherPage* matcher() const { return matcher_; }  // tabMatcher
     // The editor view (TabControl1 and its pages) under the editor's top bar,
     // 1280 x 651; the window owns it from then on.
     void setEditorView(QWidget* view);
@@ -109,6 +116,9 @@ public:
     void Layout319Click();  // "CANCEL"
     void lyMenuClick();
     void Layout311Click();  // screenshot
+    void btnToneMatcherClick();  // the drawer's "TONE MATCHER"
+    void Layout309Click();       // from the tone matcher back to the editor
+    void Button17Click();        // the tone matcher's "TEST SIGNAL"
 
     // Whether every background task ended within the bound at close.
     bool tasksJoined() const { return tasksJoined_; }
@@ -120,6 +130,8 @@ protected:
 private:
     void buildDesignRoot();
     void buildOverlayPanel();
+    irtools::FileServices toneMatcherServices();
+    void wireToneMatcher();
     void startTask(const char* name, const TaskFactory& factory);
     void stopTasks();
     QWidget* dialogParent() const;
@@ -133,7 +145,7 @@ private:
     ScaledView* view_ = nullptr;
     QStackedWidget* tabMain_ = nullptr;
     DesktopPage* desktop_ = nullptr;
-    MatcherPage* matcher_ = nullptr;
+    irtools::ToneMatcherPage* matcher_ = nullptr;
     SlidePanel* multiView2_ = nullptr;
     QStackedWidget* tabsUP_ = nullptr;
     QWidget* tabCloseReq_ = nullptr;

@@ -1,0 +1,38 @@
+#pragma once
+// The few platform services the tone matcher and the test-signal overlay use:
+// an open dialog, a save dialog and a message. The window hands in its own;
+// tests answer them without a dialog.
+
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+
+class QWidget;
+
+namespace irr::irtools {
+
+// Returns the chosen file, or an empty text when the player cancels.
+using OpenFileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
+using SaveFileChooser =
+    std::function<QString(QWidget* parent, const QString& defaultName, const QString& filter)>;
+using MessageSink = std::function<void(QWidget* parent, const QString& text)>;
+
+struct FileServices {
+    OpenFileChooser chooseOpenFile;
+    SaveFileChooser chooseSaveFile;
+    MessageSink showMessage;
+};
+
+// Fills every service left empty with a dialog parented inside the window
+// (so it scales with it) or a message box.
+FileServices withDialogDefaults(FileServices services);
+
+// A name without an extension gets ".wav"; one with any extension keeps it.
+QString withWavExtension(const QString& chosen);
+
+// The path as the file system spells it, so names outside Latin-1 reach the
+// signal library intact.
+std::filesystem::path toLibraryPath(const QString& path);
+
+}  // namespace irr::irtools

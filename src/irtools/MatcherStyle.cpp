@@ -1,0 +1,88 @@
+#include "irtools/MatcherStyle.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace irr::irtools {
+
+QString matcherStyleSheet()
+{
+    return QStringLiteral(R"(
+QWidget { color: #E0E6EC; font-family: "Roboto"; font-size: 15px; }
+QLabel { background: transparent; }
+QFrame#MatcherHeader { background: #222B34; }
+QLabel#Label207 { font-size: 17px; font-weight: 600; letter-spacing: 1px; }
+QLabel#Label214 { color: #1E90FF; font-size: 17px; font-weight: 600; }
+QLabel#Label210 { color: #F5897D; font-size: 17px; font-weight: 600; }
+QLabel#Label216 { font-size: 22px; font-weight: 500; }
+QLabel[role="caption"] { color: #859094; }
+QLabel#lbMatcherBusy { color: #00BFFF; }
+QLineEdit { background: #1D252D; border: 1px solid #314253; border-radius: 6px; padding: 0 70px 0 8px; }
+QLineEdit:focus { border-color: #00BFFF; }
+QToolButton { background: transparent; border: none; color: #E0E6EC; font-weight: 600; }
+QToolButton:hover { color: #00BFFF; }
+QComboBox, QSpinBox { background: #1D252D; border: 1px solid #314253; border-radius: 6px; padding: 0 8px; }
+QComboBox:hover, QSpinBox:hover { border-color: #00BFFF; }
+QComboBox::drop-down { border: none; width: 20px; }
+QComboBox QAbstractItemView { background: #222B34; border: 1px solid #314253; selection-background-color: #00BFFF;
+                              selection-color: #161C22; }
+QPushButton { background: #314253; border: none; border-radius: 8px; padding: 6px 14px; font-size: 16px;
+              font-weight: 500; }
+QPushButton:hover { background: #3D5368; }
+QPushButton:pressed { background: #00BFFF; color: #161C22; }
+QPushButton[role="icon"] { background: transparent; padding: 0px; }
+QPushButton[role="icon"]:hover { background: #314253; }
+QPushButton[role="toggle"] { background: #1D252D; border: 1px solid #314253; border-radius: 6px; padding: 0px;
+                             font-weight: 600; color: #859094; }
+QPushButton#btnSpec1:checked { background: #0AA7F0; color: #161C22; border-color: #0AA7F0; }
+QPushButton#btnSpec2:checked { background: #F5978D; color: #161C22; border-color: #F5978D; }
+QPushButton#btnSpecM:checked { background: #E6E6E6; color: #161C22; border-color: #E6E6E6; }
+QMenu { background: #222B34; border: 1px solid #314253; padding: 4px; }
+QMenu::item { padding: 6px 18px; }
+QMenu::item:selected { background: #00BFFF; color: #161C22; }
+QMenu::separator { height: 1px; background: #314253; margin: 4px 8px; }
+)");
+}
+
+namespace {
+
+QPixmap canvas(int size)
+{
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2.0);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+}  // namespace
+
+QIcon closeIcon(QColor colour, int size)
+{
+    QPixmap pixmap = canvas(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, size / 12.0, Qt::SolidLine, Qt::RoundCap));
+    const double m = size * 0.28;
+    p.drawLine(QPointF(m, m), QPointF(size - m, size - m));
+    p.drawLine(QPointF(size - m, m), QPointF(m, size - m));
+    p.setPen(QPen(colour, size / 18.0));
+    p.drawEllipse(QRectF(size * 0.08, size * 0.08, size * 0.84, size * 0.84));
+    return QIcon(pixmap);
+}
+
+QIcon screenshotIcon(QColor colour, int size)
+{
+    QPixmap pixmap = canvas(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, size / 16.0));
+    p.setBrush(Qt::NoBrush);
+    const QRectF body(size * 0.12, size * 0.3, size * 0.76, size * 0.52);
+    p.drawRoundedRect(body, size * 0.08, size * 0.08);
+    p.drawRect(QRectF(size * 0.36, size * 0.2, size * 0.28, size * 0.1));
+    p.drawEllipse(body.center(), size * 0.15, size * 0.15);
+    return QIcon(pixmap);
+}
+
+}  // namespace irr::irtools

@@ -1,0 +1,55 @@
+#include "irtools/SignalWorker.h"
+
+namespace irr::irtools {
+
+SignalWorker::SignalWorker(QObject* parent) : QObject(parent), thread_([this] { loop(); }) {}
+
+SignalWorker::~SignalWorker()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void SignalWorker::begin()
+{
+    if (pending_++ == 0)
+        emit busyChanged(true);
+}
+
+void SignalWorker::finish()
+{
+    if (--pending_ == 0)
+        emit busyChanged(false);
+}
+
+void SignalWorker::enqueue(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void SignalWorker::loop()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (stop_)
+                return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
+
+}  // namespace irr::irtools

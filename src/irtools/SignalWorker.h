@@ -1,0 +1,72 @@
+#pragma once
+// One background thread for the tone matcher's long library calls (reading a
+// recording into a spectrum, matching, writing a test signal). Jobs run one
+// at a time in the order they were posted, so a clear or a PROCESS asked for
+// after a load sees that load's result; each job's completion runs back on
+// the main thread, in the same order.
+
+#include <QObject>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace irr::irtools {
+
+class SignalWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit SignalWorker(QObject* parent = nullptr);
+    // Waits for the job that is running; jobs not yet started are dropped and
+    // completions not yet delivered never run.
+    ~SignalWorker() override;
+
+    // `work` runs on the worker thread, `done` with its result on the thread
+    // that owns this object. A `work` that throws delivers R{}.
+    template <class R>
+    void post(std::function<R()> work, std::function<void(R)> done)
+    {
+        begin();
+        enqueue([this, work = std::move(work), done = std::move(done)]() mutable {
+            R result{};
+            try {
+                result = work();
+            } catch (...) {
+                result = R{};
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, done = std::move(done), result = std::move(result)]() mutable {
+                    if (done)
+                        done(std::move(result));
+                    finish();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    // Jobs posted whose completion has not run yet.
+    bool busy() const { return pending_ > 0; }
+
+signals:
+    void busyChanged(bool busy);
+
+private:
+    void begin();
+    void finish();
+    void enqueue(std::function<void()> job);
+    void loop();
+
+    int pending_ = 0;  // main thread only
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+}  // namespace irr::irtools

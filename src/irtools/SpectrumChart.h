@@ -1,0 +1,100 @@
+#pragma once
+// The chart `Chart1` of the tone matcher: spectrum I, spectrum II and the
+// result P as three line series in dB over a logarithmic frequency axis.
+// The chart keeps its own copy of each spectrum's points; the spectra live in
+// the signal library. `refresh()` copies them in and `fitAxis()` fits the dB
+// axis to the shown series, leaving out each series' last 100 points.
+
+#include <QChartView>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+class QAbstractButton;
+class QComboBox;
+class QLineSeries;
+class QLogValueAxis;
+class QValueAxis;
+
+namespace irr::irtools {
+
+// Where the chart reads the spectra (0 = I, 1 = II, 4 = result).
+class SpectrumSource {
+public:
+    virtual ~SpectrumSource() = default;
+    virtual int length(int spectrum) const = 0;
+    // Fills levels (dB) and frequencies (Hz) of one channel; the spans hold length() points.
+    virtual void levelsAndFrequencies(int spectrum, std::span<double> levels, std::span<double> frequencies,
+                                      int channel) const = 0;
+    virtual double vectorMin(std::span<const double> values, int count) const = 0;
+    virtual double vectorMax(std::span<const double> values, int count) const = 0;
+};
+
+// The signal library's spectra.
+std::shared_ptr<const SpectrumSource> librarySpectra();
+
+// The channel a channel box asks for: "Auto" (item 0) and "1" both give channel 0.
+int channelOfItem(int item);
+
+class SpectrumChart : public QChartView {
+    Q_OBJECT
+public:
+    static constexpr int kSeriesCount = 3;
+    static constexpr std::array<int, kSeriesCount> kSpectrumOfSeries{0, 1, 4};
+    // Points left out of the axis fit at the end of every series.
+    static constexpr int kFitTail = 100;
+    // Above this many points a series is drawn thinned to the lowest and
+    // highest level per slice of the frequency axis; the fit still sees all.
+    static constexpr int kMaxDrawnPoints = 8192;
+    static constexpr double kFrequencyMin = 1.0;
+    static constexpr double kFrequencyMax = 192000.0;
+
+    explicit SpectrumChart(std::shared_ptr<const SpectrumSource> source, QWidget* parent = nullptr);
+
+    // The toggle of each series (pressed = shown) and the channel boxes of
+    // series 0 and 1; a refill presses its toggle.
+    void setToggles(const std::array<QAbstractButton*, kSeriesCount>& toggles);
+    void setChannelBoxes(QComboBox* spectrumI, QComboBox* spectrumII);
+    // While it returns true the refresh changes nothing.
+    void setGuard(std::function<bool()> uiUpdating);
+
+    // Copies all three spectra from the source and fits the dB axis.
+    void refresh();
+    // Fits the dB axis to the shown, non-empty series.
+    void fitAxis();
+    // The axes as the page opens: 1 Hz to 192 kHz, -90 to 6 dB.
+    void resetAxes();
+
+    bool isActive(int series) const;
+    void setActive(int series, bool active);
+    void flipActive(int series);
+
+    // The chart's copy of a series (every point the source gave).
+    const std::vector<double>& levels(int series) const { return levels_[series]; }
+    const std::vector<double>& frequencies(int series) const { return frequencies_[series]; }
+    QLineSeries* series(int series) const { return series_[series]; }
+    QValueAxis* levelAxis() const { return left_; }
+    QLogValueAxis* frequencyAxis() const { return bottom_; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void fill(int series, std::vector<double> levels, std::vector<double> frequencies);
+    void draw(int series);
+
+    std::shared_ptr<const SpectrumSource> source_;
+    std::function<bool()> guard_;
+    std::array<QLineSeries*, kSeriesCount> series_{};
+    std::array<QAbstractButton*, kSeriesCount> toggles_{};
+    std::array<QComboBox*, 2> channelBoxes_{};
+    std::array<std::vector<double>, kSeriesCount> levels_;
+    std::array<std::vector<double>, kSeriesCount> frequencies_;
+    QValueAxis* left_ = nullptr;
+    QLogValueAxis* bottom_ = nullptr;
+};
+
+}  // namespace irr::irtools

@@ -1,0 +1,65 @@
+#pragma once
+// Shared pieces of the tone matcher tests: dialogs answered without a dialog,
+// and a pump for the work that comes back from the worker thread.
+
+#include "irtools/FileServices.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QThread>
+
+#include <chrono>
+#include <deque>
+#include <vector>
+
+namespace irr::irtools::testing {
+
+struct FakeFiles {
+    std::deque<QString> openAnswers;  // one per open dialog; none left = cancel
+    QString saveAnswer;               // empty = cancel
+    int openCalls = 0;
+    int saveCalls = 0;
+    QString lastOpenFilter;
+    QString lastSaveName;
+    QString lastSaveFilter;
+    QStringList messages;
+
+    FileServices services()
+    {
+        FileServices s;
+        s.chooseOpenFile = [this](QWidget*, const QString& filter) {
+            ++openCalls;
+            lastOpenFilter = filter;
+            if (openAnswers.empty())
+                return QString();
+            QString answer = openAnswers.front();
+            openAnswers.pop_front();
+            return answer;
+        };
+        s.chooseSaveFile = [this](QWidget*, const QString& name, const QString& filter) {
+            ++saveCalls;
+            lastSaveName = name;
+            lastSaveFilter = filter;
+            return saveAnswer;
+        };
+        s.showMessage = [this](QWidget*, const QString& text) { messages << text; };
+        return s;
+    }
+};
+
+template <class Pred>
+bool pumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::milliseconds(20000))
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limit.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+}  // namespace irr::irtools::testing
