@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <numbers>
+#include <thread>
 
 namespace irr::signal {
 
@@ -72,15 +76,14 @@ public:
             p.reserve(block + kReadChunkFrames);
     }
 
-    void push(std::span<const double> interleaved, std::size_t frames)
+    // Appends `frames` frames of each channel (planar[c][from ...]) and analyses
+    // every whole block that is then available.
+    void push(const std::vector<std::vector<double>>& planar, std::size_t from, std::size_t frames)
     {
         const std::size_t channels = pending_.size();
         for (std::size_t c = 0; c < channels; ++c) {
-            auto& p = pending_[c];
-            const std::size_t start = p.size();
-            p.resize(start + frames);
-            for (std::size_t f = 0; f < frames; ++f)
-                p[start + f] = interleaved[f * channels + c];
+            const auto first = planar[c].begin() + static_cast<std::ptrdiff_t>(from);
+            pending_[c].insert(pending_[c].end(), first, first + static_cast<std::ptrdiff_t>(frames));
         }
         const std::size_t available = pending_[0].size();
         std::size_t offset = 0;
@@ -137,6 +140,124 @@ private:
     std::size_t segments_ = 0;
 };
 
+// Decoding a long recording costs about half as much as its transforms, so the
+// rest of the file is read on a helper thread, a few chunks ahead of the
+// analysis, and the two overlap. The queue is bounded: memory stays small
+// whatever the file's length.
+class ReadAhead {
+public:
+    struct Chunk {
+        std::vector<std::vector<double>> planar;  // one vector per channel
+        std::size_t frames = 0;
+    };
+
+    ReadAhead(WaveReader& reader, std::size_t channels) : reader_(reader), channels_(channels)
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~ReadAhead()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The next chunk, or one of 0 frames at the end of the data. Check failed()
+    // after the end.
+    Chunk next()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !ready_.empty() || ended_; });
+        if (ready_.empty())
+            return {};
+        Chunk chunk = std::move(ready_.front());
+        ready_.pop_front();
+        changed_.notify_all();
+        return chunk;
+    }
+
+    // A chunk the caller has finished with, to be filled again.
+    void recycle(Chunk chunk)
+    {
+        std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(chunk.planar));
+    }
+
+    bool failed() const
+    {
+        std::lock_guard lock(mutex_);
+        return failed_;
+    }
+
+private:
+    static constexpr std::size_t kChunkFrames = 32768;
+    static constexpr std::size_t kQueued = 4;
+
+    // Reads and splits the channels here, off the analysing thread.
+    void run()
+    {
+        bool failed = false;
+        try {
+            std::vector<double> interleaved(kChunkFrames * channels_);
+            for (;;) {
+                std::vector<std::vector<double>> planar;
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [this] { return ready_.size() < kQueued || stopping_; });
+                    if (stopping_)
+                        break;
+                    if (!spare_.empty()) {
+                        planar = std::move(spare_.back());
+                        spare_.pop_back();
+                    }
+                }
+                const std::size_t frames = reader_.readFrames(interleaved);
+                if (reader_.nonFinite()) {
+                    failed = true;
+                    break;
+                }
+                if (frames == 0)
+                    break;
+                planar.resize(channels_);
+                for (std::size_t c = 0; c < channels_; ++c) {
+                    planar[c].resize(frames);
+                    for (std::size_t f = 0; f < frames; ++f)
+                        planar[c][f] = interleaved[f * channels_ + c];
+                }
+                std::lock_guard lock(mutex_);
+                ready_.push_back({std::move(planar), frames});
+                changed_.notify_all();
+            }
+        } catch (...) {
+            failed = true;
+        }
+        std::lock_guard lock(mutex_);
+        failed_ = failed;
+        ended_ = true;
+        if (failed)
+            ready_.clear();
+        changed_.notify_all();
+    }
+
+    WaveReader& reader_;
+    std::size_t channels_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Chunk> ready_;
+    std::vector<std::vector<std::vector<double>>> spare_;
+    bool stopping_ = false;
+    bool ended_ = false;
+    bool failed_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 std::size_t blockSizeOfItem(int item)
@@ -191,26 +312,21 @@ std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem)
 
     const std::size_t block = blockSizeItem == 0 ? autoWelchBlock(rate) : exactLimit;
     WelchAverage welch(block, channels);
-    // The frames read so far first, in chunks, then the rest of the file.
+    // The frames read so far first, then the rest of the file.
+    welch.push(head, 0, headFrames);
+    head.clear();
+    head.shrink_to_fit();
     {
-        std::vector<double> chunk(kReadChunkFrames * channels);
-        for (std::size_t start = 0; start < headFrames; start += kReadChunkFrames) {
-            const std::size_t frames = std::min(kReadChunkFrames, headFrames - start);
-            for (std::size_t f = 0; f < frames; ++f)
-                for (std::size_t c = 0; c < channels; ++c)
-                    chunk[f * channels + c] = head[c][start + f];
-            welch.push(chunk, frames);
+        ReadAhead rest(reader, channels);
+        for (;;) {
+            ReadAhead::Chunk chunk = rest.next();
+            if (chunk.frames == 0)
+                break;
+            welch.push(chunk.planar, 0, chunk.frames);
+            rest.recycle(std::move(chunk));
         }
-        head.clear();
-        head.shrink_to_fit();
-    }
-    for (;;) {
-        const std::size_t frames = reader.readFrames(interleaved);
-        if (frames == 0)
-            break;
-        if (reader.nonFinite())
+        if (rest.failed())
             return std::nullopt;
-        welch.push(interleaved, frames);
     }
     if (welch.segments() == 0)
         return std::nullopt;
