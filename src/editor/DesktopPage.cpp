@@ -63,15 +63,26 @@ QFrame* DesktopPage::buildTopBar()
     row->addStretch(1);
 
     // The new-version notice; the version check shows it.
-    auto* notice = new QFrame(bar);
-    notice->setObjectName(QStringLiteral("Layout281"));
-    auto* noticeRow = new QHBoxLayout(notice);
+    notice_ = new QFrame(bar);
+    notice_->setObjectName(QStringLiteral("Layout281"));
+    auto* noticeRow = new QHBoxLayout(notice_);
     noticeRow->setContentsMargins(0, 0, 0, 0);
-    auto* noticeText = new QLabel(QStringLiteral("NEW VERSION           IS OUT!"), notice);
-    noticeText->setObjectName(QStringLiteral("lbNewVersion"));
-    noticeRow->addWidget(noticeText);
-    notice->hide();
-    row->addWidget(notice);
+    noticeText_ = new QLabel(QStringLiteral("NEW VERSION           IS OUT!"), notice_);
+    noticeText_->setObjectName(QStringLiteral("lbNewVersion"));
+    noticeText_->setCursor(Qt::PointingHandCursor);
+    noticeText_->installEventFilter(this);
+    noticeRow->addWidget(noticeText_);
+    notice_->hide();
+    row->addWidget(notice_);
+
+    // The version tile: our version, the unit's, and the maker's web links.
+    version_ = new QPushButton(QStringLiteral("INFO"), bar);
+    version_->setObjectName(QStringLiteral("Layout485"));
+    version_->setToolTip(QStringLiteral("Version"));
+    version_->setCursor(Qt::PointingHandCursor);
+    version_->setFocusPolicy(Qt::NoFocus);
+    connect(version_, &QPushButton::clicked, this, &DesktopPage::versionPageRequested);
+    row->addWidget(version_);
 
     menu_ = new QPushButton(bar);
     menu_->setObjectName(QStringLiteral("lyMenu"));
@@ -128,6 +139,13 @@ bool DesktopPage::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && header_->rect().contains(mouse->position().toPoint())) {
             emit presetHeaderClicked();
+            return true;
+        }
+    }
+    if (watched == noticeText_ && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && noticeText_->rect().contains(mouse->position().toPoint())) {
+            emit versionPageRequested();
             return true;
         }
     }

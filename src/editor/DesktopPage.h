@@ -35,9 +35,14 @@ public:
     QFrame* presetHeader() const { return header_; }  // Rectangle222
     SlidePanel* drawer() const { return drawer_; }    // MultiView1
     QPushButton* menuButton() const { return menu_; } // lyMenu
+    QPushButton* versionTile() const { return version_; }  // Layout485
+    QFrame* newVersionNotice() const { return notice_; }   // Layout281
+    QLabel* newVersionLabel() const { return noticeText_; } // lbNewVersion
 
 signals:
     void presetHeaderClicked();
+    // The version tile or the new-version notice was clicked.
+    void versionPageRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +54,9 @@ private:
     QFrame* header_ = nullptr;
     QHBoxLayout* tools_ = nullptr;
     QPushButton* menu_ = nullptr;
+    QPushButton* version_ = nullptr;
+    QFrame* notice_ = nullptr;
+    QLabel* noticeText_ = nullptr;
     QWidget* editorArea_ = nullptr;
     QVBoxLayout* editorLayout_ = nullptr;
     QWidget* editorView_ = nullptr;

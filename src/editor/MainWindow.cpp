@@ -10,10 +10,13 @@
 #include "editor/ShellWidgets.h"
 #include "editor/SlidePanel.h"
 #include "editor/SplashPage.h"
+#include "editor/VersionCheck.h"
+#include "editor/VersionPage.h"
 #include "editor/WindowLinkUi.h"
 #include "irtools/FileServices.h"
 #include "irtools/ToneMatcherPage.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -55,6 +58,8 @@ ShellServices withDefaults(ShellServices services)
         services.showMessage = messageBoxInWindow;
     if (!services.chooseSaveFile)
         services.chooseSaveFile = chooseSaveFileInWindow;
+    if (!services.openUrl)
+        services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return services;
 }
 
@@ -105,8 +110,12 @@ void MainForm::buildDesignRoot()
 
     tabMain_->addWidget(buildSplashPage());
     tabMain_->addWidget(buildRecoveryPage());
-    tabMain_->addWidget(makePage(QStringLiteral("tabVersion")));
     desktop_ = new DesktopPage(kSlideTimeMs);
+    versionPage_ = new VersionPage(state_, configuredWebHost());
+    versionPage_->setNotice(desktop_->newVersionNotice(), desktop_->newVersionLabel());
+    versionPage_->setOpener([this](const QUrl& url) { services_.openUrl(url); });
+    versionPage_->setPageSwitcher([this](const QString& name) { showMainPage(name); });
+    tabMain_->addWidget(versionPage_);
     tabMain_->addWidget(desktop_);
     matcher_ = new irtools::ToneMatcherPage(state_, toneMatcherServices());
     tabMain_->addWidget(matcher_);
@@ -117,6 +126,7 @@ void MainForm::buildDesignRoot()
     wireToneMatcher();
 
     connect(desktop_->menuButton(), &QPushButton::clicked, this, &MainForm::lyMenuClick);
+    connect(desktop_, &DesktopPage::versionPageRequested, versionPage_, &VersionPage::Layout485Click);
     connect(matcher_->screenshotButton(), &QPushButton::clicked, this, &MainForm::Layout311Click);
 }
 

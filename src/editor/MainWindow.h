@@ -15,6 +15,7 @@
 #include "link/LinkState.h"
 #include "link/Timing.h"
 
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +37,7 @@ class DesktopPage;
 class MainThreadCall;
 class ScaledView;
 class SlidePanel;
+class VersionPage;
 
 // Asks the player for a file to save; returns the chosen path or an empty
 // text when cancelled. `parent` is a widget inside the scaled root.
@@ -53,6 +55,7 @@ struct ShellServices {
     MessageSink showMessage;                   // default: a message box
     SaveFileChooser chooseSaveFile;            // default: a save dialog inside the window
     OpenFileChooser chooseOpenFile;            // default: an open dialog inside the window
+    std::function<void(const QUrl&)> openUrl;  // default: the desktop's browser
 };
 
 class MainForm : public QWidget {
@@ -79,6 +82,7 @@ public:
     void showMainPage(const QString& name);
     DesktopPage* desktop() const { return desktop_; }
     irtools::ToneMatcherPage* matcher() const { return matcher_; }  // tabMatcher
+    VersionPage* versionPage() const { return versionPage_; }  // tabVersion
     // The editor view (TabControl1 and its pages) under the editor's top bar,
     // 1280 x 651; the window owns it from then on.
     void setEditorView(QWidget* view);
@@ -146,6 +150,7 @@ private:
     QStackedWidget* tabMain_ = nullptr;
     DesktopPage* desktop_ = nullptr;
     irtools::ToneMatcherPage* matcher_ = nullptr;
+    VersionPage* versionPage_ = nullptr;
     SlidePanel* multiView2_ = nullptr;
     QStackedWidget* tabsUP_ = nullptr;
     QWidget* tabCloseReq_ = nullptr;

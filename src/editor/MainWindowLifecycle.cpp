@@ -10,6 +10,7 @@
 #include "editor/ScaledView.h"
 #include "editor/Screenshot.h"
 #include "editor/SlidePanel.h"
+#include "editor/VersionPage.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -47,7 +48,7 @@ void MainForm::FormCreate()
     // 8.
     if (hooks_.initMatcher)
         hooks_.initMatcher();
-    // 9. The version check does not look at StopThreads; it runs once and ends.
+    // 9. The version check runs once and ends; a close stops it mid-request.
     startTask("TaskVersion", hooks_.checkNewVersionThread);
     // 10. Cleared before the link tasks start, so their first pass sees it.
     state_->StopThreads.store(false, std::memory_order_release);
@@ -64,7 +65,11 @@ void MainForm::startTask(const char* name, const TaskFactory& factory)
 {
     if (!factory)
         return;
-    TaskContext context{state_, linkUi_, mainThread_, timing_};
+    TaskContext context{state_, linkUi_, mainThread_, timing_, {}};
+    // Runs only through mainThread_, which never runs work once the window is going.
+    context.versionCheckStep = [this](const QString& versionText, const QString& versionDesc) {
+        versionPage_->VersionCheckStep(versionText, versionDesc);
+    };
     TaskBody body = factory(context);
     if (!body)
         return;

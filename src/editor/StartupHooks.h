@@ -8,6 +8,8 @@
 #include "link/LinkUi.h"
 #include "link/Timing.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -22,6 +24,9 @@ struct TaskContext {
     std::shared_ptr<link::LinkUi> ui;            // blocking calls onto the window; refused once closing
     std::shared_ptr<MainThreadCall> mainThread;  // any other step that must run on the main thread
     link::Timing timing;
+    // The version check's screen step (main thread only): the version page's
+    // text and the description page's text.
+    std::function<void(const QString& versionText, const QString& versionDesc)> versionCheckStep;
 };
 
 using TaskBody = std::function<void()>;

@@ -64,6 +64,7 @@ struct FakeServices {
     int saveDialogCalls = 0;
     QString lastDefaultName;
     QString lastFilter;
+    std::vector<QUrl> openedUrls;  // web pages the window asked the browser for
 
     ShellServices services()
     {
@@ -77,6 +78,7 @@ struct FakeServices {
             lastFilter = filter;
             return chosenPath;
         };
+        s.openUrl = [this](const QUrl& url) { openedUrls.push_back(url); };
         return s;
     }
 };
