@@ -47,6 +47,29 @@ public:
     // An IR job stopped or the unit refused it; `text` says what was left as it
     // was. Shown as a message the player confirms.
     virtual void showIRJobFailed(const std::string& text) { (void)text; }
+
+    // Bluetooth LE read-out screens. The progress steps go through
+    // showReadoutProgress (maximum 329 over this link).
+    // Gate passed: "BT: BLUMO:IR", the password overlay closed, progress
+    // maximum 329 at 1 and shown, "FW: "/"SW: " labels, the menu shown without
+    // the backup buttons (those are served over USB only), tone matcher shown.
+    virtual void showBleReadoutStart() {}
+    // Firmware too old: "BT: BLUMO:IR", the password overlay closed, the
+    // refusal block shown with `text`; the progress bar is left as it is.
+    virtual void showBleFirmwareRefused(const std::string& text) { (void)text; }
+    // End of the read-out (the IR lists were refreshed just before): the
+    // general page, the editor, the current preset's number and name, the
+    // preset list of 128 names, the effect-chain view.
+    virtual void showBleConnected() {}
+    // End of a preset download: as showBleConnected without the preset list.
+    virtual void showBlePresetDownloaded() {}
+    // The unit is linked over USB elsewhere: `text` on the waiting screen.
+    virtual void showBleUsbBusy(const std::string& text) { (void)text; }
+    // The unit asks for the Bluetooth password: the password overlay. The
+    // window sends the typed PIN with BleLinkTask::sendPassword.
+    virtual void showBlePasswordRequest() {}
+    // The central reported an error with a received value: a message box.
+    virtual void showBleError(const std::string& text) { (void)text; }
 };
 
 }  // namespace irr::link

@@ -25,6 +25,10 @@ struct Timing {
     Millis goodbyeWait{600};      // window close after queuing the goodbye
     Millis bleDiscovery{1500};
     Millis bleSettle{300};        // after the MTU request
+    Millis bleSearch{500};        // BLE task sleep while no Bluetooth LE link is up
+    Millis bleWhileUsb{1000};     // BLE task sleep while the unit is on USB
+    Millis bleConnect{10000};     // bound on connecting, finding the services and subscribing
+    Millis bleReply{5000};        // bound on each answer of the Bluetooth LE read-out
     Millis uiCallPoll{50};        // how often a blocked call onto the main thread looks at StopThreads
     Millis taskJoin{3000};        // bound on joining the link tasks at close
 };

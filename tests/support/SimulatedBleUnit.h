@@ -1,0 +1,99 @@
+#pragma once
+// A simulated unit in Bluetooth LE range, seen through a simulated central:
+// it advertises the unit's service, offers the characteristic 0xFFE1, answers
+// the read-out requests and the password with its own data (the same UnitData
+// as the simulated HID unit), records every value written to it and injects
+// faults: a password, "busy on USB", silence, garbage and short notifications
+// before each answer, a connection that never completes, dropping the link
+// after N writes. Other devices (not the unit) can be put in range too.
+//
+// Answers arrive on a thread of the simulation's own, as a radio's would.
+// Thread-safe: the link task talks to it while the test looks on.
+
+#include "link/transport/BleCentral.h"
+#include "support/SimulatedUnit.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace irr::sim {
+
+using BleValue = std::vector<Byte>;
+
+class SimulatedBleUnit : public link::BleCentral {
+public:
+    static constexpr const char* kUnitAddress = "C0:FF:EE:00:00:01";
+    static constexpr const char* kUnitName = "BLUMO:IR II";
+
+    SimulatedBleUnit();
+    ~SimulatedBleUnit() override;
+    SimulatedBleUnit(const SimulatedBleUnit&) = delete;
+    SimulatedBleUnit& operator=(const SimulatedBleUnit&) = delete;
+
+    // --- the unit's data ------------------------------------------------
+    void withData(const std::function<void(UnitData&)>& f);
+    UnitData data() const;
+
+    // --- the air --------------------------------------------------------
+    void setAdapterOn(bool on);
+    void setUnitInRange(bool inRange);
+    void setUnitName(std::string name);
+    // What the unit offers once connected (default: service 0xFFE0 with 0xFFE1).
+    void setUnitServices(std::vector<link::BleServiceInfo> services);
+    // A device that is not the unit: it never answers. Found before the unit
+    // when `first`.
+    void addOtherDevice(link::BlePeer peer, std::vector<link::BleServiceInfo> services, bool first);
+
+    // --- the unit's behaviour -------------------------------------------
+    // The unit asks for this PIN before it tells its device information.
+    void setPassword(std::optional<std::int32_t> pin);
+    void setUsbBusy(bool busy);      // answers every device-information request with "busy on USB"
+    void setSilent(bool silent);     // answers nothing
+    void setNoise(bool noise);       // malformed, short and out-of-range values before each answer
+    void setConnectHangs(bool hang);  // connecting never completes
+    // Drops the link right after the n-th write from now on (0 = off).
+    void dropLinkAfterWrites(int n);
+    // Drops the link now, as a unit switched off would.
+    void dropLink();
+    // Sends one value as the unit would, now (when linked and subscribed).
+    void notify(BleValue value, int gattStatus = 0);
+
+    // --- what the unit saw ----------------------------------------------
+    std::vector<BleValue> writes() const;
+    std::size_t writeCount() const;
+    void clearWrites();
+    bool waitForWrites(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // Frames only (values that start with the zero byte), in order.
+    std::vector<BleValue> frames() const;
+    int discoveries() const;
+    std::vector<std::string> connectAttempts() const;  // addresses, in order
+    int requestedMtu() const;
+    bool linked() const;
+    bool subscribed() const;
+
+    // --- BleCentral -----------------------------------------------------
+    void setEvents(link::BleEvents* events) override;
+    bool adapterOn() override;
+    std::vector<link::BlePeer> discover(const link::BleDiscoveryFilter& filter, link::Millis timeout,
+                                        const std::atomic<bool>& stop) override;
+    std::optional<std::vector<link::BleServiceInfo>> connect(const link::BlePeer& peer, link::Millis timeout) override;
+    bool subscribe(link::BleCharacteristicRef ref, link::Millis timeout) override;
+    int requestMtu(int mtu) override;
+    bool write(std::span<const std::uint8_t> bytes) override;
+    void disconnect() override;
+
+    struct Core;
+
+private:
+    std::shared_ptr<Core> core_;
+};
+
+// The unit's answers, for tests that build their own values.
+BleValue bleDeviceInfoValue(const std::string& version, const std::string& serial);
+
+}  // namespace irr::sim
