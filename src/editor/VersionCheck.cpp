@@ -36,6 +36,24 @@ std::optional<QUrl> configuredWebHost()
     return parseWebHost(configuredWebHostText());
 }
 
+bool isPlaceholderHost(const QUrl& host)
+{
+    const QString name = host.host().toLower();
+    for (const char* reserved : {"example.com", "example.net", "example.org"})
+        if (name == QLatin1String(reserved) || name.endsWith(QLatin1Char('.') + QLatin1String(reserved)))
+            return true;
+    return name.endsWith(QLatin1String(".example")) || name.endsWith(QLatin1String(".invalid")) ||
+           name == QLatin1String("example") || name == QLatin1String("invalid");
+}
+
+std::optional<QUrl> versionCheckHost()
+{
+    std::optional<QUrl> host = configuredWebHost();
+    if (host && isPlaceholderHost(*host))
+        return std::nullopt;
+    return host;
+}
+
 QUrl webAddress(const QUrl& host, const char* path)
 {
     QUrl url = host;

@@ -38,6 +38,15 @@ std::optional<QUrl> parseWebHost(const QString& text);
 // The configured host when it is valid.
 std::optional<QUrl> configuredWebHost();
 
+// Whether `host` is one of the names reserved for examples and tests
+// (example.com, .net, .org and their subdomains, .example, .invalid): the
+// placeholder of a build that was given no real host.
+bool isPlaceholderHost(const QUrl& host);
+
+// The host the version check asks: the configured one, unless it is a
+// placeholder, which is never asked.
+std::optional<QUrl> versionCheckHost();
+
 // One of the fixed paths on `host`.
 QUrl webAddress(const QUrl& host, const char* path);
 

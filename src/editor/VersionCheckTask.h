@@ -13,7 +13,7 @@
 namespace irr::editor {
 
 struct VersionCheckConfig {
-    std::optional<QUrl> host = configuredWebHost();  // nothing: the check does not run
+    std::optional<QUrl> host = versionCheckHost();  // nothing: the check does not run
     VersionCheckLimits limits;
     // Made on the task's own thread; empty means the real HTTPS fetcher.
     std::function<std::unique_ptr<PageFetcher>()> makeFetcher;

@@ -122,6 +122,19 @@ TEST(WebHostSetting, TheBuildsSettingIsAnHttpsHost)
     EXPECT_EQ(host->scheme(), "https");
 }
 
+TEST(WebHostSetting, PlaceholderNamesAreNeverAsked)
+{
+    for (const char* name : {"https://example.com", "https://www.example.com", "https://WWW.EXAMPLE.ORG",
+                             "https://a.example.net:8443", "https://maker.example", "https://maker.invalid"})
+        EXPECT_TRUE(isPlaceholderHost(*parseWebHost(name))) << name;
+    for (const char* name : {"https://maker.com", "https://example.com.maker.com", "https://notexample.com",
+                             "https://127.0.0.1:8443", "https://localhost"})
+        EXPECT_FALSE(isPlaceholderHost(*parseWebHost(name))) << name;
+    const std::optional<QUrl> configured = configuredWebHost();
+    ASSERT_TRUE(configured.has_value());
+    EXPECT_EQ(versionCheckHost().has_value(), !isPlaceholderHost(*configured));
+}
+
 TEST(WebAddresses, FixedPathsOnTheHost)
 {
     const QUrl host = *parseWebHost("https://www.example.com");
