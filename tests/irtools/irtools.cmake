@@ -7,5 +7,13 @@ irr_add_test(irtools_tests LABELS irtools
     ${CMAKE_CURRENT_LIST_DIR}/irtools_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_signal_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spectrum_chart_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tone_matcher_test.cpp
     ${_irtools_fixtures}
   LIBS irtools PkgConfig::SNDFILE Qt6::Test)
+
+irr_add_test(irtools_window_tests LABELS irtools
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/irtools_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/matcher_window_test.cpp
+    ${_irtools_fixtures}
+  LIBS ireditor irtools PkgConfig::SNDFILE)
