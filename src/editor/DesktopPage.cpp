@@ -70,6 +70,7 @@ QFrame* DesktopPage::buildTopBar()
     noticeText_ = new QLabel(QStringLiteral("NEW VERSION           IS OUT!"), notice_);
     noticeText_->setObjectName(QStringLiteral("lbNewVersion"));
     noticeText_->setCursor(Qt::PointingHandCursor);
+    noticeText_->setStyleSheet(QStringLiteral("color: #FFB347; font-weight: 500;"));
     noticeText_->installEventFilter(this);
     noticeRow->addWidget(noticeText_);
     notice_->hide();
