@@ -11,6 +11,8 @@ QString matcherStyleSheet()
     return QStringLiteral(R"(
 QWidget { color: #E0E6EC; font-family: "Roboto"; font-size: 15px; }
 QLabel { background: transparent; }
+QWidget#tabMatcher { background: #161C22; }
+QWidget#tabTestSignal { background: #222B34; }
 QFrame#MatcherHeader { background: #222B34; }
 QLabel#Label207 { font-size: 17px; font-weight: 600; letter-spacing: 1px; }
 QLabel#Label214 { color: #1E90FF; font-size: 17px; font-weight: 600; }

@@ -145,9 +145,10 @@ SpectrumChart::SpectrumChart(std::shared_ptr<const SpectrumSource> source, QWidg
     bottom_->setMinorGridLineVisible(true);
     left_ = new QValueAxis();
     left_->setObjectName(QStringLiteral("LeftAxis"));
-    left_->setRange(-90.0, 6.0);
+    left_->setTickType(QValueAxis::TicksDynamic);
+    left_->setTickAnchor(0.0);
+    setLevelRange(-90.0, 6.0);
     left_->setLabelFormat(QStringLiteral("%.0f dB"));
-    left_->setTickCount(9);
     for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(bottom_), static_cast<QAbstractAxis*>(left_)}) {
         axis->setLabelsColor(text);
         axis->setLabelsFont(labels);
@@ -265,14 +266,27 @@ void SpectrumChart::fitAxis()
             high = std::max(high, seriesHigh);
         }
     }
-    left_->setRange(low - 10.0, high + 6.0);
+    setLevelRange(low - 10.0, high + 6.0);
+}
+
+void SpectrumChart::setLevelRange(double low, double high)
+{
+    // Ticks on round dB values, about ten of them whatever the range.
+    double interval = 500.0;
+    for (double step : {3.0, 6.0, 10.0, 20.0, 50.0, 100.0, 200.0})
+        if ((high - low) / step <= 12.0) {
+            interval = step;
+            break;
+        }
+    left_->setTickInterval(interval);
+    left_->setRange(low, high);
 }
 
 void SpectrumChart::resetAxes()
 {
     bottom_->setBase(10.0);
     bottom_->setRange(kFrequencyMin, kFrequencyMax);
-    left_->setRange(-90.0, 6.0);
+    setLevelRange(-90.0, 6.0);
 }
 
 void SpectrumChart::wheelEvent(QWheelEvent* event)

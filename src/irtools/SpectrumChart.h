@@ -83,6 +83,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void setLevelRange(double low, double high);
     void fill(int series, std::vector<double> levels, std::vector<double> frequencies);
     void draw(int series);
 
