@@ -26,7 +26,6 @@ QToolButton { background: transparent; border: none; color: #E0E6EC; font-weight
 QToolButton:hover { color: #00BFFF; }
 QComboBox, QSpinBox { background: #1D252D; border: 1px solid #314253; border-radius: 6px; padding: 0 8px; }
 QComboBox:hover, QSpinBox:hover { border-color: #00BFFF; }
-QComboBox::drop-down { border: none; width: 20px; }
 QComboBox QAbstractItemView { background: #222B34; border: 1px solid #314253; selection-background-color: #00BFFF;
                               selection-color: #161C22; }
 QPushButton { background: #314253; border: none; border-radius: 8px; padding: 6px 14px; font-size: 16px;
