@@ -93,8 +93,12 @@ bool BleLinkTask::writeMessage(const BleBytes& message, bool answerExpected)
 
 bool BleLinkTask::sendPassword(std::int32_t pin)
 {
-    // The unit answers with its device information or asks again.
-    return writeMessage(blemsg::password(pin), true);
+    // The unit answers with its device information or asks again. The
+    // buffer is wiped once written, so the PIN stays in no memory of ours.
+    BleBytes message = blemsg::password(pin);
+    const bool sent = writeMessage(message, true);
+    std::fill(message.begin(), message.end(), Byte{0});
+    return sent;
 }
 
 bool BleLinkTask::requestPresetDownload(Byte preset)

@@ -3,3 +3,9 @@
 # also run under ThreadSanitizer.
 irr_add_test(link_ble_readout_test LABELS link ble SOURCES "${CMAKE_CURRENT_LIST_DIR}/ble_readout_test.cpp" LIBS irlink irtestsupport)
 irr_add_test(link_ble_task_test LABELS link ble e2e SOURCES "${CMAKE_CURRENT_LIST_DIR}/ble_task_test.cpp" LIBS irlink irtestsupport)
+# The Qt Bluetooth central itself: bounded calls with no adapter to talk to.
+# It hands work between threads through Qt's event queue, whose locks the
+# system's Qt build hides from ThreadSanitizer, so it runs only in the other builds.
+if(NOT "thread" IN_LIST IRR_SANITIZE)
+  irr_add_test(link_ble_qt_central_test LABELS link ble SOURCES "${CMAKE_CURRENT_LIST_DIR}/ble_qt_central_test.cpp" LIBS irlink)
+endif()
