@@ -55,8 +55,8 @@ Spectrum exactSpectrum(const std::vector<std::vector<double>>& channels, std::si
     return spectrum;
 }
 
-// Welch's average over a stream of interleaved frames, one channel at a time
-// kept in a short pending buffer, so memory does not grow with the file.
+// Welch's average over a stream of frames split by channel; less than a block
+// of each channel is held between calls, so memory does not grow with the file.
 class WelchAverage {
 public:
     WelchAverage(std::size_t block, std::size_t channels)
@@ -73,29 +73,44 @@ public:
         // A sine of amplitude 1 on a bin gives |X| = sum(w) / 2 there.
         amplitudeScale_ = 2.0 / sum;
         for (auto& p : pending_)
-            p.reserve(block + kReadChunkFrames);
+            p.reserve(block);
     }
 
-    // Appends `frames` frames of each channel (planar[c][from ...]) and analyses
-    // every whole block that is then available.
+    // Analyses every whole block of the pending frames followed by `frames`
+    // frames of each channel (planar[c][from ...]), and keeps what is left
+    // for the next call. Blocks are windowed straight from where the frames
+    // lie, so only the short rest is ever copied.
     void push(const std::vector<std::vector<double>>& planar, std::size_t from, std::size_t frames)
     {
         const std::size_t channels = pending_.size();
-        for (std::size_t c = 0; c < channels; ++c) {
-            const auto first = planar[c].begin() + static_cast<std::ptrdiff_t>(from);
-            pending_[c].insert(pending_[c].end(), first, first + static_cast<std::ptrdiff_t>(frames));
-        }
-        const std::size_t available = pending_[0].size();
+        const std::size_t held = pending_[0].size();
+        const std::size_t total = held + frames;
         std::size_t offset = 0;
-        while (available - offset >= block_) {
-            for (std::size_t c = 0; c < channels; ++c)
-                addSegment(c, pending_[c].data() + offset);
+        while (total - offset >= block_) {
+            for (std::size_t c = 0; c < channels; ++c) {
+                const double* old = pending_[c].data();
+                const double* fresh = planar[c].data() + from;
+                const std::size_t fromOld = offset < held ? std::min(held - offset, block_) : 0;
+                for (std::size_t i = 0; i < fromOld; ++i)
+                    segment_[i] = old[offset + i] * window_[i];
+                const double* next = fresh + (offset + fromOld - held);
+                for (std::size_t i = fromOld; i < block_; ++i)
+                    segment_[i] = next[i - fromOld] * window_[i];
+                transform(c);
+            }
             ++segments_;
             offset += hop_;
         }
-        if (offset > 0) {
-            for (auto& p : pending_)
+        for (std::size_t c = 0; c < channels; ++c) {
+            auto& p = pending_[c];
+            const auto fresh = planar[c].begin() + static_cast<std::ptrdiff_t>(from);
+            if (offset >= held) {
+                p.assign(fresh + static_cast<std::ptrdiff_t>(offset - held),
+                         fresh + static_cast<std::ptrdiff_t>(frames));
+            } else {
                 p.erase(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(offset));
+                p.insert(p.end(), fresh, fresh + static_cast<std::ptrdiff_t>(frames));
+            }
         }
     }
 
@@ -107,7 +122,8 @@ public:
         spectrum.rate = rate;
         spectrum.blockSize = block_;
         spectrum.frequencies = binFrequencies(block_, rate);
-        const double scale = amplitudeScale_ * amplitudeScale_ / static_cast<double>(std::max<std::size_t>(segments_, 1));
+        const double scale =
+            amplitudeScale_ * amplitudeScale_ / static_cast<double>(std::max<std::size_t>(segments_, 1));
         for (const auto& p : power_) {
             std::vector<double> levels(block_ / 2);
             for (std::size_t k = 1; k <= block_ / 2; ++k)
@@ -118,14 +134,15 @@ public:
     }
 
 private:
-    void addSegment(std::size_t channel, const double* samples)
+    void transform(std::size_t channel)
     {
-        for (std::size_t i = 0; i < block_; ++i)
-            segment_[i] = samples[i] * window_[i];
         fft_.forward(segment_, bins_);
+        // Squares written out: std::norm goes through std::abs (a hypot) unless
+        // built with fast maths.
         auto& p = power_[channel];
+        const std::complex<double>* bins = bins_.data();
         for (std::size_t k = 0; k < p.size(); ++k)
-            p[k] += std::norm(bins_[k]);
+            p[k] += bins[k].real() * bins[k].real() + bins[k].imag() * bins[k].imag();
     }
 
     std::size_t block_;
@@ -296,7 +313,6 @@ std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem)
         if (reader.nonFinite())
             return std::nullopt;
         for (std::size_t c = 0; c < channels; ++c) {
-            head[c].reserve(headFrames + frames);
             for (std::size_t f = 0; f < frames; ++f)
                 head[c].push_back(interleaved[f * channels + c]);
         }

@@ -108,6 +108,57 @@ INSTANTIATE_TEST_SUITE_P(Sines, WelchCalibration,
                                            WelchCase{"auto_96k", 0, 32768, 50, 1.0, 96000, 2.0}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The streamed average equals Welch's method over the whole file at once, also
+// where blocks straddle the reader's chunks and the first part read.
+struct StreamCase {
+    const char* name;
+    int blockItem;
+    std::size_t block;
+    std::size_t frames;
+};
+
+class WelchStream : public SpectrumTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(WelchStream, EqualsWelchOverTheWholeFile)
+{
+    const StreamCase& c = GetParam();
+    const std::vector<std::vector<double>> channels = {test::noise(c.frames, 21), test::noise(c.frames, 22)};
+    test::writeSound(dir / "long.wav", channels, 48000, test::wavLayout("double"));
+    ASSERT_EQ(xLoadWave2Spectrum(dir / "long.wav", kSpectrumI, c.blockItem), 2);
+    ASSERT_EQ(xGetSpectrumsLength(kSpectrumI), static_cast<int>(c.block / 2));
+
+    std::vector<double> window(c.block);
+    double windowSum = 0.0;
+    for (std::size_t i = 0; i < c.block; ++i) {
+        const double phase = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(c.block);
+        window[i] = 0.5 - 0.5 * std::cos(phase);
+        windowSum += window[i];
+    }
+    for (std::size_t ch = 0; ch < channels.size(); ++ch) {
+        std::vector<double> power(c.block / 2 + 1, 0.0);
+        std::size_t segments = 0;
+        for (std::size_t start = 0; start + c.block <= c.frames; start += c.block / 2, ++segments) {
+            std::vector<double> segment(c.block);
+            for (std::size_t i = 0; i < c.block; ++i)
+                segment[i] = channels[ch][start + i] * window[i];
+            const std::vector<double> magnitude = test::magnitudeSpectrum(segment, c.block);
+            for (std::size_t k = 0; k < power.size(); ++k)
+                power[k] += magnitude[k] * magnitude[k];
+        }
+        const double scale = (2.0 / windowSum) * (2.0 / windowSum) / static_cast<double>(segments);
+        const Points p = pointsOf(kSpectrumI, static_cast<int>(ch));
+        for (std::size_t k = 1; k <= c.block / 2; ++k)
+            ASSERT_NEAR(p.levels[k - 1], 10.0 * std::log10(power[k] * scale), 1e-6)
+                << c.name << " channel " << ch << " bin " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WelchStream,
+                         ::testing::Values(StreamCase{"auto_16384", 0, 16384, 400000},
+                                           StreamCase{"block_2048", 2, 2048, 100003},
+                                           StreamCase{"block_131072", 8, 131072, 300001}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // Noise's average level follows its power: uniform noise in [-1, 1) has a mean
 // square of 1/3, spread over rate/2 Hz; per bin (Hann's noise bandwidth is 1.5
 // bins) that is a known level.
