@@ -40,6 +40,9 @@ FetchReply HttpsFetcher::get(const QUrl& url, const QUrl& host, const QByteArray
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    // Plain bodies only: the size limit then bounds what is received, with no
+    // packed body that swells on unpacking.
+    request.setRawHeader("Accept-Encoding", "identity");
     // Each redirect is checked against the host before it is taken, so an
     // answer can never move the request off https or onto another site.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
