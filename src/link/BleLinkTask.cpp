@@ -148,7 +148,7 @@ BleLinkTask::ConnectResult BleLinkTask::connectTo(const BlePeer& peer)
         inbox_.clear();  // nothing of an earlier link may reach this one
         answerDue_.reset();
     }
-    const std::optional<std::vector<BleServiceInfo>> services = central_.connect(peer, timing_.bleConnect);
+    const std::optional<std::vector<BleServiceInfo>> services = central_.connect(peer, timing_.bleConnect, state_.StopThreads);
     if (!services)
         return ConnectResult::PeerUnusable;
     const auto fail = [this](ConnectResult r) {
@@ -163,7 +163,7 @@ BleLinkTask::ConnectResult BleLinkTask::connectTo(const BlePeer& peer)
     const std::optional<BleCharacteristicRef> ref = findCharacteristic(*services);
     if (!hasService || !ref)
         return fail(ConnectResult::PeerUnusable);
-    if (!central_.subscribe(*ref, timing_.bleConnect))
+    if (!central_.subscribe(*ref, timing_.bleConnect, state_.StopThreads))
         return fail(ConnectResult::PeerUnusable);
     central_.requestMtu(kBleMtu);
     state_.pause(timing_.bleSettle);

@@ -42,9 +42,9 @@ TEST_F(QtCentralTest, EveryCallEndsWithinItsBoundAndNothingIsLinked)
         }
         // A device the discovery did not report cannot be connected.
         const auto c0 = Clock::now();
-        EXPECT_FALSE(central.connect(BlePeer{"00:11:22:33:44:55", "x", {0xFFE0}}, Millis{300}).has_value());
+        EXPECT_FALSE(central.connect(BlePeer{"00:11:22:33:44:55", "x", {0xFFE0}}, Millis{300}, stop).has_value());
         EXPECT_LT(Clock::now() - c0, 3s);
-        EXPECT_FALSE(central.subscribe(BleCharacteristicRef{0, 0}, Millis{200}));
+        EXPECT_FALSE(central.subscribe(BleCharacteristicRef{0, 0}, Millis{200}, stop));
         const std::uint8_t bytes[] = {7, 10, 20};
         EXPECT_FALSE(central.write(bytes));
         central.disconnect();

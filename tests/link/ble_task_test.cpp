@@ -344,6 +344,15 @@ TEST_F(BleTaskTest, AConnectionThatNeverCompletesIsGivenUp)
     EXPECT_EQ(unit.writeCount(), 0u);
 }
 
+TEST_F(BleTaskTest, ClosingDuringAConnectionAttemptEndsPromptly)
+{
+    timing.bleConnect = Timing{}.bleConnect;  // far longer than the close may take
+    unit.setConnectHangs(true);
+    start();
+    ASSERT_TRUE(eventually([&] { return !unit.connectAttempts().empty(); }));
+    stop();  // checks the task ends within its bound
+}
+
 TEST_F(BleTaskTest, DevicesThatAreNotTheUnitAreNotUsed)
 {
     // Found first: one that advertises the service but offers no 0xFFE1, one

@@ -438,14 +438,17 @@ std::vector<BlePeer> SimulatedBleUnit::discover(const BleDiscoveryFilter& filter
     return found;
 }
 
-std::optional<std::vector<BleServiceInfo>> SimulatedBleUnit::connect(const BlePeer& peer, Millis timeout)
+std::optional<std::vector<BleServiceInfo>> SimulatedBleUnit::connect(const BlePeer& peer, Millis timeout,
+                                                                     const std::atomic<bool>& stop)
 {
     std::unique_lock lock(core_->mutex);
     core_->attempts.push_back(peer.address);
     core_->dropLocked(false);
     if (core_->connectHangs) {
-        // Nothing ever comes back; the caller's time-out ends the wait.
-        core_->changed.wait_for(lock, timeout, [this] { return core_->ending; });
+        // Nothing ever comes back; the caller's time-out or stop ends the wait.
+        const auto deadline = Clock::now() + timeout;
+        while (!core_->ending && !stop.load() && Clock::now() < deadline)
+            core_->changed.wait_for(lock, Millis{5});
         return std::nullopt;
     }
     for (const Device& d : core_->inRange()) {
@@ -460,9 +463,10 @@ std::optional<std::vector<BleServiceInfo>> SimulatedBleUnit::connect(const BlePe
     return std::nullopt;
 }
 
-bool SimulatedBleUnit::subscribe(BleCharacteristicRef ref, Millis timeout)
+bool SimulatedBleUnit::subscribe(BleCharacteristicRef ref, Millis timeout, const std::atomic<bool>& stop)
 {
     (void)timeout;
+    (void)stop;
     std::lock_guard lock(core_->mutex);
     const auto& services = core_->linkedServices;
     if (!core_->linked || ref.service < 0 || ref.service >= static_cast<int>(services.size()))

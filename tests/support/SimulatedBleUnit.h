@@ -81,8 +81,9 @@ public:
     bool adapterOn() override;
     std::vector<link::BlePeer> discover(const link::BleDiscoveryFilter& filter, link::Millis timeout,
                                         const std::atomic<bool>& stop) override;
-    std::optional<std::vector<link::BleServiceInfo>> connect(const link::BlePeer& peer, link::Millis timeout) override;
-    bool subscribe(link::BleCharacteristicRef ref, link::Millis timeout) override;
+    std::optional<std::vector<link::BleServiceInfo>> connect(const link::BlePeer& peer, link::Millis timeout,
+                                                             const std::atomic<bool>& stop) override;
+    bool subscribe(link::BleCharacteristicRef ref, link::Millis timeout, const std::atomic<bool>& stop) override;
     int requestMtu(int mtu) override;
     bool write(std::span<const std::uint8_t> bytes) override;
     void disconnect() override;

@@ -79,11 +79,13 @@ public:
 
     // Connects to `peer` and discovers its services and their characteristics,
     // in the device's order. Nothing when that does not finish within `timeout`
-    // (the half-made link is then dropped).
-    virtual std::optional<std::vector<BleServiceInfo>> connect(const BlePeer& peer, Millis timeout) = 0;
+    // or before `stop` is set (the half-made link is then dropped).
+    virtual std::optional<std::vector<BleServiceInfo>> connect(const BlePeer& peer, Millis timeout,
+                                                               const std::atomic<bool>& stop) = 0;
 
-    // Turns on the notifications of one characteristic of the connected device.
-    virtual bool subscribe(BleCharacteristicRef ref, Millis timeout) = 0;
+    // Turns on the notifications of one characteristic of the connected device;
+    // false on failure, after `timeout` or once `stop` is set.
+    virtual bool subscribe(BleCharacteristicRef ref, Millis timeout, const std::atomic<bool>& stop) = 0;
     // Asks for a larger MTU; returns the MTU in effect (some stacks negotiate by themselves).
     virtual int requestMtu(int mtu) = 0;
 

@@ -359,25 +359,27 @@ std::vector<BlePeer> QtBleCentral::discover(const BleDiscoveryFilter& filter, Mi
     return callOn<std::vector<BlePeer>>(w, [w] { return w->stopDiscovery(); }, kQuickCall).value_or(std::vector<BlePeer>{});
 }
 
-std::optional<std::vector<BleServiceInfo>> QtBleCentral::connect(const BlePeer& peer, Millis timeout)
+std::optional<std::vector<BleServiceInfo>> QtBleCentral::connect(const BlePeer& peer, Millis timeout,
+                                                                 const std::atomic<bool>& stop)
 {
     using Result = std::optional<std::vector<BleServiceInfo>>;
     auto done = std::make_shared<Completion<Result>>();
     Worker* w = worker_;
     QMetaObject::invokeMethod(w, [w, peer, done] { w->startConnect(peer, done); }, Qt::QueuedConnection);
-    std::optional<Result> r = done->wait(Clock::now() + timeout);
+    std::optional<Result> r = done->wait(Clock::now() + timeout, [&stop] { return stop.load(std::memory_order_acquire); });
     if (r && *r)
         return *r;
     disconnect();
     return std::nullopt;
 }
 
-bool QtBleCentral::subscribe(BleCharacteristicRef ref, Millis timeout)
+bool QtBleCentral::subscribe(BleCharacteristicRef ref, Millis timeout, const std::atomic<bool>& stop)
 {
     auto done = std::make_shared<Completion<bool>>();
     Worker* w = worker_;
     QMetaObject::invokeMethod(w, [w, ref, done] { w->startSubscribe(ref, done); }, Qt::QueuedConnection);
-    return done->wait(Clock::now() + timeout).value_or(false);
+    return done->wait(Clock::now() + timeout, [&stop] { return stop.load(std::memory_order_acquire); })
+        .value_or(false);
 }
 
 int QtBleCentral::requestMtu(int mtu)

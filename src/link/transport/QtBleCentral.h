@@ -28,8 +28,9 @@ public:
     bool adapterOn() override;
     std::vector<BlePeer> discover(const BleDiscoveryFilter& filter, Millis timeout,
                                   const std::atomic<bool>& stop) override;
-    std::optional<std::vector<BleServiceInfo>> connect(const BlePeer& peer, Millis timeout) override;
-    bool subscribe(BleCharacteristicRef ref, Millis timeout) override;
+    std::optional<std::vector<BleServiceInfo>> connect(const BlePeer& peer, Millis timeout,
+                                                       const std::atomic<bool>& stop) override;
+    bool subscribe(BleCharacteristicRef ref, Millis timeout, const std::atomic<bool>& stop) override;
     int requestMtu(int mtu) override;
     bool write(std::span<const std::uint8_t> bytes) override;
     void disconnect() override;
