@@ -193,7 +193,16 @@ TEST_F(BleTaskTest, EveryChangedBlockGoesOutCutToItsLength)
         {"eq", [](LinkImages& i) { i.Preset.EQ.Bypass ^= 1; }, {{0x32, 59}}},
         {"reverb", [](LinkImages& i) { i.Preset.Reverb.Dry ^= 1; }, {{0x37, 10}}},
         {"settings", [](LinkImages& i) { i.Settings.MIDISkipCC ^= 1; }, {{0x12, 26}}},
-        // A tempo change brings the active delay along; the bypassed modulation stays.
+        // A tempo change brings the active modulation and delay along (flag 0) ...
+        {"tempoBothActive", [](LinkImages& i) {
+             i.Preset.Modu.Bypass = 0;
+             i.Preset.Delay.Bypass = 0;
+             i.PresetSent.Modu = i.Preset.Modu;
+             i.PresetSent.Delay = i.Preset.Delay;
+             i.Preset.General.BPM = static_cast<std::uint16_t>(i.Preset.General.BPM + 1);
+         },
+         {{0x35, 10}, {0x34, 26}, {0x36, 42}}},
+        // ... but not a bypassed one.
         {"tempo", [](LinkImages& i) {
              i.Preset.Modu.Bypass = 1;
              i.Preset.Delay.Bypass = 0;
@@ -203,6 +212,7 @@ TEST_F(BleTaskTest, EveryChangedBlockGoesOutCutToItsLength)
          },
          {{0x35, 10}, {0x36, 42}}},
     };
+    state.BlockFrameFlag = 1;  // what the last editor left; the frames after a tempo carry 0
     for (const Case& c : cases) {
         const std::size_t before = unit.writeCount();
         state.withImages(c.edit);
@@ -212,6 +222,9 @@ TEST_F(BleTaskTest, EveryChangedBlockGoesOutCutToItsLength)
             EXPECT_EQ(sent[f][0], 0) << c.name;
             EXPECT_EQ(sent[f][1], c.frames[f].first) << c.name;
             EXPECT_EQ(sent[f].size(), c.frames[f].second) << c.name;
+            if (f > 0) {
+                EXPECT_EQ(sent[f][2], 0) << c.name;
+            }
         }
     }
 }
