@@ -359,6 +359,10 @@ TEST(ToneMatcherPage, ChoosingAScenarioRunsProcessAtOnce)
     EXPECT_GT(signal::xGetSpectrumsLength(4), 0);
     EXPECT_GT(rig.points(2), 0);
     EXPECT_TRUE(rig.pressed("btnSpecM"));
+    // All three in dB over the log frequency axis, none at 0 Hz.
+    for (int i = 0; i < 3; ++i)
+        for (const QPointF& p : rig.page->chart()->series(i)->points())
+            ASSERT_GT(p.x(), 0.0) << "series " << i;
 }
 
 TEST(ToneMatcherPage, ProcessAndClearWaitForALoadAskedBeforeThem)
