@@ -1,7 +1,9 @@
 // The program's entry: the application, the shared link state, the one window
 // and its start-up, then the event loop until the window is closed.
+#include "editor/EditorView.h"
+#include "editor/EditorViewEmbedding.h"
 #include "editor/MainWindow.h"
-#include "editor/StartupHooks.h"
+#include "editor/ProgramHooks.h"
 #include "link/LinkState.h"
 #include "link/Timing.h"
 
@@ -19,9 +21,10 @@ int main(int argc, char** argv)
 
     auto state = std::make_shared<irr::link::LinkState>();
     const irr::link::Timing timing;
-    irr::editor::StartupHooks hooks = irr::editor::idleStartupHooks();
+    irr::editor::StartupHooks hooks = irr::editor::programStartupHooks();
 
     irr::editor::MainForm window(state, timing, hooks);
+    irr::editor::embedEditorView(window, new irr::editor::EditorView(*state));
     window.FormCreate();
     if (const QScreen* screen = QApplication::primaryScreen()) {
         QRect frame = window.frameGeometry();

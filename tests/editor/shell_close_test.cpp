@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "editor/DesktopPage.h"
+#include "editor/ProgramHooks.h"
 #include "editor/SlidePanel.h"
 
 #include <QLabel>
@@ -154,6 +155,26 @@ TEST(ShellClose, OverlayPagesAddedByOthersShowInTheSamePanel)
     // A close request switches the panel to its own page.
     rig.form->close();
     EXPECT_EQ(rig.form->tabsUP()->currentWidget(), rig.tabCloseReq());
+}
+
+// The program's own hooks: the USB task looks at the real HID bus (no unit on
+// a test machine) and still ends promptly when the window closes.
+TEST(ShellClose, TheProgramsRealTasksEndWithTheWindow)
+{
+    testApp();
+    auto state = std::make_shared<link::LinkState>();
+    FakeServices fakes;
+    const link::Timing timing = fastTiming();
+    MainForm form(state, timing, programStartupHooks(), fakes.services());
+    form.FormCreate();
+    form.show();
+    EXPECT_TRUE(state->PoolReady.load());
+    form.close();
+    const auto start = std::chrono::steady_clock::now();
+    form.designRoot()->findChild<QPushButton*>("Layout318")->click();
+    EXPECT_TRUE(form.tasksJoined());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, timing.taskJoin);
+    EXPECT_EQ(state->connState(), link::connNone);
 }
 
 }  // namespace
