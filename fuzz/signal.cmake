@@ -1,14 +1,16 @@
-# WAV reader: libsndfile's parse of outside bytes and our reading on top of it.
-# The reader's own sources are compiled into the target so that libFuzzer sees
-# their coverage.
+# WAV reader: libsndfile's parse of outside bytes, our reading on top of it and
+# the spectrum loader. Their own sources are compiled into the target so that
+# libFuzzer sees their coverage.
 add_executable(fuzz_wave_reader
   "${CMAKE_CURRENT_LIST_DIR}/wave_reader_fuzz.cpp"
   "${PROJECT_SOURCE_DIR}/src/signal/WaveIn.cpp"
-  "${PROJECT_SOURCE_DIR}/src/signal/Resample.cpp")
+  "${PROJECT_SOURCE_DIR}/src/signal/Resample.cpp"
+  "${PROJECT_SOURCE_DIR}/src/signal/Spectrum.cpp"
+  "${PROJECT_SOURCE_DIR}/src/signal/Fft.cpp")
 target_include_directories(fuzz_wave_reader PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_compile_options(fuzz_wave_reader PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer
   -fno-sanitize-recover=undefined)
 target_link_options(fuzz_wave_reader PRIVATE -fsanitize=fuzzer,address,undefined)
-target_link_libraries(fuzz_wave_reader PRIVATE PkgConfig::SNDFILE PkgConfig::SOXR)
+target_link_libraries(fuzz_wave_reader PRIVATE PkgConfig::SNDFILE PkgConfig::SOXR PkgConfig::FFTW3 Threads::Threads)
 set_target_properties(fuzz_wave_reader PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 irr_warnings(fuzz_wave_reader)

@@ -1,5 +1,7 @@
-// Any bytes as a WAV: the reader must refuse or read them without a crash, a
-// hang, an allocation sized by the header, or a non-finite sample let through.
+// Any bytes as a WAV: the reader and the spectrum loader must refuse or read
+// them without a crash, a hang, an allocation sized by the header, or a
+// non-finite sample or level let through.
+#include "signal/Spectrum.h"
 #include "signal/WaveIn.h"
 
 #include <cmath>
@@ -40,6 +42,23 @@ void readToTheEnd(std::span<const std::uint8_t> bytes)
     }
 }
 
+// The chart's loader: the smallest block (Welch past 1,024 frames) and "Auto".
+void loadAsSpectrum(std::span<const std::uint8_t> bytes, int blockItem)
+{
+    auto reader = irr::signal::WaveReader::openMemory(bytes);
+    if (!reader)
+        return;
+    const auto spectrum = irr::signal::analyseWave(*reader, blockItem);
+    if (!spectrum)
+        return;
+    for (const auto& levels : spectrum->levels) {
+        for (double level : levels) {
+            if (!std::isfinite(level))
+                std::abort();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -50,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && (data[0] & 1) != 0)
         readAsIr(bytes, 44100);
     readToTheEnd(bytes);
+    loadAsSpectrum(bytes, (size > 1 && (data[1] & 1) != 0) ? 0 : 1);
     return 0;
 }
