@@ -16,6 +16,10 @@ constexpr std::size_t kPadding = 8;
 // circle that their cepstrum needs 32 to 64 times the IR's length before its
 // aliasing stops bending the deep parts of the response; 128 is the last try.
 constexpr std::size_t kMaxPadding = 128;
+// Transforms stay below this (a few hundred MB of buffers at most); a signal
+// that cannot be padded eight times within it is left as it is. IRs are 8,192.
+constexpr std::size_t kLargestTransform = std::size_t{1} << 22;
+constexpr std::size_t kLongestSignal = kLargestTransform / kPadding;
 // The result must match the input's magnitude this closely (as a ratio, about
 // 0.04 dB) wherever the input is within 60 dB of its peak.
 constexpr double kMagnitudeTolerance = 1.0046;
@@ -114,8 +118,10 @@ void makeMinimumPhase(std::span<double> samples)
     // result where the response is low. How long is long enough depends on the
     // IR, so the result is checked against the input's magnitude on the FFT's own
     // grid and the transform lengthened until it holds.
+    if (samples.size() > kLongestSignal)
+        return;
     std::size_t n = std::max<std::size_t>(1024, nextPowerOfTwo(samples.size() * kPadding));
-    const std::size_t limit = std::max(n, nextPowerOfTwo(samples.size() * kMaxPadding));
+    const std::size_t limit = std::max(n, std::min(kLargestTransform, nextPowerOfTwo(samples.size() * kMaxPadding)));
     std::vector<double> result;
     for (;;) {
         const RealFft& fft = RealFft::ofSize(n);

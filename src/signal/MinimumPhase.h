@@ -18,7 +18,8 @@ std::vector<double> minimumPhaseFromMagnitude(std::span<const double> magnitude,
 // (computed on a zero-padded FFT 8 to 128 times longer, lengthened until
 // the result keeps the magnitude within about 0.04 dB wherever the input is
 // within 60 dB of its peak), keeping the polarity of the strongest sample.
-// Silence and non-finite values come back as zeros.
+// Silence and non-finite values come back as zeros. A signal longer than
+// 524,288 samples (64 times an IR) is left as it is.
 void makeMinimumPhase(std::span<double> samples);
 
 }  // namespace irr::signal

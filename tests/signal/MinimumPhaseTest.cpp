@@ -141,5 +141,16 @@ TEST(MinimumPhase, SilenceAndNonFiniteValuesGiveZeros)
     EXPECT_TRUE(std::all_of(broken.begin(), broken.end(), [](double v) { return std::isfinite(v); }));
 }
 
+// Far longer than any IR: left as it is rather than planning an FFT that does
+// not fit in memory.
+TEST(MinimumPhase, OverlongSignalIsLeftAsItIs)
+{
+    std::vector<double> signal(524289, 0.0);
+    signal[10] = 1.0;
+    xMPT(signal);
+    EXPECT_EQ(signal[10], 1.0);
+    EXPECT_EQ(signal[0], 0.0);
+}
+
 }  // namespace
 }  // namespace irr::signal
