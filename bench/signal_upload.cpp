@@ -2,15 +2,19 @@
 // image out (read and resample to 48 kHz, minimum phase, normalise against the
 // reference noise, encode). Aim: under 5 ms. Each stage is timed alone too.
 // Argument 0: a cabinet-like IR (noise under a 5 ms decay behind a direct peak);
-// 1: a mixed-phase one (a reflection louder than the direct sound), which needs
-// a longer transform for its minimum phase.
+// 1: a mixed-phase one (a reflection louder than the direct sound); both have
+// zeros close to the unit circle, so their minimum phase needs transforms 32 to
+// 64 times the IR's length. 2: a smooth one (a resonant low-pass after a
+// high-pass, as a speaker model gives), done on the first, 8 times longer try.
 #include "signal/SignalLibrary.h"
 #include "signal_support.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <span>
 #include <string>
 
@@ -19,8 +23,38 @@ namespace {
 
 constexpr int kRate = 44100;
 
+// A second-order section run over an impulse (RBJ low-pass, then a one-pole
+// high-pass).
+std::vector<double> smoothIr(std::size_t length)
+{
+    const double w = 2.0 * std::numbers::pi * 4000.0 / kRate;
+    const double alpha = std::sin(w) / (2.0 * 2.0);
+    const double a0 = 1.0 + alpha;
+    const double b0 = (1.0 - std::cos(w)) / 2.0 / a0;
+    const double b1 = (1.0 - std::cos(w)) / a0;
+    const double b2 = b0;
+    const double a1 = -2.0 * std::cos(w) / a0;
+    const double a2 = (1.0 - alpha) / a0;
+    std::vector<double> ir(length, 0.0);
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0, hpIn = 0.0, hpOut = 0.0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const double x = i == 0 ? 1.0 : 0.0;
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        hpOut = 0.995 * (hpOut + y - hpIn);
+        hpIn = y;
+        ir[i] = hpOut;
+    }
+    return ir;
+}
+
 std::vector<double> irOfKind(std::int64_t kind)
 {
+    if (kind == 2)
+        return smoothIr(22050);
     std::vector<double> ir = cabinetIr(22050, 220.0, 31 + static_cast<std::uint64_t>(kind));
     if (kind == 1)
         ir[40] += 1.5;
@@ -29,9 +63,9 @@ std::vector<double> irOfKind(std::int64_t kind)
 
 const std::filesystem::path& irFile(std::int64_t kind)
 {
-    static const std::array<std::filesystem::path, 2> files = [] {
-        std::array<std::filesystem::path, 2> made;
-        for (std::int64_t k = 0; k < 2; ++k) {
+    static const std::array<std::filesystem::path, 3> files = [] {
+        std::array<std::filesystem::path, 3> made;
+        for (std::int64_t k = 0; k < 3; ++k) {
             made[static_cast<std::size_t>(k)] = workFolder() / ("ir_44k1_" + std::to_string(k) + ".wav");
             writeWave(made[static_cast<std::size_t>(k)], irOfKind(k), 1, kRate, 24);
         }
@@ -111,9 +145,9 @@ void BM_StageEncode(benchmark::State& st)
     }
 }
 
-BENCHMARK(BM_UploadChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadChain)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageRead)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StageMinimumPhase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageMinimumPhase)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageNormalise)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageEncode)->Unit(benchmark::kMillisecond);
 
