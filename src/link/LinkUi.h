@@ -48,6 +48,39 @@ public:
     // was. Shown as a message the player confirms.
     virtual void showIRJobFailed(const std::string& text) { (void)text; }
 
+    // Firmware update on the recovery page. The bar (ProgressBar1) gets
+    // `maximum` and `value` together; the window showed it at 0 when the
+    // update was started.
+    virtual void showFirmwareProgress(int value, double maximum)
+    {
+        (void)value;
+        (void)maximum;
+    }
+    // The image was refused before anything was sent: `text` goes into the
+    // file label (Label44); the UPDATE button stays disabled.
+    virtual void showFirmwareFileProblem(const std::string& text) { (void)text; }
+    // The update stopped half-way: `text` in a message box the player
+    // confirms, then the UPDATE button enabled again.
+    virtual void showFirmwareFailed(const std::string& text) { (void)text; }
+
+    // Preset backup (export and import), both on the editor's thin bar pbMain.
+    virtual void showBackupProgress(int value, int maximum)
+    {
+        (void)value;
+        (void)maximum;
+    }
+    // The backup file was written: pbMain at 0, the drawer closed, the
+    // default cursor back.
+    virtual void showBackupExported() {}
+    // The backup replaced the current preset (the images are already set):
+    // RefreshPage(0), the current row of the preset list and the top bar's
+    // name and number from PresetBank[CurPresetNo], pbMain at 0, the drawer
+    // closed.
+    virtual void showBackupImported() {}
+    // Export or import stopped; `text` says what was and was not changed.
+    // A message the player confirms; pbMain at 0 and the default cursor back.
+    virtual void showBackupFailed(const std::string& text) { (void)text; }
+
     // Bluetooth LE read-out screens. The progress steps go through
     // showReadoutProgress (maximum 329 over this link).
     // Gate passed: "BT: BLUMO:IR", the password overlay closed, progress

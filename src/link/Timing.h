@@ -14,10 +14,9 @@ struct Timing {
     Millis usbWhileBle{1000};     // USB task sleep while the unit is on Bluetooth LE
     Millis replyShort{4000};      // settings, IR name, preset block
     Millis replyPCMap{5000};
-    Millis replyIRUpload{6000};
-    Millis replyIRStore{10000};
-    Millis replyFormat{40000};
-    Millis replyFirmware{100000};
+    Millis replyFwErase{40000};   // firmware update: erasing the flash before the chunks
+    Millis replyFwChunk{6000};    // firmware update: one 32-byte chunk written
+    Millis fwRebootWait{444};     // after the finish frame, before the waiting screen
     Millis replyIRSave{4000};     // store a preview buffer in a slot
     Millis replyIRDelete{4000};
     Millis replyIRBlock{10000};   // one 64-byte block of a slot image

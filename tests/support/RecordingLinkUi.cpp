@@ -18,6 +18,13 @@ const char* toString(UiCall call)
     case UiCall::UsbAccessProblem: return "UsbAccessProblem";
     case UiCall::IRExportDialog: return "IRExportDialog";
     case UiCall::IRJobFailed: return "IRJobFailed";
+    case UiCall::FirmwareProgress: return "FirmwareProgress";
+    case UiCall::FirmwareFileProblem: return "FirmwareFileProblem";
+    case UiCall::FirmwareFailed: return "FirmwareFailed";
+    case UiCall::BackupProgress: return "BackupProgress";
+    case UiCall::BackupExported: return "BackupExported";
+    case UiCall::BackupImported: return "BackupImported";
+    case UiCall::BackupFailed: return "BackupFailed";
     }
     return "?";
 }

@@ -26,12 +26,20 @@ enum class UiCall {
     UsbAccessProblem,
     IRExportDialog,  // text: the suggested file name
     IRJobFailed,
+    FirmwareProgress,     // value and maximum
+    FirmwareFileProblem,  // text: the file label's new text
+    FirmwareFailed,       // text: the message
+    BackupProgress,       // value and maximum
+    BackupExported,
+    BackupImported,
+    BackupFailed,         // text: the message
 };
 
 struct UiEvent {
     UiCall call;
     int value = 0;
     std::string text;
+    double maximum = 0;
 };
 
 const char* toString(UiCall call);
@@ -49,6 +57,19 @@ public:
     void showUsbAccessProblem(const std::string& text) override { record({UiCall::UsbAccessProblem, 0, text}); }
     std::optional<std::string> chooseIRExportFile(const std::string& suggestedName) override;
     void showIRJobFailed(const std::string& text) override { record({UiCall::IRJobFailed, 0, text}); }
+    void showFirmwareProgress(int value, double maximum) override
+    {
+        record({UiCall::FirmwareProgress, value, {}, maximum});
+    }
+    void showFirmwareFileProblem(const std::string& text) override { record({UiCall::FirmwareFileProblem, 0, text}); }
+    void showFirmwareFailed(const std::string& text) override { record({UiCall::FirmwareFailed, 0, text}); }
+    void showBackupProgress(int value, int maximum) override
+    {
+        record({UiCall::BackupProgress, value, {}, static_cast<double>(maximum)});
+    }
+    void showBackupExported() override { record({UiCall::BackupExported, 0, {}}); }
+    void showBackupImported() override { record({UiCall::BackupImported, 0, {}}); }
+    void showBackupFailed(const std::string& text) override { record({UiCall::BackupFailed, 0, text}); }
 
     // What the export dialog answers: a path, or nothing (cancelled, the default).
     void setExportChoice(std::optional<std::string> path);

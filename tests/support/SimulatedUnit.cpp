@@ -1,5 +1,6 @@
 #include "support/SimulatedUnit.h"
 
+#include "link/FirmwareUpdate.h"
 #include "link/FrameLayouts.h"
 #include "link/WireCodes.h"
 
@@ -45,6 +46,14 @@ struct SimulatedUnit::Core {
     std::array<int, 2> uploadPieces{};
     int opens = 0;
     int devicesOpen = 0;
+    FirmwareLog firmware;
+    std::array<Byte, kPresetSize> written{};  // a record coming in over cmdWritePreset
+    int writtenChunks = 0;
+    int presetWrites = 0;
+
+    bool recovery() const { return product.find(kRecoveryMarker) != std::string::npos; }
+    void handleRecovery(const Report& r);
+    void takePresetChunk(const Report& r);
 
     std::string path() const { return "/dev/hidraw-sim" + std::to_string(plugCount); }
 
@@ -170,8 +179,68 @@ void SimulatedUnit::Core::reply(const Report& request, const ReplyBytes& bytes)
     changed.notify_all();
 }
 
+void SimulatedUnit::Core::handleRecovery(const Report& r)
+{
+    ReplyBytes out{};
+    switch (r[1]) {
+    case cmdFwStart:
+        ++firmware.starts;
+        firmware.image.clear();
+        firmware.chunks = 0;
+        break;
+    case cmdFwErase:
+        ++firmware.erases;
+        firmware.eraseUnits = r[2];
+        reply(r, out);
+        break;
+    case cmdFwChunk: {
+        const int index = (r[2] << 8) | r[3];
+        if (index == firmware.chunks) {
+            firmware.image.insert(firmware.image.end(), r.begin() + 4, r.begin() + 36);
+            ++firmware.chunks;
+        } else {
+            out[2] = 2;
+        }
+        reply(r, out);
+        break;
+    }
+    case cmdFwFinish:
+        ++firmware.finishes;
+        product = "BLUMO:IR II";
+        unplugLocked();
+        break;
+    default:
+        break;  // the boot loader knows nothing else
+    }
+}
+
+void SimulatedUnit::Core::takePresetChunk(const Report& r)
+{
+    constexpr int kChunks = 17;
+    constexpr int kChunkBytes = 62;
+    const int k = r[2];
+    if (k == 0)
+        writtenChunks = 0;
+    if (k != writtenChunks || k >= kChunks) {
+        writtenChunks = 0;  // out of order: the record is dropped
+        return;
+    }
+    const std::size_t first = static_cast<std::size_t>(k) * kChunkBytes;
+    std::copy_n(r.begin() + 3, std::min<std::size_t>(kChunkBytes, kPresetSize - first), written.begin() + first);
+    if (++writtenChunks == kChunks) {
+        std::memcpy(&data.live, written.data(), kPresetSize);
+        data.bank[data.current] = data.live;
+        ++presetWrites;
+        writtenChunks = 0;
+    }
+}
+
 void SimulatedUnit::Core::handle(const Report& r)
 {
+    if (recovery()) {
+        handleRecovery(r);
+        return;
+    }
     // r[0] is the report number; the frame's code is r[1], its payload from r[2].
     UnitData& d = data;
     ReplyBytes out{};
@@ -311,6 +380,7 @@ void SimulatedUnit::Core::handle(const Report& r)
     case cmdDelayBlock: applyBlock(d.live, blkDelay, r, layout::kDelay); break;
     case cmdReverbBlock: applyBlock(d.live, blkReverb, r, layout::kReverb); break;
     case cmdGoodbye: ++d.goodbyes; break;
+    case cmdWritePreset: takePresetChunk(r); break;
     default: break;  // codes of later jobs: recorded only
     }
 }
@@ -420,6 +490,18 @@ void SimulatedUnit::setProductString(std::string product)
 {
     std::lock_guard lock(core_->mutex);
     core_->product = std::move(product);
+}
+
+FirmwareLog SimulatedUnit::firmware() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->firmware;
+}
+
+int SimulatedUnit::presetWrites() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->presetWrites;
 }
 
 void SimulatedUnit::plugIn()

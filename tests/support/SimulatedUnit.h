@@ -42,6 +42,16 @@ struct UnitData {
     static UnitData sample();
 };
 
+// What a unit in recovery mode was sent, as it assembled it.
+struct FirmwareLog {
+    int starts = 0;
+    int erases = 0;
+    int eraseUnits = 0;        // byte 2 of the last erase
+    std::vector<Byte> image;   // the chunks taken, in order, 32 bytes each
+    int chunks = 0;            // chunks taken since the last start
+    int finishes = 0;
+};
+
 enum class ReplyFault {
     None,
     Silent,   // no reply at all (the read times out)
@@ -58,6 +68,14 @@ public:
     void withData(const std::function<void(UnitData&)>& f);
     UnitData data() const;
     void setProductString(std::string product);  // contains "Recovery" in recovery mode
+    // A unit in recovery mode answers only the firmware frames: the erase
+    // with a zero report, each chunk taken in order with byte 2 = 0 (a chunk
+    // out of order with 2). After the finish frame it reboots: it leaves the
+    // bus and, when plugged in again, is a normal unit.
+    FirmwareLog firmware() const;
+    // Whole records written with cmdWritePreset (17 chunks in order); each
+    // replaces the current preset, played and stored.
+    int presetWrites() const;
 
     // --- the IR library ---------------------------------------------------
     // A slot's image (65,536 bytes); empty when the slot holds none.
