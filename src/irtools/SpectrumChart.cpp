@@ -174,7 +174,10 @@ SpectrumChart::SpectrumChart(std::shared_ptr<const SpectrumSource> source, QWidg
         series_[i] = line;
     }
     series_[2]->setVisible(false);  // the result is shown once there is one
+    // The view came with a chart of its own, which it lets go, not deletes.
+    QChart* unused = this->chart();
     setChart(chart);
+    delete unused;
 }
 
 void SpectrumChart::setToggles(const std::array<QAbstractButton*, kSeriesCount>& toggles)
