@@ -1,0 +1,600 @@
+// Preset backup: the .bkp layout alone, then export and import end to end
+// through the USB task against the simulated unit. A file that does not fit
+// its record changes nothing; a fault mid-way leaves no file (or the old one
+// whole), leaves the preset as it was, and tells the player.
+#include "link/FirmwareUpdate.h"
+#include "link/IrLibraryJobs.h"
+#include "link/PresetBackup.h"
+#include "link/UsbLinkTask.h"
+#include "support/RecordingLinkUi.h"
+#include "support/SimulatedUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace irr::link {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using sim::Report;
+using sim::ReplyFault;
+using sim::SimulatedUnit;
+using sim::UiCall;
+using Bytes = std::vector<Byte>;
+
+constexpr std::size_t kModeByte = 192;
+constexpr std::size_t kSlotA = 207, kSlotC = 231, kSlotB = 213, kSlotD = 237;
+constexpr std::array<int, 4> kFreeSlots{2, 5, 8, 11};  // the simulated unit leaves every third slot empty
+
+Timing fastTiming()
+{
+    Timing t;
+    t.afterPass = Millis{2};
+    t.usbSearch = Millis{2};
+    t.usbWhileBle = Millis{2};
+    t.replyShort = Millis{50};
+    t.replyPCMap = Millis{50};
+    t.replyIRSave = Millis{150};
+    t.replyIRBlock = Millis{150};
+    return t;
+}
+
+template <class Pred>
+bool eventually(Pred pred, std::chrono::milliseconds timeout = 20s)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+Bytes noise(std::size_t n, std::uint32_t seed)
+{
+    Bytes out(n);
+    std::uint32_t x = seed * 2654435761u + 7;
+    for (Byte& b : out) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<Byte>(x);
+    }
+    return out;
+}
+
+// A slot image as an upload leaves it: samples, the marker, a short name; the
+// last 64 bytes (which a read-back does not return) are zero anyway.
+Bytes slotImage(std::uint32_t seed, const std::string& name)
+{
+    Bytes image = noise(65536, seed);
+    image[64512] = 0x22;
+    std::fill(image.begin() + 64513, image.end(), 0);
+    std::copy(name.begin(), name.end(), image.begin() + 64513);
+    return image;
+}
+
+Bytes readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const fs::path& file, const Bytes& bytes)
+{
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes recordBytes(const TPresetConfig& p)
+{
+    const auto b = p.bytes();
+    return Bytes(b.begin(), b.end());
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "bkptest-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(path_))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    fs::path path_;
+};
+
+// A whole file for a record of IR mode `mode`, blocks from `seed`.
+Bytes backupBytes(Byte mode, std::uint32_t seed)
+{
+    Bytes record = noise(1024, seed);
+    record[kModeByte] = mode;
+    const backup::Layout layout = backup::layoutFor(mode);
+    Bytes out = record;
+    for (int j = 0; j < layout.fileBlocks; ++j) {
+        const Bytes block = layout.used[static_cast<std::size_t>(j)]
+            ? slotImage(seed + static_cast<std::uint32_t>(j) + 1, "blk" + std::to_string(j))
+            : Bytes(65536, 0);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+}
+
+TEST(BackupFormat, EachModeHasItsSizeAndAWholeFileRoundTrips)
+{
+    struct Case {
+        Byte mode;
+        std::size_t size;
+        int used;
+    };
+    const Case cases[] = {{1, 66560, 1}, {2, 132096, 2}, {3, 263168, 4}, {4, 263168, 3}, {0, 66560, 0}, {9, 66560, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        const backup::Layout layout = backup::layoutFor(c.mode);
+        EXPECT_EQ(backup::fileSizeFor(layout), c.size);
+        EXPECT_EQ(layout.usedCount(), c.used);
+        const Bytes bytes = backupBytes(c.mode, c.mode * 10u);
+        ASSERT_EQ(bytes.size(), c.size);
+        auto parsed = backup::parse(bytes);
+        ASSERT_TRUE(std::holds_alternative<backup::BackupFile>(parsed));
+        EXPECT_EQ(backup::serialize(std::get<backup::BackupFile>(parsed)), bytes);
+    }
+    // Serial mode as older files hold it: the record and one block of zeros, no IR.
+    Bytes old = backupBytes(0, 5);
+    old[kModeByte] = 4;
+    auto parsed = backup::parse(old);
+    ASSERT_TRUE(std::holds_alternative<backup::BackupFile>(parsed));
+    EXPECT_EQ(std::get<backup::BackupFile>(parsed).layout.usedCount(), 0);
+}
+
+TEST(BackupFormat, AFileThatDoesNotFitItsRecordIsRefused)
+{
+    const Bytes quad = backupBytes(3, 1);
+    Bytes duoWithQuadRecord = backupBytes(2, 2);
+    duoWithQuadRecord[kModeByte] = 3;
+    Bytes singleWithDuoRecord = backupBytes(1, 3);
+    singleWithDuoRecord[kModeByte] = 2;
+    const Bytes cases[] = {
+        {},
+        Bytes(1024, 0),
+        Bytes(quad.begin(), quad.end() - 1),
+        [&] { Bytes b = quad; b.push_back(0); return b; }(),
+        duoWithQuadRecord,
+        singleWithDuoRecord,
+        Bytes(backup::kMaxFileBytes + 1, 3),
+    };
+    for (const Bytes& bytes : cases)
+        EXPECT_TRUE(std::holds_alternative<backup::Error>(backup::parse(bytes))) << bytes.size();
+}
+
+TEST(BackupFormat, RecordChunksAndFileNames)
+{
+    TPresetConfig record{};
+    const Bytes content = noise(1024, 77);
+    std::copy(content.begin(), content.end(), record.bytes().begin());
+    Bytes joined;
+    for (int k = 0; k < 17; ++k) {
+        const auto chunk = backup::writePresetChunk(record, k);
+        ASSERT_TRUE(chunk);
+        EXPECT_EQ(chunk->report[1], 0x22);
+        EXPECT_EQ(chunk->report[2], k);
+        const int n = k < 16 ? 62 : 32;
+        joined.insert(joined.end(), chunk->report.begin() + 3, chunk->report.begin() + 3 + n);
+        EXPECT_TRUE(std::all_of(chunk->report.begin() + 3 + n, chunk->report.end(), [](Byte b) { return b == 0; }));
+    }
+    EXPECT_EQ(joined, content);
+    EXPECT_FALSE(backup::writePresetChunk(record, 17));
+    EXPECT_FALSE(backup::writePresetChunk(record, -1));
+
+    const std::pair<const char*, const char*> names[] = {
+        {"/home/p/lead", "/home/p/lead.bkp"},
+        {"/home/p/lead.bkp", "/home/p/lead.bkp"},
+        {"/home/p/lead.txt", "/home/p/lead.txt"},
+        {"/home/p.d/lead", "/home/p.d/lead.bkp"},
+    };
+    for (const auto& [in, out] : names)
+        EXPECT_EQ(backup::withBkpExtension(in), out);
+}
+
+TEST(BackupFormat, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind)
+{
+    TempDir dir;
+    const fs::path file = dir.path() / "a.bkp";
+    ASSERT_FALSE(backup::writeFile(file.string(), Bytes{1, 2, 3}));
+    ASSERT_FALSE(backup::writeFile(file.string(), Bytes{4, 5}));  // replaced
+    EXPECT_EQ(readAll(file), (Bytes{4, 5}));
+    EXPECT_TRUE(backup::writeFile((dir.path() / "no" / "such" / "dir.bkp").string(), Bytes{1}));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.bkp"});
+}
+
+// The USB task with the production chain of job runners and a normal unit.
+class BackupJobTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unit.storeSlotImage(0, slotImage(100, "Backup A"));
+        unit.storeSlotImage(3, slotImage(103, "Backup B"));
+        unit.storeSlotImage(4, slotImage(104, "Backup D"));
+        unit.storeSlotImage(6, slotImage(106, "Backup S"));
+        unit.withData([](sim::UnitData& d) {
+            auto b = d.bank[5].bytes();
+            b[kModeByte] = 3;
+            b[kSlotA] = 0;
+            b[kSlotC] = 0;  // A and C play the same slot
+            b[kSlotB] = 3;
+            b[kSlotD] = 4;
+            d.live = d.bank[5];
+        });
+        unit.plugIn();
+        state.UIUpdating = false;
+        state.PoolReady = true;
+        task = std::make_unique<UsbLinkTask>(state, unit, ui, irJobs, timing);
+        thread = std::thread([this] { task->run(); });
+        ASSERT_TRUE(ui.waitFor(UiCall::Connected, 1, 20s));
+        ASSERT_EQ(state.withImages([](const LinkImages& im) { return im.CurPresetNo; }), 5);
+    }
+    void TearDown() override
+    {
+        state.requestStop();
+        thread.join();
+        EXPECT_EQ(unit.devicesOpen(), 0);
+    }
+
+    std::chrono::milliseconds run(std::uint32_t number, const fs::path& file)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_TRUE(state.queue(number, 0, 0, file.string()));
+        EXPECT_TRUE(eventually([&] { return state.commandsIdle(); }));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    }
+    // Sets the IR mode and slots of the current preset, edited and stored alike.
+    void setCurrentIRs(Byte mode, std::array<Byte, 4> slotsACBD)
+    {
+        state.withImages([&](LinkImages& im) {
+            auto b = im.Preset.bytes();
+            b[kModeByte] = mode;
+            b[kSlotA] = slotsACBD[0];
+            b[kSlotC] = slotsACBD[1];
+            b[kSlotB] = slotsACBD[2];
+            b[kSlotD] = slotsACBD[3];
+            im.storeCurrentPreset();
+        });
+    }
+    std::vector<Report> sentSince(std::size_t from) const
+    {
+        const auto all = unit.reports();
+        return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
+    }
+    static int countCode(const std::vector<Report>& reports, Byte code)
+    {
+        return static_cast<int>(std::count_if(reports.begin(), reports.end(), [&](const Report& r) { return r[1] == code; }));
+    }
+    std::vector<int> progressOf(UiCall call) const
+    {
+        std::vector<int> out;
+        for (const auto& e : ui.events())
+            if (e.call == call)
+                out.push_back(e.value);
+        return out;
+    }
+    TPresetConfig current() const { return state.withImages([](const LinkImages& im) { return im.Preset; }); }
+
+    // Everything an import may change, to compare before and after.
+    struct Snapshot {
+        LinkImages images;
+        sim::UnitData unitData;
+        std::vector<Bytes> slots;
+        bool operator==(const Snapshot& o) const
+        {
+            return recordBytes(images.Preset) == recordBytes(o.images.Preset)
+                && recordBytes(images.PresetSent) == recordBytes(o.images.PresetSent)
+                && recordBytes(images.PresetBank[5]) == recordBytes(o.images.PresetBank[5])
+                && images.IRNames == o.images.IRNames && recordBytes(unitData.live) == recordBytes(o.unitData.live)
+                && recordBytes(unitData.bank[5]) == recordBytes(o.unitData.bank[5]) && unitData.irNames == o.unitData.irNames
+                && slots == o.slots;
+        }
+    };
+    Snapshot snapshot() const
+    {
+        Snapshot s{state.withImages([](const LinkImages& im) { return im; }), unit.data(), {}};
+        for (int slot = 0; slot < kIRSlotCount; ++slot)
+            s.slots.push_back(unit.slotImage(slot));
+        return s;
+    }
+
+    Timing timing = fastTiming();
+    std::vector<double> nData = std::vector<double>(48000, 0.0);
+    LinkState state;
+    SimulatedUnit unit;
+    sim::RecordingLinkUi ui;
+    PresetBackupJobs backupJobs;
+    FirmwareJobs firmwareJobs{{}, &backupJobs};
+    IrLibraryJobs irJobs{nData, &firmwareJobs};
+    std::unique_ptr<UsbLinkTask> task;
+    std::thread thread;
+    TempDir dir;
+};
+
+TEST_F(BackupJobTest, QuadPresetExportsThenImportsWithItsIRsByteForByte)
+{
+    const fs::path first = dir.path() / "lead.bkp";
+    const TPresetConfig stored = unit.data().bank[5];
+    std::size_t mark = unit.reportCount();
+    run(pcExportPreset, first);
+    ASSERT_EQ(ui.count(UiCall::BackupFailed), 0) << ui.texts(UiCall::BackupFailed).front();
+    EXPECT_EQ(ui.calls().back(), UiCall::BackupExported);
+
+    // The slot that A and C share is read once: three slots of 1,023 blocks each.
+    auto sent = sentSince(mark);
+    EXPECT_EQ(sent.size(), 3u * 1023u);
+    EXPECT_EQ(sim::frameHead(sent[1022], 4), (Bytes{0x0D, 0x00, 0x03, 0xFE}));
+    EXPECT_EQ(progressOf(UiCall::BackupProgress), (std::vector<int>{1, 2, 3, 4}));
+
+    const Bytes file = readAll(first);
+    ASSERT_EQ(file.size(), 263168u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 1024), recordBytes(stored));
+    const Bytes blockOf[] = {unit.slotImage(0), unit.slotImage(0), unit.slotImage(3), unit.slotImage(4)};
+    for (std::size_t j = 0; j < 4; ++j)
+        EXPECT_TRUE(std::equal(blockOf[j].begin(), blockOf[j].end(), file.begin() + 1024 + 65536 * static_cast<std::ptrdiff_t>(j)))
+            << "block " << j;
+
+    ui.clear();
+    mark = unit.reportCount();
+    run(pcImportPreset, first);
+    ASSERT_EQ(ui.count(UiCall::BackupFailed), 0) << ui.texts(UiCall::BackupFailed).front();
+    sent = sentSince(mark);
+    ASSERT_EQ(sent.size(), 4u * (1058u + 1u) + 17u);
+    for (int k = 0; k < 17; ++k)
+        EXPECT_EQ(sent[sent.size() - 17 + static_cast<std::size_t>(k)][2], k);
+
+    // Four new slots, one per block, even for the shared one.
+    TPresetConfig expected = stored;
+    expected.bytes()[kSlotA] = 2;
+    expected.bytes()[kSlotC] = 5;
+    expected.bytes()[kSlotB] = 8;
+    expected.bytes()[kSlotD] = 11;
+    for (std::size_t j = 0; j < 4; ++j)
+        EXPECT_EQ(unit.slotImage(kFreeSlots[j]), blockOf[j]) << "slot " << kFreeSlots[j];
+    const sim::UnitData after = unit.data();
+    EXPECT_EQ(recordBytes(after.bank[5]), recordBytes(expected));
+    EXPECT_EQ(recordBytes(after.live), recordBytes(expected));
+    EXPECT_EQ(unit.presetWrites(), 1);
+    state.withImages([&](const LinkImages& im) {
+        EXPECT_EQ(im.CurPresetNo, 5);
+        EXPECT_EQ(recordBytes(im.Preset), recordBytes(expected));
+        EXPECT_EQ(recordBytes(im.PresetSent), recordBytes(expected));
+        EXPECT_EQ(recordBytes(im.PresetBank[5]), recordBytes(expected));
+        EXPECT_EQ(im.irNameText(2), "Backup A");
+        EXPECT_EQ(im.irNameText(11), "Backup D");
+    });
+    EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 4);
+    EXPECT_EQ(progressOf(UiCall::BackupProgress), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(ui.calls().back(), UiCall::BackupImported);
+
+    // The imported preset backs up to the same IRs, now from its own slots.
+    const fs::path second = dir.path() / "again.bkp";
+    run(pcExportPreset, second);
+    const Bytes again = readAll(second);
+    ASSERT_EQ(again.size(), file.size());
+    EXPECT_EQ(Bytes(again.begin(), again.begin() + 1024), recordBytes(expected));
+    EXPECT_TRUE(std::equal(file.begin() + 1024, file.end(), again.begin() + 1024));
+}
+
+TEST_F(BackupJobTest, EveryIRModeWritesItsBlocksAndImportPointsOnlyItsSlots)
+{
+    struct Case {
+        Byte mode;
+        std::size_t size;
+        std::vector<int> readSlots;    // slots read, in order
+        std::array<Byte, 4> imported;  // slot bytes A, C, B, D after the import
+    };
+    const Case cases[] = {
+        {1, 66560, {0}, {2, 0, 0, 0}},
+        {2, 132096, {0, 3}, {5, 8, 0, 0}},
+        {4, 263168, {0, 3, 4}, {11, 14, 0, 17}},  // serial: B is not played
+        {7, 66560, {}, {0, 0, 0, 0}},             // unknown mode: the record alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        setCurrentIRs(c.mode, {0, 3, 6, 4});
+        const fs::path file = dir.path() / ("m" + std::to_string(c.mode) + ".bkp");
+        ui.clear();
+        std::size_t mark = unit.reportCount();
+        run(pcExportPreset, file);
+        ASSERT_EQ(ui.count(UiCall::BackupExported), 1);
+        std::vector<int> read;
+        for (const Report& r : sentSince(mark))
+            if (r[1] == 0x0D && r[3] == 0 && r[4] == 0)
+                read.push_back(r[2]);
+        EXPECT_EQ(read, c.readSlots);
+        const Bytes bytes = readAll(file);
+        ASSERT_EQ(bytes.size(), c.size);
+        if (c.mode == 4) {  // the block of the slot serial mode does not play stays zero
+            EXPECT_TRUE(std::all_of(bytes.begin() + 1024 + 2 * 65536, bytes.begin() + 1024 + 3 * 65536,
+                                    [](Byte b) { return b == 0; }));
+        }
+
+        run(pcImportPreset, file);
+        ASSERT_EQ(ui.count(UiCall::BackupImported), 1) << (ui.count(UiCall::BackupFailed) ? ui.texts(UiCall::BackupFailed).front() : "");
+        const TPresetConfig now = current();
+        const auto b = now.bytes();
+        EXPECT_EQ((std::array<Byte, 4>{b[kSlotA], b[kSlotC], b[kSlotB], b[kSlotD]}), c.imported);
+        EXPECT_EQ(recordBytes(unit.data().bank[5]), recordBytes(current()));
+    }
+}
+
+TEST_F(BackupJobTest, ABackupThatDoesNotFitItsRecordChangesNothing)
+{
+    const Bytes quad = backupBytes(3, 9);
+    Bytes mismatched = backupBytes(2, 10);
+    mismatched[kModeByte] = 3;
+    const std::pair<std::string, Bytes> files[] = {
+        {"truncated.bkp", Bytes(quad.begin(), quad.end() - 100)},
+        {"trailing.bkp", [&] { Bytes b = quad; b.push_back(1); return b; }()},
+        {"mismatched.bkp", mismatched},
+        {"empty.bkp", {}},
+        {"huge.bkp", Bytes(backup::kMaxFileBytes + 1, 1)},
+    };
+    const Snapshot before = snapshot();
+    const std::size_t mark = unit.reportCount();
+    std::vector<fs::path> paths;
+    for (const auto& [name, bytes] : files) {
+        writeAll(dir.path() / name, bytes);
+        paths.push_back(dir.path() / name);
+    }
+    paths.push_back(dir.path() / "missing.bkp");
+    paths.push_back(dir.path());
+    for (const fs::path& p : paths)
+        run(pcImportPreset, p);
+    EXPECT_EQ(ui.count(UiCall::BackupFailed), static_cast<int>(paths.size()));
+    for (const std::string& text : ui.texts(UiCall::BackupFailed))
+        EXPECT_NE(text.find("Nothing was sent"), std::string::npos) << text;
+    EXPECT_EQ(unit.reportCount(), mark);
+    EXPECT_TRUE(snapshot() == before);
+    EXPECT_EQ(ui.count(UiCall::BackupImported), 0);
+}
+
+TEST_F(BackupJobTest, ExportThatCannotReadEveryIRWritesNoFileAndKeepsAnOldOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SimulatedUnit&)> inject;
+    };
+    const auto lateBlock = [](const Report& r) { return r[1] == 0x0D && r[2] == 3 && ((r[3] << 8) | r[4]) >= 500; };
+    const Case cases[] = {
+        {"silence", [&](SimulatedUnit& u) { u.setFaultFilter(lateBlock); u.setReplyFault(ReplyFault::Silent); }},
+        {"short", [&](SimulatedUnit& u) { u.setFaultFilter(lateBlock); u.setReplyFault(ReplyFault::Short, 20); }},
+        {"unplug", [](SimulatedUnit& u) { u.unplugAfterReports(1500); }},
+    };
+    const fs::path file = dir.path() / "keep.bkp";
+    const Bytes old{'o', 'l', 'd'};
+    writeAll(file, old);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        c.inject(unit);
+        const auto took = run(pcExportPreset, file);
+        EXPECT_LT(took, 1023 * 3 * 2ms + timing.replyIRBlock * 3);
+        ASSERT_EQ(ui.count(UiCall::BackupFailed), 1);
+        EXPECT_NE(ui.texts(UiCall::BackupFailed).front().find("No file was written"), std::string::npos);
+        EXPECT_EQ(ui.count(UiCall::BackupExported), 0);
+        EXPECT_EQ(readAll(file), old);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"keep.bkp"});
+        unit.setFaultFilter(nullptr);
+        unit.setReplyFault(ReplyFault::None);
+    }
+}
+
+TEST_F(BackupJobTest, ExportRefusesAPresetItCannotBackUpAsItIs)
+{
+    const fs::path file = dir.path() / "x.bkp";
+    // A slot byte outside the library.
+    setCurrentIRs(2, {0, 200, 0, 0});
+    const std::size_t mark = unit.reportCount();
+    run(pcExportPreset, file);
+    // An IR mode changed in the editor but not saved: the record would not match its blocks.
+    setCurrentIRs(1, {0, 0, 0, 0});
+    state.withImages([](LinkImages& im) { im.Preset.bytes()[kModeByte] = 3; });
+    run(pcExportPreset, file);
+
+    const auto texts = ui.texts(UiCall::BackupFailed);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("slot 200"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find("not saved"), std::string::npos) << texts[1];
+    EXPECT_EQ(unit.reportCount(), mark);
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(BackupJobTest, ImportStoppedHalfWayLeavesThePresetAndSaysWhichSlotsWereMade)
+{
+    const fs::path file = dir.path() / "duo.bkp";
+    writeAll(file, backupBytes(2, 21));
+    struct Case {
+        const char* name;
+        std::function<void(SimulatedUnit&)> inject;
+        std::vector<int> created;  // slots stored before the fault
+    };
+    // Only the second store of the import is hit.
+    auto secondStore = [] {
+        return [n = std::make_shared<int>(0)](const Report& r) { return r[1] == 0x0B && ++*n == 2; };
+    };
+    const Case cases[] = {
+        {"silence", [&](SimulatedUnit& u) { u.setFaultFilter(secondStore()); u.setReplyFault(ReplyFault::Silent); }, {2}},
+        {"refused",
+         [](SimulatedUnit& u) {
+             u.setReplyEditor([n = std::make_shared<int>(0)](const Report& r, sim::ReplyBytes& reply) {
+                 if (r[1] == 0x0B && ++*n == 1)
+                     reply[1] = 255;
+             });
+         },
+         {}},
+        {"no such slot",
+         [](SimulatedUnit& u) {
+             u.setReplyEditor([](const Report& r, sim::ReplyBytes& reply) {
+                 if (r[1] == 0x0B)
+                     reply[1] = 230;
+             });
+         },
+         {}},
+        {"unplug", [](SimulatedUnit& u) { u.unplugAfterReports(1058 + 1 + 500); }, {2}},
+    };
+    const auto unitNames = unit.data().irNames;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        const TPresetConfig presetBefore = current();
+        const TPresetConfig unitBefore = unit.data().bank[5];
+        const auto namesBefore = state.withImages([](const LinkImages& im) { return im.IRNames; });
+        const std::size_t mark = unit.reportCount();
+        c.inject(unit);
+        const auto took = run(pcImportPreset, file);
+        EXPECT_LT(took, 5s);
+
+        ASSERT_EQ(ui.count(UiCall::BackupFailed), 1);
+        const std::string text = ui.texts(UiCall::BackupFailed).front();
+        EXPECT_NE(text.find("left as it was"), std::string::npos) << text;
+        EXPECT_EQ(ui.count(UiCall::BackupImported), 0);
+        EXPECT_EQ(countCode(sentSince(mark), 0x22), 0);
+        EXPECT_EQ(recordBytes(current()), recordBytes(presetBefore));
+        EXPECT_EQ(recordBytes(unit.data().bank[5]), recordBytes(unitBefore));
+        EXPECT_EQ(unit.presetWrites(), 0);
+        // The names table learns exactly the slots the unit reported stored.
+        auto names = state.withImages([](const LinkImages& im) { return im.IRNames; });
+        for (int slot : c.created) {
+            EXPECT_NE(text.find("Slots " + std::to_string(slot)), std::string::npos) << text;
+            EXPECT_EQ(state.withImages([&](const LinkImages& im) { return im.irNameText(slot); }), "blk0");
+            names[static_cast<std::size_t>(slot)] = namesBefore[static_cast<std::size_t>(slot)];
+        }
+        EXPECT_EQ(names, namesBefore);
+
+        unit.setFaultFilter(nullptr);
+        unit.setReplyFault(ReplyFault::None);
+        unit.setReplyEditor(nullptr);
+        // Free what the unit took, so every case starts from the same free slots.
+        unit.withData([&](sim::UnitData& d) { d.irNames = unitNames; });
+    }
+}
+
+}  // namespace
+}  // namespace irr::link
