@@ -26,6 +26,8 @@ namespace {
 constexpr int kReadoutProgressMax = 130;
 const QString kWaitingForConnection = QStringLiteral("WAITING FOR CONNECTION");
 
+}  // namespace
+
 QString fromUnitText(const std::string& latin1)
 {
     // Texts from the unit are 8-bit and fixed-length; zero bytes pad them and
@@ -36,8 +38,6 @@ QString fromUnitText(const std::string& latin1)
         text.truncate(zero);
     return text;
 }
-
-}  // namespace
 
 bool localBluetoothPoweredOn()
 {
@@ -178,15 +178,10 @@ void ConnectionScreens::showDeviceNotAccessible()
     showUsbAccessProblem(kDeviceNotAccessibleHint);
 }
 
-void ConnectionScreens::showConnected()
+ConnectionScreens::PresetSnapshot ConnectionScreens::presetSnapshot() const
 {
-    struct Snapshot {
-        std::string firmware;
-        int current = 0;
-        std::vector<std::string> names;
-    };
-    const Snapshot snap = state_->withImages([](const link::LinkImages& images) {
-        Snapshot s;
+    return state_->withImages([](const link::LinkImages& images) {
+        PresetSnapshot s;
         s.firmware = images.HWVersion;
         s.current = images.CurPresetNo;
         s.names.reserve(images.PresetBank.size());
@@ -194,6 +189,33 @@ void ConnectionScreens::showConnected()
             s.names.push_back(preset.nameText());
         return s;
     });
+}
+
+void ConnectionScreens::showPresetHeader(const PresetSnapshot& snap)
+{
+    const std::size_t current = static_cast<std::size_t>(snap.current) < snap.names.size()
+                                    ? static_cast<std::size_t>(snap.current)
+                                    : 0;
+    if (auto* l = control<QLabel>("Label343"))
+        l->setText(snap.names.empty() ? QString() : fromUnitText(snap.names[current]));
+    if (auto* l = control<QLabel>("Label342"))
+        l->setText(QString::number(snap.current) + QStringLiteral(" :"));
+}
+
+void ConnectionScreens::fillBankList(const PresetSnapshot& snap)
+{
+    if (auto* list = control<QListWidget>("lbBankList")) {
+        list->setUpdatesEnabled(false);
+        list->clear();
+        for (std::size_t n = 0; n < snap.names.size(); ++n)
+            list->addItem(QString::number(n) + QStringLiteral(": ") + fromUnitText(snap.names[n]));
+        list->setUpdatesEnabled(true);
+    }
+}
+
+void ConnectionScreens::showConnected()
+{
+    const PresetSnapshot snap = presetSnapshot();
 
     if (auto* l = control<QLabel>("lbFW"))
         l->setText(QStringLiteral("FW: ") + fromUnitText(snap.firmware));
@@ -202,22 +224,8 @@ void ConnectionScreens::showConnected()
     if (hooks_.refreshPage)
         hooks_.refreshPage(0);
     showPage(control("tabMain"), QStringLiteral("tabDesktop"));
-
-    const std::size_t current = static_cast<std::size_t>(snap.current) < snap.names.size()
-                                    ? static_cast<std::size_t>(snap.current)
-                                    : 0;
-    if (auto* l = control<QLabel>("Label343"))
-        l->setText(fromUnitText(snap.names[current]));
-    if (auto* l = control<QLabel>("Label342"))
-        l->setText(QString::number(snap.current) + QStringLiteral(" :"));
-
-    if (auto* list = control<QListWidget>("lbBankList")) {
-        list->setUpdatesEnabled(false);
-        list->clear();
-        for (std::size_t n = 0; n < snap.names.size(); ++n)
-            list->addItem(QString::number(n) + QStringLiteral(": ") + fromUnitText(snap.names[n]));
-        list->setUpdatesEnabled(true);
-    }
+    showPresetHeader(snap);
+    fillBankList(snap);
     for (const char* name : {"lyMenu", "btnImport", "btnExport", "btnToneMatcher"})
         if (auto* w = control(name))
             w->setVisible(true);

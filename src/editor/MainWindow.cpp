@@ -1,5 +1,6 @@
 #include "editor/MainWindow.h"
 
+#include "editor/BleScreens.h"
 #include "editor/CloseRequestPage.h"
 #include "editor/ConnectionScreens.h"
 #include "editor/DesktopPage.h"
@@ -84,6 +85,16 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
     screenHooks.bluetoothPoweredOn = services_.bluetoothPoweredOn;
     screenHooks.requestPermissions = services_.requestPermissions;
     screenHooks.showMessage = [this](const QString& text) { showMessage(text); };
+    screenHooks.showOverlay = [this](const QString& page) { showOverlay(page); };
+    screenHooks.hideOverlay = [this] { hideOverlay(); };
+    screenHooks.chooseSaveFile = [this](const QString& defaultName, const QString& filter) {
+        return services_.chooseSaveFile(dialogParent(), defaultName, filter);
+    };
+    screenHooks.bleTask = hooks_.bleTask;
+    QWidget* tabBTPass = buildBtPasswordPage();
+    addOverlayPage(tabBTPass);
+    connect(tabBTPass->findChild<QPushButton*>(QStringLiteral("CornerButton4")), &QPushButton::clicked, screens_,
+            &ConnectionScreens::CornerButton4Click);
 
     std::weak_ptr<link::LinkState> weakState = state_;
     mainThread_ = MainThreadCall::create(

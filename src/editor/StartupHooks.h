@@ -15,6 +15,7 @@
 
 namespace irr::editor {
 
+class BleTaskCalls;
 class MainThreadCall;
 
 // What a task gets to work with. Everything is shared, so a task that outlives
@@ -37,6 +38,9 @@ struct StartupHooks {
     TaskFactory checkNewVersionThread;  // the online version check (runs once, then ends)
     TaskFactory usbPoolThread;          // the USB link task
     TaskFactory btPoolThread;           // the Bluetooth LE link task
+    // The window's way to the running Bluetooth LE task (the password, the
+    // preset download); none when no such task runs.
+    std::shared_ptr<BleTaskCalls> bleTask;
 };
 
 // A body that does nothing but wait for the close: stands in for a task that

@@ -64,4 +64,54 @@ void WindowLinkUi::showUsbAccessProblem(const std::string& text)
     onScreens([text](link::LinkUi& s) { s.showUsbAccessProblem(text); });
 }
 
+std::optional<std::string> WindowLinkUi::chooseIRExportFile(const std::string& suggestedName)
+{
+    // The answer is owned by the call: a call withdrawn at close leaves the
+    // late work nothing of ours to write into.
+    auto answer = std::make_shared<std::optional<std::string>>();
+    if (!onScreens([suggestedName, answer](link::LinkUi& s) { *answer = s.chooseIRExportFile(suggestedName); }))
+        return std::nullopt;
+    return *answer;
+}
+
+void WindowLinkUi::showIRJobFailed(const std::string& text)
+{
+    onScreens([text](link::LinkUi& s) { s.showIRJobFailed(text); });
+}
+
+void WindowLinkUi::showBleReadoutStart()
+{
+    onScreens([](link::LinkUi& s) { s.showBleReadoutStart(); });
+}
+
+void WindowLinkUi::showBleFirmwareRefused(const std::string& text)
+{
+    onScreens([text](link::LinkUi& s) { s.showBleFirmwareRefused(text); });
+}
+
+void WindowLinkUi::showBleConnected()
+{
+    onScreens([](link::LinkUi& s) { s.showBleConnected(); });
+}
+
+void WindowLinkUi::showBlePresetDownloaded()
+{
+    onScreens([](link::LinkUi& s) { s.showBlePresetDownloaded(); });
+}
+
+void WindowLinkUi::showBleUsbBusy(const std::string& text)
+{
+    onScreens([text](link::LinkUi& s) { s.showBleUsbBusy(text); });
+}
+
+void WindowLinkUi::showBlePasswordRequest()
+{
+    onScreens([](link::LinkUi& s) { s.showBlePasswordRequest(); });
+}
+
+void WindowLinkUi::showBleError(const std::string& text)
+{
+    onScreens([text](link::LinkUi& s) { s.showBleError(text); });
+}
+
 }  // namespace irr::editor

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace irr::editor {
 
@@ -36,6 +38,15 @@ public:
     void showConnected() override;
     void refreshIRLists() override;
     void showUsbAccessProblem(const std::string& text) override;
+    std::optional<std::string> chooseIRExportFile(const std::string& suggestedName) override;
+    void showIRJobFailed(const std::string& text) override;
+    void showBleReadoutStart() override;
+    void showBleFirmwareRefused(const std::string& text) override;
+    void showBleConnected() override;
+    void showBlePresetDownloaded() override;
+    void showBleUsbBusy(const std::string& text) override;
+    void showBlePasswordRequest() override;
+    void showBleError(const std::string& text) override;
 
     // Runs f(screens) on the main thread; false when it did not run.
     bool onScreens(std::function<void(link::LinkUi&)> f);
