@@ -1,8 +1,7 @@
 #pragma once
 // Puts the editor view into the window and connects the two: the page
-// refresh that the connected view runs, the preset header's toggle, and a
-// preset list control for the read-out to fill until the preset list page
-// brings its own.
+// refresh that the connected view runs, the preset header's toggle, the
+// preset list with its operations and the global settings page.
 
 namespace irr::editor {
 

@@ -1,0 +1,175 @@
+// End to end: a stored preset and a settings change travel from the real
+// widgets through the images, the command queue and the USB task to the
+// simulated unit as exact frames, and the unit ends up holding what the
+// editor shows.
+
+#include "editor/EditorView.h"
+#include "editor/PresetOperations.h"
+#include "editor/SettingsPage.h"
+#include "link/LinkState.h"
+#include "link/Timing.h"
+#include "link/UsbJobs.h"
+#include "link/UsbLinkTask.h"
+#include "support/RecordingLinkUi.h"
+#include "support/SimulatedUnit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace irr::editor {
+namespace {
+
+using link::Byte;
+using link::Millis;
+
+class PresetsToUnitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        timing.afterPass = Millis{2};
+        timing.usbSearch = Millis{5};
+        timing.replyShort = Millis{500};
+        timing.replyPCMap = Millis{500};
+        unit.withData([](sim::UnitData& d) { d.settings.MIDIChannel = 3; });
+        state.PoolReady.store(true);
+        task = std::make_unique<link::UsbLinkTask>(state, unit, ui, jobs, timing);
+        thread = std::thread([this] { task->run(); });
+
+        view = std::make_unique<EditorView>(state);
+        ops = new PresetOperations(state, *view, PresetHost{}, view.get());
+        settings = new SettingsPage(state, view->tabControl1(), view->page(QStringLiteral("tabSettings")));
+        state.UIUpdating.store(false);
+        unit.plugIn();
+        ASSERT_TRUE(ui.waitFor(sim::UiCall::Connected, 1, std::chrono::seconds(20)));
+        ops->showCurrentPreset();
+        ASSERT_TRUE(waitIdle());
+        unit.clearReports();
+        sentBefore = unit.reportCount();
+    }
+    void TearDown() override
+    {
+        state.requestStop();
+        if (thread.joinable())
+            thread.join();
+        EXPECT_EQ(unit.devicesOpen(), 0);
+    }
+
+    bool waitIdle()
+    {
+        for (int i = 0; i < 2000; ++i) {
+            QCoreApplication::processEvents();
+            if (state.commandsIdle())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // The reports since SetUp, each checked to be 65 bytes with only zeros after `frame`.
+    void expectReports(const std::vector<std::vector<Byte>>& frames)
+    {
+        ASSERT_TRUE(unit.waitForReports(sentBefore + frames.size(), std::chrono::seconds(5)));
+        state.pause(Millis{30});
+        const auto reports = unit.reports();
+        ASSERT_EQ(reports.size(), frames.size());
+        for (std::size_t r = 0; r < frames.size(); ++r) {
+            ASSERT_EQ(reports[r].size(), 65u);
+            for (std::size_t i = 0; i < reports[r].size(); ++i)
+                EXPECT_EQ(reports[r][i], i < frames[r].size() ? frames[r][i] : 0) << "report " << r << " byte " << i;
+        }
+    }
+
+    link::Timing timing;
+    link::LinkState state;
+    sim::SimulatedUnit unit;
+    sim::RecordingLinkUi ui;
+    link::JobRunner jobs;
+    std::unique_ptr<link::UsbLinkTask> task;
+    std::thread thread;
+    std::unique_ptr<EditorView> view;
+    PresetOperations* ops = nullptr;
+    SettingsPage* settings = nullptr;
+    std::size_t sentBefore = 0;
+};
+
+TEST_F(PresetsToUnitTest, AnEditedAndStoredPresetIsWhatTheUnitStores)
+{
+    const int cur = state.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
+    ASSERT_EQ(cur, 5);
+    // An edit and the store in one go: the gate block reaches the unit before the store.
+    state.withImages([](link::LinkImages& im) { im.Preset.Gate.MixR = 33; });
+    ops->Layout477Click();
+    const auto p = state.withImages([](const link::LinkImages& im) { return im.Preset; });
+    const auto& g = p.Gate;
+    expectReports({{0x00, 0x30, 0x00, g.Index, g.Bypass, g.TresholdL, g.HoldL, g.ReleaseL, g.MixL, g.TresholdR,
+                     g.HoldR, g.ReleaseR, 33},
+                    {0x00, 0x10, 5}});
+    const auto stored = state.withImages([](const link::LinkImages& im) { return im.PresetBank[5]; });
+    EXPECT_EQ(stored, p);
+    EXPECT_EQ(unit.data().bank[5], stored);
+    for (int n = 0; n < link::kPresetCount; ++n)
+        if (n != 5) {
+            EXPECT_EQ(unit.data().bank[static_cast<std::size_t>(n)], sim::UnitData::sample().bank[static_cast<std::size_t>(n)]);
+        }
+}
+
+TEST_F(PresetsToUnitTest, ARenamedPresetIsStoredWithItsName)
+{
+    ops->Layout474Click();
+    auto* box = ops->renamePage()->findChild<QLineEdit*>(QStringLiteral("edBankName"));
+    ASSERT_NE(box, nullptr);
+    box->setText(QStringLiteral("CLEAN 2"));
+    ops->Layout226Click();
+    ops->Layout477Click();
+    std::vector<Byte> name{0x00, 0x18};
+    const std::string text = "CLEAN 2";
+    name.insert(name.end(), text.begin(), text.end());
+    name.resize(2 + 62, 0);
+    expectReports({name, {0x00, 0x10, 5}});
+    EXPECT_EQ(unit.data().bank[5].nameText(), "CLEAN 2");
+    EXPECT_EQ(unit.data().bank[5], state.withImages([](const link::LinkImages& im) { return im.PresetBank[5]; }));
+}
+
+TEST_F(PresetsToUnitTest, ASettingsChangeAndAMapEntryReachTheUnit)
+{
+    settings->Layout476Click();
+    settings->findChild<QComboBox*>(QStringLiteral("PopupBox15"))->setCurrentIndex(16);
+    const auto s = state.withImages([](const link::LinkImages& im) { return im.Settings; });
+    std::vector<Byte> frame{0x00, 0x12};
+    for (int i = 0; i < 20; ++i)
+        frame.push_back(s.bytes()[static_cast<std::size_t>(i)]);
+    frame.insert(frame.end(), {16, s.MIDISkipPC, s.MIDISkipCC, s.MIDISkipClock});
+    expectReports({frame});
+
+    unit.clearReports();
+    sentBefore = unit.reportCount();
+    settings->findChild<QSpinBox*>(QStringLiteral("NumberBox4"))->setValue(10);
+    settings->findChild<QSpinBox*>(QStringLiteral("NumberBox8"))->setValue(42);
+    expectReports({{0x00, 0x20, 10, 42}});
+
+    const auto editor = state.withImages([](const link::LinkImages& im) { return im.Settings; });
+    EXPECT_EQ(editor.MIDIChannel, 16);
+    EXPECT_EQ(editor.MIDIRemapArray[10], 42);
+    EXPECT_EQ(unit.data().settings, editor);
+}
+
+}  // namespace
+}  // namespace irr::editor
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
