@@ -221,6 +221,17 @@ TEST(ToneMatcherPage, AFileThatIsNoWavIsReportedAndLeavesAnEmptyCurve)
     EXPECT_EQ(rig.items("cmbSpec1Chn"), QStringList({"Auto"}));
 }
 
+TEST(ToneMatcherPage, ClosingWhileARecordingIsReadEndsCleanly)
+{
+    PageRig rig;
+    rig.fakes.openAnswers = {qpath(rig.files.stereo()), qpath(rig.files.garbage())};
+    rig.find<QToolButton>("EditButton4")->click();
+    rig.find<QToolButton>("EditButton3")->click();
+    rig.page.reset();  // waits for the running read, drops the rest
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.fakes.messages.isEmpty());  // no completion reaches a page that is gone
+}
+
 TEST(ToneMatcherPage, ACancelledOpenChangesNothing)
 {
     PageRig rig;
