@@ -202,10 +202,12 @@ TEST(ToneMatcherPage, TheClickReturnsBeforeTheRecordingIsRead)
     rig.fakes.openAnswers.push_back(qpath(rig.files.stereo()));
     rig.find<QToolButton>("EditButton4")->click();
     EXPECT_TRUE(rig.page->busy());
+    EXPECT_FALSE(rig.find<QLabel>("lbMatcherBusy")->isHidden());  // the player sees it is working
     EXPECT_EQ(rig.items("cmbSpec1Chn"), QStringList({"Auto", "Left", "Right"}));
     EXPECT_EQ(rig.points(0), 0);
     rig.settle();
     EXPECT_GT(rig.points(0), 0);
+    EXPECT_TRUE(rig.find<QLabel>("lbMatcherBusy")->isHidden());
 }
 
 TEST(ToneMatcherPage, AFileThatIsNoWavIsReportedAndLeavesAnEmptyCurve)
