@@ -1,6 +1,7 @@
 #include "editor/ProgramHooks.h"
 
 #include "editor/NData.h"
+#include "editor/VersionCheckTask.h"
 #include "link/IrLibraryJobs.h"
 #include "link/UsbLinkTask.h"
 #include "link/transport/HidApiBus.h"
@@ -28,6 +29,7 @@ StartupHooks programStartupHooks()
 {
     StartupHooks hooks = idleStartupHooks();
     hooks.initMatcher = [] { signal::xInitMatcher(); };
+    hooks.checkNewVersionThread = versionCheckTask();
     hooks.usbPoolThread = usbLinkTask;
     return hooks;
 }

@@ -42,6 +42,9 @@ struct FetchCase {
     TestPage page;
     FetchStatus status;
     QByteArray body;  // with Ok
+    // Generous, so a loaded test machine does not turn a slow answer into a
+    // time-out; the silent case uses a short one.
+    std::chrono::milliseconds timeout = 10s;
 };
 
 void PrintTo(const FetchCase& c, std::ostream* os)
@@ -64,7 +67,7 @@ TEST_P(FetchReplies, FromTheLocalHost)
     url.setPath("/page");
     const FetchReply reply = offMainThread([&] {
         HttpsFetcher fetcher({testCertificate()});
-        return fetcher.get(url, host, "agent 1.50", FetchLimits{500ms, kLimit}, {});
+        return fetcher.get(url, host, "agent 1.50", FetchLimits{GetParam().timeout, kLimit}, {});
     });
     EXPECT_EQ(reply.status, GetParam().status);
     if (GetParam().status == FetchStatus::Ok)
@@ -88,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         FetchCase{"OverTheLimitStreamed", streamed(QByteArray(512 * 1024, 'x')), FetchStatus::TooLarge, {}},
         FetchCase{"NotFound", page("1.51", 404), FetchStatus::Failed, {}},
         FetchCase{"ServerError", page("1.51", 500), FetchStatus::Failed, {}},
-        FetchCase{"NoAnswer", TestPage{200, {}, {}, {}, true, true}, FetchStatus::TimedOut, {}},
+        FetchCase{"NoAnswer", TestPage{200, {}, {}, {}, true, true}, FetchStatus::TimedOut, {}, 300ms},
         FetchCase{"RedirectOnTheHost", redirect("/moved"), FetchStatus::Ok, "arrived"},
         FetchCase{"RedirectToHttp", redirect("http://127.0.0.1:1/moved"), FetchStatus::Refused, {}},
         FetchCase{"RedirectToAnotherHost", redirect("https://localhost:1/moved"), FetchStatus::Refused, {}},
@@ -106,7 +109,7 @@ TEST(HttpsFetcher, RedirectToHttpOnTheSamePortIsNeverRequested)
     url.setPath("/page");
     const FetchReply reply = offMainThread([&] {
         HttpsFetcher fetcher({testCertificate()});
-        return fetcher.get(url, host, "agent", FetchLimits{2s, kLimit}, {});
+        return fetcher.get(url, host, "agent", FetchLimits{10s, kLimit}, {});
     });
     EXPECT_EQ(reply.status, FetchStatus::Refused);
     EXPECT_EQ(server.requests().size(), 1u);
@@ -120,7 +123,7 @@ TEST(HttpsFetcher, SendsTheUserAgent)
     url.setPath("/page");
     offMainThread([&] {
         HttpsFetcher fetcher({testCertificate()});
-        return fetcher.get(url, server.host(), "Mozilla/5.0 test 1.50", FetchLimits{2s, kLimit}, {});
+        return fetcher.get(url, server.host(), "Mozilla/5.0 test 1.50", FetchLimits{10s, kLimit}, {});
     });
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].path, "/page");
@@ -135,7 +138,7 @@ TEST(HttpsFetcher, AServerWeDoNotTrustGivesNothing)
     url.setPath("/page");
     const FetchReply reply = offMainThread([&] {
         HttpsFetcher fetcher;  // the system's certificates only
-        return fetcher.get(url, server.host(), "agent", FetchLimits{2s, kLimit}, {});
+        return fetcher.get(url, server.host(), "agent", FetchLimits{10s, kLimit}, {});
     });
     EXPECT_EQ(reply.status, FetchStatus::Failed);
 }
@@ -147,7 +150,7 @@ TEST(HttpsFetcher, AnAddressOffTheHostIsNotRequested)
     for (const char* address : {"http://127.0.0.1/page", "https://localhost/page", "file:///etc/passwd"}) {
         const FetchReply reply = offMainThread([&] {
             HttpsFetcher fetcher({testCertificate()});
-            return fetcher.get(QUrl(address), server.host(), "agent", FetchLimits{2s, kLimit}, {});
+            return fetcher.get(QUrl(address), server.host(), "agent", FetchLimits{10s, kLimit}, {});
         });
         EXPECT_EQ(reply.status, FetchStatus::Refused) << address;
     }

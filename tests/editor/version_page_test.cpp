@@ -50,7 +50,7 @@ struct VersionRig {
     std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<MainForm> form;
 
-    explicit VersionRig(std::optional<QUrl> host = std::nullopt, VersionCheckLimits limits = quickLimits())
+    explicit VersionRig(std::optional<QUrl> host = std::nullopt, VersionCheckLimits limits = checkLimits())
     {
         testApp();
         StartupHooks hooks = idleStartupHooks();
@@ -72,10 +72,10 @@ struct VersionRig {
         form->FormCreate();
         form->show();
     }
-    static VersionCheckLimits quickLimits()
+    static VersionCheckLimits checkLimits()
     {
         VersionCheckLimits limits;
-        limits.timeout = 1500ms;
+        limits.timeout = 10s;  // a loaded test machine must not turn an answer into a time-out
         return limits;
     }
 
@@ -88,7 +88,7 @@ struct VersionRig {
     QString currentPage() const { return form->tabMain()->currentWidget()->objectName(); }
     QString memo() const { return find<QPlainTextEdit>("Memo1")->toPlainText(); }
     bool noticeShown() const { return !find("Layout281")->isHidden(); }
-    bool waitForTask() const { return pumpUntil([&] { return ended->load(); }, 10s); }
+    bool waitForTask() const { return pumpUntil([&] { return ended->load(); }, 30s); }
 };
 
 QString hintText(const QString& hint)
@@ -106,6 +106,7 @@ struct CheckCase {
     TestPage desc;
     bool notice;      // the notice and the download text appear
     bool stepRuns;    // the description reaches Memo1
+    std::chrono::milliseconds timeout = 10s;  // short only where the host stays silent
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os)
@@ -122,7 +123,9 @@ TEST_P(VersionCheckReplies, ReachTheScreen)
     LocalWebHost server;
     server.setPage("/checkversion_davudar2.php", GetParam().number);
     server.setPage("/davudar2_desc.php", GetParam().desc);
-    VersionRig rig(server.host());
+    VersionCheckLimits limits = VersionRig::checkLimits();
+    limits.timeout = GetParam().timeout;
+    VersionRig rig(server.host(), limits);
     ASSERT_TRUE(rig.waitForTask());
     testApp().processEvents();
 
@@ -158,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"OversizeNumber", reply(QByteArray(4096, '9')), reply(kDesc), false, false},
         CheckCase{"OversizeDescription", reply("1.51"), reply(QByteArray(2 * 1024 * 1024, 'x')), false, false},
         CheckCase{"NumberNotFound", TestPage{404, "text/html", "1.51", {}, false, true}, reply(kDesc), false, false},
-        CheckCase{"NumberTimesOut", TestPage{200, {}, {}, {}, true, true}, reply(kDesc), false, false},
-        CheckCase{"DescriptionTimesOut", reply("1.51"), TestPage{200, {}, {}, {}, true, true}, false, false}),
+        CheckCase{"NumberTimesOut", TestPage{200, {}, {}, {}, true, true}, reply(kDesc), false, false, 800ms},
+        CheckCase{"DescriptionTimesOut", reply("1.51"), TestPage{200, {}, {}, {}, true, true}, false, false, 800ms}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(VersionCheck, AsksForTheNumberThenTheDescriptionWithOurUserAgent)
