@@ -131,7 +131,11 @@ void PresetOperations::buildList()
     list_->setStyleSheet(QStringLiteral(
         "QListWidget { background: #1B242D; color: #E0E6EC; border: none; font-size: 20px; }"
         "QListWidget::item { padding: 6px 12px; border-bottom: 1px solid #243240; }"
-        "QListWidget::item:selected { background: #314253; color: #00BFFF; }"));
+        "QListWidget::item:selected { background: #314253; color: #00BFFF; }"
+        "QScrollBar:vertical { background: #1B242D; width: 10px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #3A4B5C; border-radius: 5px; min-height: 40px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     for (int n = 0; n < link::kPresetCount; ++n)
         list_->addItem(listItemText(n, QString()));
     if (layout)
@@ -153,6 +157,10 @@ void PresetOperations::buildHeaderTiles()
         row->insertWidget(0, previous_);
         row->addWidget(next_);
         row->addWidget(rename_);
+    } else {
+        // A view without the window's header (tests, screenshots): the handlers still work.
+        for (auto* tile : {previous_, next_, rename_})
+            tile->hide();
     }
     connect(previous_, &QPushButton::clicked, this, &PresetOperations::Layout473Click);
     connect(next_, &QPushButton::clicked, this, &PresetOperations::Layout472Click);
@@ -172,6 +180,9 @@ void PresetOperations::buildTopBarTiles()
         host_.topBarTools->addWidget(save_);
         host_.topBarTools->addWidget(copy_);
         host_.topBarTools->addWidget(paste_);
+    } else {
+        for (auto* tile : {save_, copy_, paste_})
+            tile->hide();
     }
     connect(save_, &QPushButton::clicked, this, &PresetOperations::Layout477Click);
     connect(copy_, &QPushButton::clicked, this, &PresetOperations::Layout478Click);

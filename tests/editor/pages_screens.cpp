@@ -2,12 +2,16 @@
 // documentation: pages_screens <output folder>.
 
 #include "editor/EditorView.h"
+#include "editor/PresetOperations.h"
+#include "editor/SettingsPage.h"
 #include "link/LinkState.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QPixmap>
+#include <QStackedWidget>
 
 #include <cstdio>
 
@@ -72,6 +76,25 @@ int main(int argc, char** argv)
         app.processEvents();
         ok = view.grab().save(out.filePath(QString::fromLatin1(file))) && ok;
     }
+    // The preset list as the read-out fills it, and the global settings page.
+    auto* presets = new irr::editor::PresetOperations(state, view, {}, &view);
+    static const char* const kNames[] = {"CLEAN", "CRUNCH", "LEAD + DELAY", "AMBIENT", "BASS DI", "ACOUSTIC"};
+    for (int n = 0; n < 128; ++n)
+        presets->list()->item(n)->setText(QStringLiteral("%1: %2").arg(n).arg(QString::fromLatin1(kNames[n % 6])));
+    presets->list()->setCurrentRow(3);
+    view.tabControl1()->setCurrentWidget(view.page(QStringLiteral("tabPresetsList")));
+    app.processEvents();
+    ok = view.grab().save(out.filePath(QStringLiteral("presets.png"))) && ok;
+    state.withImages([](irr::link::LinkImages& im) {
+        im.Settings.StartFrom = 3;
+        im.Settings.BTPassAct = 1;
+        im.Settings.BTPass = 0x5A3C ^ 1234;
+    });
+    auto* settings = new irr::editor::SettingsPage(state, view.tabControl1(), view.page(QStringLiteral("tabSettings")));
+    settings->RefreshSettingsPage();
+    app.processEvents();
+    ok = view.grab().save(out.filePath(QStringLiteral("settings.png"))) && ok;
+
     if (!ok)
         std::fprintf(stderr, "could not write the screenshots to %s\n", qPrintable(out.absolutePath()));
     return ok ? 0 : 1;
