@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the tone matcher tests: dialogs answered without a dialog,
+// Helpers shared by the tone matcher tests: dialogs answered without a dialog,
 // and a pump for the work that comes back from the worker thread.
 
 #include "irtools/FileServices.h"
