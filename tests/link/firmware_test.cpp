@@ -254,8 +254,9 @@ protected:
         std::iota(steps.begin(), steps.end(), 1);
         EXPECT_EQ(progress(), steps);
         for (const auto& e : ui.events()) {
-            if (e.call == UiCall::FirmwareProgress)
+            if (e.call == UiCall::FirmwareProgress) {
                 ASSERT_DOUBLE_EQ(e.maximum, static_cast<double>(image.size()) / 32 + 4);
+            }
         }
         EXPECT_EQ(ui.count(UiCall::FirmwareFailed), 0);
         EXPECT_EQ(ui.count(UiCall::FirmwareFileProblem), 0);
