@@ -1,10 +1,12 @@
 #include "editor/ProgramHooks.h"
 
+#include "editor/BleTaskHandle.h"
 #include "editor/NData.h"
 #include "editor/VersionCheckTask.h"
 #include "link/IrLibraryJobs.h"
 #include "link/UsbLinkTask.h"
 #include "link/transport/HidApiBus.h"
+#include "link/transport/QtBleCentral.h"
 #include "signal/SignalLibrary.h"
 
 namespace irr::editor {
@@ -23,6 +25,10 @@ TaskBody usbLinkTask(const TaskContext& context)
     };
 }
 
+// Only devices that advertise the unit's name are linked: another device that
+// happens to offer the same generic serial service is passed over.
+constexpr const char* kBleNameFilter = "BLUMO";
+
 }  // namespace
 
 StartupHooks programStartupHooks()
@@ -31,6 +37,10 @@ StartupHooks programStartupHooks()
     hooks.initMatcher = [] { signal::xInitMatcher(); };
     hooks.checkNewVersionThread = versionCheckTask();
     hooks.usbPoolThread = usbLinkTask;
+    auto bleTask = std::make_shared<BleTaskHandle>();
+    hooks.bleTask = bleTask;
+    hooks.btPoolThread = bleLinkTaskFactory(
+        bleTask, [] { return std::make_unique<link::QtBleCentral>(); }, kBleNameFilter);
     return hooks;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The hooks of the real program: the tone matcher's set-up, the online version
-// check against the configured web host, and the USB link task on the
-// computer's HID bus with the IR library jobs. The Bluetooth task waits for the
-// close until it is built.
+// check against the configured web host, the USB link task on the computer's
+// HID bus with the IR library jobs, and the Bluetooth LE link task over Qt
+// Bluetooth with its handle for the window.
 
 #include "editor/StartupHooks.h"
 
