@@ -200,6 +200,10 @@ void PresetOperations::buildRenameOverlay()
     edBankName_->setMaxLength(kBankNameMax);
     edBankName_->setValidator(new BankNameValidator(edBankName_));
     edBankName_->setMinimumHeight(48);
+    edBankName_->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: #243240; color: #E0E6EC; border: 1px solid #3A4B5C; border-radius: 6px;"
+        " font-size: 22px; padding: 0 12px; selection-background-color: #00BFFF; }"
+        "QLineEdit:focus { border-color: #00BFFF; }"));
     row->addWidget(edBankName_, 1);
     auto* confirm = makeTile(tabRename_, "Layout226", QStringLiteral("OK"), QStringLiteral("Rename preset"));
     confirm->setMinimumSize(120, 48);
