@@ -282,6 +282,50 @@ TEST(BleScreens, ConfirmWithoutALinkTellsThePlayerWithoutThePin)
     EXPECT_FALSE(rig.fakes.messages[0].contains("8642"));
 }
 
+TEST(IrJobScreens, TheExportDialogOffersTheNameAndWavFilterAndReturnsTheChoice)
+{
+    BleRig rig;
+    rig.fakes.chosenPath = QStringLiteral("/tmp/\u00dcber/take1");
+    const auto chosen = rig.screens().chooseIRExportFile("7  Cab\xc3\xa9.wav");  // UTF-8 both ways
+    EXPECT_EQ(rig.fakes.lastDefaultName, QStringLiteral("7  Cab\u00e9.wav"));
+    EXPECT_EQ(rig.fakes.lastFilter, "WAV files (*.wav);;All files (*.*)");
+    EXPECT_EQ(chosen, std::optional<std::string>("/tmp/\xc3\x9c" "ber/take1"));
+
+    rig.fakes.chosenPath.clear();  // cancelled
+    EXPECT_EQ(rig.screens().chooseIRExportFile("7  Cab.wav"), std::nullopt);
+    EXPECT_EQ(rig.fakes.saveDialogCalls, 2);
+}
+
+TEST(IrJobScreens, AChoiceMadeWhileTheProgramClosesIsNotUsed)
+{
+    BleRig rig;
+    // The close arrives while the dialog stands.
+    rig.screens().hooks().chooseSaveFile = [&](const QString&, const QString&) {
+        rig.state->StopThreads = true;
+        return QStringLiteral("/tmp/take1");
+    };
+    EXPECT_EQ(rig.screens().chooseIRExportFile("1  A.wav"), std::nullopt);
+
+    // Already closing: no dialog at all.
+    int dialogs = 0;
+    rig.screens().hooks().chooseSaveFile = [&](const QString&, const QString&) {
+        ++dialogs;
+        return QStringLiteral("/tmp/take1");
+    };
+    EXPECT_EQ(rig.screens().chooseIRExportFile("1  A.wav"), std::nullopt);
+    EXPECT_EQ(dialogs, 0);
+    rig.screens().showIRJobFailed("nobody reads this");
+    EXPECT_TRUE(rig.fakes.messages.empty());
+}
+
+TEST(IrJobScreens, AFailedJobIsAMessage)
+{
+    BleRig rig;
+    rig.screens().showIRJobFailed("The unit did not confirm deleting slot 12. The IR lists were left as they were.");
+    EXPECT_EQ(rig.fakes.messages,
+              std::vector<QString>{"The unit did not confirm deleting slot 12. The IR lists were left as they were."});
+}
+
 TEST(BleScreens, TheHandleReachesNoTaskWhileNoneIsAttached)
 {
     BleTaskHandle handle;

@@ -7,6 +7,7 @@
 #include "editor/BleScreens.h"
 #include "editor/BleTaskHandle.h"
 #include "editor/MainThreadCall.h"
+#include "editor/ProgramHooks.h"
 #include "editor/ShellWidgets.h"
 #include "editor/WindowLinkUi.h"
 #include "link/IrLibraryJobs.h"
@@ -335,6 +336,22 @@ TEST(BleWindowLink, APasswordTypedIntoTheOverlayLinksTheUnitAndShowsTheEditor)
     ASSERT_TRUE(rig.handle->requestPresetDownload(static_cast<link::Byte>(other)));
     const QString header = QString::number(other) + " :";
     EXPECT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label342")->text() == header; }, 10s));
+}
+
+TEST(BleWindowLink, TheProgramsLinkTasksEndAtCloseWithinTheBound)
+{
+    // The real hooks: the Bluetooth LE task on this computer's stack (which may
+    // have no adapter or no Bluetooth service at all) must still end at close.
+    testApp();
+    auto state = std::make_shared<link::LinkState>();
+    FakeServices fakes;
+    MainForm form(state, windowTiming(), programStartupHooks(), fakes.services());
+    form.FormCreate();
+    pumpUntil([] { return false; }, 800ms);
+    const auto t0 = std::chrono::steady_clock::now();
+    form.FormClose();
+    EXPECT_TRUE(form.tasksJoined());
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3500ms);
 }
 
 }  // namespace
