@@ -1,6 +1,7 @@
 #include "editor/EditorView.h"
 
 #include "editor/ChainWidgets.h"
+#include "editor/DelayPage.h"
 #include "editor/DynamicsPage.h"
 #include "editor/EditorColours.h"
 #include "editor/GatePage.h"
@@ -71,6 +72,10 @@ EditorView::EditorView(link::LinkState& state, QWidget* parent)
             page = modulationPage_ = new ModulationPage(state_, refresh, tabFX_);
         else if (name == "tabReverb")
             page = reverbPage_ = new ReverbPage(state_, refresh, tabFX_);
+        else if (name == "tabDelay")
+            page = delayPage_ = new DelayStereoPage(state_, refresh, tabFX_);
+        else if (name == "tabDelayQuad")
+            page = delayQuadPage_ = new DelayQuadPage(state_, refresh, tabFX_);
         else
             page = makeNamedPage(std::string(name).c_str(), tabFX_);
         page->resize(tabFX_->size());
@@ -205,6 +210,10 @@ void EditorView::runFiller(int page)
         filler();
         return;
     }
+    if (page == pageDelay) {
+        RefreshDelayPage(state_, *delayPage_, *delayQuadPage_);  // chooses the page by the block's Index
+        return;
+    }
     // Until a page has a filler of its own, at least show the right page.
     const auto preset = state_.withImages([](const link::LinkImages& im) { return im.Preset; });
     switch (page) {
@@ -215,7 +224,6 @@ void EditorView::runFiller(int page)
         break;
     }
     case pageEQ: showFxPage("tabEQ"); break;
-    case pageDelay: showFxPage(preset.Delay.Index == 2 ? "tabDelayQuad" : "tabDelay"); break;
     default: break;
     }
 }

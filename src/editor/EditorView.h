@@ -22,6 +22,8 @@ namespace irr::editor {
 
 class ChainCircle;
 class ChainTile;
+class DelayQuadPage;
+class DelayStereoPage;
 class DynamicsPage;
 class GatePage;
 class GeneralPage;
@@ -52,9 +54,9 @@ public:
     void Rectangle222Click();
 
     // Hooks for pages built elsewhere. The tempo hook runs on every
-    // RefreshPage; a page filler runs for its page number (the IR, EQ and delay
-    // pages: 2, 3, 6; the others fill themselves). Pages without a filler of
-    // their own just show their tabFX page.
+    // RefreshPage; a page filler runs for its page number (the IR and EQ
+    // pages: 2, 3; one set for another page runs instead of the page's own).
+    // Pages without a filler just show their tabFX page.
     void setTempoRefresh(std::function<void()> refreshTempo);
     void setPageFiller(int page, std::function<void()> filler);
 
@@ -75,6 +77,8 @@ public:
     DynamicsPage* dynamicsPage() const { return dynamicsPage_; }
     ModulationPage* modulationPage() const { return modulationPage_; }
     ReverbPage* reverbPage() const { return reverbPage_; }
+    DelayStereoPage* delayPage() const { return delayPage_; }         // tabDelay
+    DelayQuadPage* delayQuadPage() const { return delayQuadPage_; }  // tabDelayQuad
 
 public slots:
     void RadioButton4Change();
@@ -118,6 +122,8 @@ private:
     DynamicsPage* dynamicsPage_ = nullptr;
     ModulationPage* modulationPage_ = nullptr;
     ReverbPage* reverbPage_ = nullptr;
+    DelayStereoPage* delayPage_ = nullptr;
+    DelayQuadPage* delayQuadPage_ = nullptr;
     std::function<void()> refreshTempo_;
     std::array<std::function<void()>, kChainPageCount> fillers_{};
     QColor modifiedMark_;

@@ -1,0 +1,5 @@
+# Delay pages, tempo and tempo sync of the editor view.
+
+irr_add_test(pages_delay_test LABELS pages
+  SOURCES pages_delay_test.cpp effect_pages_main.cpp
+  LIBS ireditor)
