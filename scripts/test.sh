@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test twice: once under
 # AddressSanitizer + UBSan (all modules, widgets offscreen) and once under
-# ThreadSanitizer (the modules without widgets, where the threads live).
+# ThreadSanitizer (the modules without widgets, where the threads live), with
+# a short run of every fuzz target in between.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -17,6 +18,9 @@ cmake --build --preset asan -j "$jobs"
 echo "== AddressSanitizer + UBSan tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --preset asan || status=1
+
+echo "== Fuzz targets, briefly"
+scripts/fuzz.sh 10 || status=1
 
 echo "== ThreadSanitizer build"
 cmake --preset tsan >/dev/null
