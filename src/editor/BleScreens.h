@@ -10,8 +10,8 @@ class QWidget;
 
 namespace irr::editor {
 
-// The PIN the password box offers each time the overlay opens (the unit's
-// factory password; the settings page's BT PASSWORD box starts with it too).
+// The PIN the password box offers each time the overlay opens; the player
+// types the unit's own over it.
 inline constexpr int kDefaultBtPin = 1234;
 inline constexpr int kBtPinMax = 9999;
 

@@ -1,4 +1,6 @@
 // Puts the preset operations and the global settings page into the window.
+#include "editor/BleTaskHandle.h"
+#include "editor/ConnectionScreens.h"
 #include "editor/DesktopPage.h"
 #include "editor/EditorView.h"
 #include "editor/MainWindow.h"
@@ -22,6 +24,10 @@ PresetOperations* installPresetPages(MainForm& window, EditorView* view)
     host.hideOverlay = [&window] { window.hideOverlay(); };
     host.showDesktop = [&window] { window.showMainPage(QStringLiteral("tabDesktop")); };
     auto* operations = new PresetOperations(*window.state(), *view, std::move(host), view);
+    // Over Bluetooth LE the list writes to the running task itself.
+    if (std::shared_ptr<BleTaskCalls> ble = window.screens().hooks().bleTask)
+        operations->setBleCalls({[ble](link::Byte p) { return ble->sendSelectPreset(p); },
+                                 [ble](link::Byte p) { return ble->requestPresetDownload(p); }});
 
     auto* settings = new SettingsPage(*window.state(), view->tabControl1(), view->page(QStringLiteral("tabSettings")));
     QObject::connect(settings, &SettingsPage::resetRequested, operations, [operations](int tag) {

@@ -6,6 +6,8 @@
 
 #include "editor/BleScreens.h"
 #include "editor/BleTaskHandle.h"
+#include "editor/EditorView.h"
+#include "editor/EditorViewEmbedding.h"
 #include "editor/MainThreadCall.h"
 #include "editor/ProgramHooks.h"
 #include "editor/ShellWidgets.h"
@@ -283,7 +285,7 @@ struct BleWindowRig {
     FakeServices fakes;
     std::unique_ptr<MainForm> form;
 
-    explicit BleWindowRig(std::optional<std::int32_t> password)
+    explicit BleWindowRig(std::optional<std::int32_t> password, bool realEditor = false)
     {
         testApp();
         unit.setPassword(password);
@@ -292,7 +294,10 @@ struct BleWindowRig {
         hooks.btPoolThread = bleLinkTaskFactory(
             handle, [this] { return std::make_unique<ForwardingCentral>(unit); }, "BLUMO");
         form = std::make_unique<MainForm>(state, windowTiming(), hooks, fakes.services());
-        form->setEditorView(makeEditorViewStandIn());
+        if (realEditor)
+            embedEditorView(*form, new EditorView(*state));
+        else
+            form->setEditorView(makeEditorViewStandIn());
         form->FormCreate();
     }
     ~BleWindowRig()
@@ -336,6 +341,36 @@ TEST(BleWindowLink, APasswordTypedIntoTheOverlayLinksTheUnitAndShowsTheEditor)
     ASSERT_TRUE(rig.handle->requestPresetDownload(static_cast<link::Byte>(other)));
     const QString header = QString::number(other) + " :";
     EXPECT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label342")->text() == header; }, 10s));
+}
+
+TEST(BleWindowLink, ThePresetListDownloadsAnUnfetchedPresetAndSelectsAFetchedOne)
+{
+    BleWindowRig rig(std::nullopt, true);
+    ASSERT_TRUE(pumpUntil([&] { return mainPage(*rig.form) == "tabDesktop"; }, 20s));
+    const int current = rig.state->withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
+    const int other = (current + 7) % 128;
+    auto* list = rig.get<QListWidget>("lbBankList");
+    ASSERT_EQ(list->count(), 128);
+    const auto doubleClick = [&](int row) {
+        list->setCurrentRow(row);
+        emit list->itemDoubleClicked(list->item(row));
+    };
+
+    rig.unit.clearWrites();
+    doubleClick(other);
+    const QString header = QString::number(other) + " :";
+    ASSERT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label342")->text() == header; }, 10s));
+    const auto writes = rig.unit.writes();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front(), (sim::BleValue{6, static_cast<link::Byte>(other), 0}));
+    EXPECT_EQ(writes.back(), (sim::BleValue{5, static_cast<link::Byte>(other), 1}));
+
+    // The first preset is in the bank since the read-out: selected, not fetched again.
+    rig.unit.clearWrites();
+    doubleClick(current);
+    ASSERT_TRUE(rig.unit.waitForWrites(1));
+    EXPECT_EQ(rig.unit.writes().front(), (sim::BleValue{5, static_cast<link::Byte>(current), 1}));
+    EXPECT_EQ(rig.get<QLabel>("Label342")->text(), QString::number(current) + " :");
 }
 
 TEST(BleWindowLink, TheProgramsLinkTasksEndAtCloseWithinTheBound)
