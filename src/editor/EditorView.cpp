@@ -4,6 +4,7 @@
 #include "editor/DelayPage.h"
 #include "editor/DynamicsPage.h"
 #include "editor/EditorColours.h"
+#include "editor/EqPage.h"
 #include "editor/GatePage.h"
 #include "editor/GeneralPage.h"
 #include "editor/ModulationPage.h"
@@ -70,6 +71,8 @@ EditorView::EditorView(link::LinkState& state, QWidget* parent)
             page = dynamicsPage_ = new DynamicsPage(state_, refresh, tabFX_);
         else if (name == "tabMod")
             page = modulationPage_ = new ModulationPage(state_, refresh, tabFX_);
+        else if (name == "tabEQ")
+            page = eqPage_ = new EqPage(state_, refresh, tabFX_);
         else if (name == "tabReverb")
             page = reverbPage_ = new ReverbPage(state_, refresh, tabFX_);
         else if (name == "tabDelay")
@@ -202,6 +205,10 @@ void EditorView::runFiller(int page)
         modulationPage_->RefreshModulationPage();  // RefreshPage has shown tabMod already
         return;
     }
+    if (page == pageEQ) {
+        eqPage_->RefreshEQPage();
+        return;
+    }
     if (page == pageReverb) {
         reverbPage_->RefreshReverbPage();
         return;
@@ -223,7 +230,6 @@ void EditorView::runFiller(int page)
         showFxPage(kIRPages[static_cast<std::size_t>(mode - 1)]);
         break;
     }
-    case pageEQ: showFxPage("tabEQ"); break;
     default: break;
     }
 }

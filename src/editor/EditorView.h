@@ -25,6 +25,7 @@ class ChainTile;
 class DelayQuadPage;
 class DelayStereoPage;
 class DynamicsPage;
+class EqPage;
 class GatePage;
 class GeneralPage;
 class ModulationPage;
@@ -54,8 +55,8 @@ public:
     void Rectangle222Click();
 
     // Hooks for pages built elsewhere. The tempo hook runs on every
-    // RefreshPage; a page filler runs for its page number (the IR and EQ
-    // pages: 2, 3; one set for another page runs instead of the page's own).
+    // RefreshPage; a page filler runs for its page number (the IR
+    // page: 2; one set for another page runs instead of the page's own).
     // Pages without a filler just show their tabFX page.
     void setTempoRefresh(std::function<void()> refreshTempo);
     void setPageFiller(int page, std::function<void()> filler);
@@ -77,6 +78,7 @@ public:
     DynamicsPage* dynamicsPage() const { return dynamicsPage_; }
     ModulationPage* modulationPage() const { return modulationPage_; }
     ReverbPage* reverbPage() const { return reverbPage_; }
+    EqPage* eqPage() const { return eqPage_; }
     DelayStereoPage* delayPage() const { return delayPage_; }         // tabDelay
     DelayQuadPage* delayQuadPage() const { return delayQuadPage_; }  // tabDelayQuad
 
@@ -122,6 +124,7 @@ private:
     DynamicsPage* dynamicsPage_ = nullptr;
     ModulationPage* modulationPage_ = nullptr;
     ReverbPage* reverbPage_ = nullptr;
+    EqPage* eqPage_ = nullptr;
     DelayStereoPage* delayPage_ = nullptr;
     DelayQuadPage* delayQuadPage_ = nullptr;
     std::function<void()> refreshTempo_;

@@ -2,6 +2,7 @@
 
 #include "editor/DesktopPage.h"
 #include "editor/EditorView.h"
+#include "editor/EqOverlay.h"
 #include "editor/MainWindow.h"
 #include "editor/PresetOperations.h"
 
@@ -12,6 +13,7 @@ void embedEditorView(MainForm& window, EditorView* view)
     window.setEditorView(view);
     window.setRefreshPage([view](int page) { view->RefreshPage(page); });
     QObject::connect(window.desktop(), &DesktopPage::presetHeaderClicked, view, &EditorView::Rectangle222Click);
+    installEqBandEditor(window, *view);
     // The preset list (lbBankList, which the read-out fills by name), the
     // preset tiles and overlays, and the global settings page.
     installPresetPages(window, view);
