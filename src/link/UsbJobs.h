@@ -27,6 +27,8 @@ constexpr bool isUsbJob(std::uint32_t number)
         || number == pcImportPreset;
 }
 
+// Runners hand the commands they do not serve to the next one; the program
+// chains IrLibraryJobs -> FirmwareJobs -> PresetBackupJobs.
 class JobRunner {
 public:
     virtual ~JobRunner() = default;
