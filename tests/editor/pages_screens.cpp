@@ -55,6 +55,21 @@ int main(int argc, char** argv)
         p.Reverb.Index = 1;
         p.Reverb.Bypass = 0;
         p.Reverb.Mode = 9, p.Reverb.Tails = 1, p.Reverb.Dry = 100, p.Reverb.Wet = 35, p.Reverb.Reverb = 60;
+        // EQ: a low cut, a few bends and a high cut per output, the right a little brighter.
+        auto& eq = p.EQ;
+        eq.Index = 1;
+        eq.Bypass = 0;
+        eq.Level[0] = 15 + 2, eq.Level[1] = 15 - 1, eq.Mix[0] = 100, eq.Mix[1] = 90;
+        const std::uint16_t freqs[5] = {80, 250, 800, 3150, 9000};
+        const irr::link::Byte types[5] = {2, 5, 0, 0, 1};
+        const irr::link::Byte qs[5] = {7, 7, 14, 20, 7};
+        const irr::link::Byte gains[10] = {120, 150, 95, 140, 120, 120, 145, 100, 165, 120};
+        for (int b = 0; b < 10; ++b) {
+            eq.Freq[b] = freqs[b % 5];
+            eq.Types[b] = types[b % 5];
+            eq.Q[b] = qs[b % 5];
+            eq.Gain[b] = gains[b];
+        }
         im.PresetBank[0] = p;
         im.PresetBank[0].Gate.MixR = 70;  // one edit not yet stored
     });
@@ -69,7 +84,7 @@ int main(int argc, char** argv)
     view.show();
 
     bool ok = true;
-    for (const auto& [page, file] : {std::pair{0, "general.png"}, std::pair{1, "gate.png"},
+    for (const auto& [page, file] : {std::pair{0, "general.png"}, std::pair{1, "gate.png"}, std::pair{3, "eq.png"},
                                      std::pair{4, "dynamics.png"}, std::pair{5, "modulation.png"},
                                      std::pair{7, "reverb.png"}}) {
         view.RefreshPage(page);
