@@ -17,12 +17,16 @@ public:
     explicit HttpsFetcher(QList<QSslCertificate> extraCaCertificates = {});
 
     // Refused for an address that is not https on `host`; a redirect is
-    // followed only to an https address on `host`, at most five times. Only a
-    // status of 200 counts; a body over the limit is cut off as TooLarge.
+    // followed only to an https address on `host`, at most five times, and
+    // the time limit covers them all. Only a status of 200 counts; a body over
+    // the limit is cut off as TooLarge.
     FetchReply get(const QUrl& url, const QUrl& host, const QByteArray& userAgent, const FetchLimits& limits,
                    const std::function<bool()>& stopRequested) override;
 
 private:
+    FetchReply fetch(const QUrl& url, const QUrl& host, const QByteArray& userAgent, const FetchLimits& limits,
+                     const std::function<bool()>& stopRequested);
+
     QList<QSslCertificate> extraCaCertificates_;
 };
 

@@ -103,11 +103,12 @@ protected:
         QObject::connect(socket, &QObject::destroyed, [received] { delete received; });
         QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket, received] {
             *received += socket->readAll();
-            const qsizetype end = received->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            answer(socket, received->left(end));
-            received->clear();
+            // Requests without a body, one after the other on a kept connection.
+            for (qsizetype end = received->indexOf("\r\n\r\n"); end >= 0; end = received->indexOf("\r\n\r\n")) {
+                const QByteArray head = received->left(end);
+                received->remove(0, end + 4);
+                answer(socket, head);
+            }
         });
         QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         socket->startServerEncryption();
@@ -138,12 +139,16 @@ private:
         reply += "Content-Type: " + page.contentType + "\r\n";
         if (!page.location.isEmpty())
             reply += "Location: " + page.location + "\r\n";
+        // A body of declared length keeps the connection for the next request;
+        // one without a length ends with the connection.
         if (page.declareLength)
-            reply += "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n";
-        reply += "Connection: close\r\n\r\n";
+            reply += "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n\r\n";
+        else
+            reply += "Connection: close\r\n\r\n";
         reply += page.body;
         socket->write(reply);
-        socket->disconnectFromHost();
+        if (!page.declareLength)
+            socket->disconnectFromHost();
     }
 
     QSslKey key_;

@@ -62,6 +62,8 @@ TEST_P(FetchReplies, FromTheLocalHost)
     ASSERT_TRUE(server.isListening());
     server.setPage("/page", GetParam().page);
     server.setPage("/moved", TestPage{200, "text/plain", "arrived", {}, false, true});
+    server.setPage("/hop1", TestPage{301, "text/plain", {}, "/hop2", false, true});
+    server.setPage("/hop2", TestPage{307, "text/plain", {}, "/moved", false, true});
     const QUrl host = server.host();
     QUrl url = host;
     url.setPath("/page");
@@ -93,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         FetchCase{"ServerError", page("1.51", 500), FetchStatus::Failed, {}},
         FetchCase{"NoAnswer", TestPage{200, {}, {}, {}, true, true}, FetchStatus::TimedOut, {}, 300ms},
         FetchCase{"RedirectOnTheHost", redirect("/moved"), FetchStatus::Ok, "arrived"},
+        FetchCase{"RedirectChainOnTheHost", redirect("/hop1"), FetchStatus::Ok, "arrived"},
         FetchCase{"RedirectToHttp", redirect("http://127.0.0.1:1/moved"), FetchStatus::Refused, {}},
         FetchCase{"RedirectToAnotherHost", redirect("https://localhost:1/moved"), FetchStatus::Refused, {}},
-        // Qt itself turns a redirect off http(s) down before we are asked.
-        FetchCase{"RedirectToFile", redirect("file:///etc/passwd"), FetchStatus::Failed, {}},
+        FetchCase{"RedirectToFile", redirect("file:///etc/passwd"), FetchStatus::Refused, {}},
         FetchCase{"RedirectLoop", redirect("/page"), FetchStatus::Failed, {}}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
