@@ -82,6 +82,10 @@ void ConnectionScreens::showSplash()
         bar->hide();
     }
     showPage(control("tabMain"), QStringLiteral("tabSplash"));
+    // A password asked for by a link that is gone is not wanted any more; the
+    // next link asks again.
+    if (currentPageName(control("tabsUP")) == QLatin1String("tabBTPass") && hooks_.hideOverlay)
+        hooks_.hideOverlay();
 
     // Read once per showing: the indicator is not a live monitor.
     const bool bluetoothOn = hooks_.bluetoothPoweredOn && hooks_.bluetoothPoweredOn();

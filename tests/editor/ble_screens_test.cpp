@@ -270,6 +270,21 @@ TEST(BleScreens, ConfirmSendsThePinAsTypedAndShowsItNowhere)
     }
 }
 
+TEST(BleScreens, ALostLinkTakesThePasswordOverlayAwayButNoOtherOverlay)
+{
+    BleRig rig;
+    rig.screens().showBlePasswordRequest();
+    rig.typePin("4321");
+    rig.screens().showSplash();
+    EXPECT_FALSE(rig.form->overlayShown());
+
+    rig.form->close();  // the close request's overlay
+    ASSERT_TRUE(rig.form->overlayShown());
+    rig.screens().showSplash();
+    EXPECT_TRUE(rig.form->overlayShown());
+    EXPECT_EQ(currentPageName(rig.form->tabsUP()), "tabCloseReq");
+}
+
 TEST(BleScreens, ConfirmWithoutALinkTellsThePlayerWithoutThePin)
 {
     BleRig rig;
