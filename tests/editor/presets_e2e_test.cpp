@@ -139,6 +139,47 @@ TEST_F(PresetsToUnitTest, ARenamedPresetIsStoredWithItsName)
     EXPECT_EQ(unit.data().bank[5], state.withImages([](const link::LinkImages& im) { return im.PresetBank[5]; }));
 }
 
+TEST_F(PresetsToUnitTest, StoreThenSelectStoresIntoTheStoredPresetOnly)
+{
+    // The store names its preset when the task serves it; the selection right
+    // behind it must not turn it into a store over preset 9.
+    state.withImages([](link::LinkImages& im) { im.Preset.Gate.MixR = 44; });
+    const auto edited = state.withImages([](const link::LinkImages& im) { return im.Preset; });
+    ops->Layout477Click();
+    ops->list()->setCurrentRow(9);
+    ops->lbBankListDblClick();
+    const auto& g = edited.Gate;
+    expectReports({{0x00, 0x30, 0x00, g.Index, g.Bypass, g.TresholdL, g.HoldL, g.ReleaseL, g.MixL, g.TresholdR,
+                    g.HoldR, g.ReleaseR, 44},
+                   {0x00, 0x10, 5},
+                   {0x00, 0x13, 9, 1}});
+    const auto sample = sim::UnitData::sample();
+    EXPECT_EQ(unit.data().bank[5], edited);
+    EXPECT_EQ(unit.data().bank[9], sample.bank[9]);
+    EXPECT_EQ(state.withImages([](const link::LinkImages& im) { return im.Preset; }), sample.bank[9]);
+}
+
+TEST_F(PresetsToUnitTest, CopyPasteAndStoreChangeOnlyTheTargetSlot)
+{
+    ops->Layout478Click();
+    ops->list()->setCurrentRow(9);
+    ops->lbBankListDblClick();
+    ops->Layout475Click();
+    ops->Layout477Click();
+    expectReports({{0x00, 0x13, 9, 1}, {0x00, 0x27, 5, 9}, {0x00, 0x10, 9}});
+
+    const auto sample = sim::UnitData::sample();
+    auto expected = sample.bank[5];
+    std::copy(std::begin(sample.bank[9].Name), std::end(sample.bank[9].Name), expected.Name);
+    EXPECT_EQ(unit.data().bank[9], expected);
+    EXPECT_EQ(state.withImages([](const link::LinkImages& im) { return im.PresetBank[9]; }), expected);
+    for (int n = 0; n < link::kPresetCount; ++n) {
+        if (n != 9) {
+            EXPECT_EQ(unit.data().bank[static_cast<std::size_t>(n)], sample.bank[static_cast<std::size_t>(n)]) << n;
+        }
+    }
+}
+
 TEST_F(PresetsToUnitTest, ASettingsChangeAndAMapEntryReachTheUnit)
 {
     settings->Layout476Click();
