@@ -28,8 +28,8 @@ public:
     // gets 1280 x 651 and is owned by the page from then on.
     void setEditorView(QWidget* view);
     QWidget* editorView() const { return editorView_; }
-    // The top bar's row between the preset header and the menu icon, for the
-    // save, copy and paste tiles and the version tile.
+    // The top bar's row between the preset header and the new-version notice,
+    // for the save, copy and paste tiles (the version tile sits by the menu icon).
     QHBoxLayout* topBarTools() const { return tools_; }
 
     QFrame* presetHeader() const { return header_; }  // Rectangle222

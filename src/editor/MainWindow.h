@@ -86,7 +86,7 @@ public:
     // The editor view (TabControl1 and its pages) under the editor's top bar,
     // 1280 x 651; the window owns it from then on.
     void setEditorView(QWidget* view);
-    // The top bar's row for the editor's own tiles (save, copy, paste, version).
+    // The top bar's row for the editor's own tiles (save, copy, paste).
     QHBoxLayout* topBarTools() const;
 
     // --- Overlay panel (MultiView2 / tabsUP) ------------------------------------
