@@ -1,0 +1,293 @@
+#include "irtools/IrMemory.h"
+
+#include "link/Command.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <array>
+
+namespace irr::irtools {
+
+namespace {
+
+enum class Action { Preview, Add, Delete, Format, Export, Append };
+
+struct ButtonSpec {
+    IrMemoryPanel panel;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    Action action;
+};
+
+constexpr const char* kPreviewHint = "Load temporary IR for Preview, without saving.";
+constexpr const char* kAddHint = "Add IR's to device memory. Support multiple IR's selecting.";
+constexpr const char* kDeleteHint = "Delete selected IR";
+constexpr const char* kFormatHint = "Delete all IR's from the device";
+constexpr const char* kExportHint = "Export selected IR from device";
+constexpr const char* kAppendHint = "Save preview loaded IR to device memory";
+
+constexpr std::array<ButtonSpec, 14> kButtons{{
+    {IrMemoryPanel::Single, "Rectangle236", "PREVIEW", kPreviewHint, Action::Preview},
+    {IrMemoryPanel::Single, "Rectangle237", "ADD", kAddHint, Action::Add},
+    {IrMemoryPanel::Single, "Rectangle238", "DELETE", kDeleteHint, Action::Delete},
+    {IrMemoryPanel::Single, "Rectangle239", "FORMAT", kFormatHint, Action::Format},
+    {IrMemoryPanel::Single, "Rectangle31", "EXPORT", kExportHint, Action::Export},
+    {IrMemoryPanel::Single, "Rectangle234", "APPEND", kAppendHint, Action::Append},
+    {IrMemoryPanel::DuoLeft, "Rectangle246", "EXPORT", kExportHint, Action::Export},
+    {IrMemoryPanel::DuoLeft, "Rectangle247", "DELETE", kDeleteHint, Action::Delete},
+    {IrMemoryPanel::DuoLeft, "Rectangle248", "FORMAT", kFormatHint, Action::Format},
+    {IrMemoryPanel::DuoLeft, "Rectangle257", "ADD", kAddHint, Action::Add},
+    {IrMemoryPanel::DuoLeft, "Rectangle244", "PREVIEW", kPreviewHint, Action::Preview},
+    {IrMemoryPanel::DuoLeft, "Rectangle245", "APPEND", kAppendHint, Action::Append},
+    {IrMemoryPanel::DuoRight, "Rectangle28", "PREVIEW", kPreviewHint, Action::Preview},
+    {IrMemoryPanel::DuoRight, "Rectangle30", "APPEND", kAppendHint, Action::Append},
+}};
+
+// The selected row as a slot, or -1 when nothing (or no slot row) is selected.
+int selectedSlot(const QListWidget* list)
+{
+    const auto selected = list->selectedItems();
+    if (selected.isEmpty())
+        return -1;
+    const int row = list->row(selected.front());
+    return row >= 0 && row < link::kIRSlotCount ? row : -1;
+}
+
+int bufferOf(IrMemoryPanel panel) { return panel == IrMemoryPanel::DuoRight ? 1 : 0; }
+
+constexpr int kButtonHeight = 40;
+constexpr int kButtonGap = 8;
+
+}  // namespace
+
+ClickArea::ClickArea(QWidget* parent)
+    : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ClickArea::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ClickArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    event->accept();
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+QString irFileFilter() { return QStringLiteral("IR WAVs (*.wav);;All files (*.*)"); }
+
+void buildIrMemoryButtons(QWidget* panel, IrMemoryPanel kind)
+{
+    int row = 0;
+    for (const auto& spec : kButtons) {
+        if (spec.panel != kind)
+            continue;
+        auto* button = new QPushButton(QString::fromLatin1(spec.caption), panel);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        button->setToolTip(QString::fromLatin1(spec.hint));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setGeometry(6, 6 + row * (kButtonHeight + kButtonGap), panel->width() - 12, kButtonHeight);
+        ++row;
+    }
+}
+
+IrFormatPage::IrFormatPage(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabIRFormat"));
+    resize(1280, 150);
+
+    auto* warning = new QLabel(QStringLiteral("DON'T INTERRUPT! WHILE FORMATTING! "), this);
+    warning->setObjectName(QStringLiteral("lbIRFormatWarning"));
+    warning->setGeometry(40, 20, 700, 40);
+
+    auto* confirm = new ClickArea(this);
+    confirm->setObjectName(QStringLiteral("Layout82"));
+    confirm->setGeometry(40, 64, 700, 70);
+    auto* format = new QLabel(QStringLiteral("FORMAT! "), confirm);
+    format->setGeometry(0, 0, 700, 40);
+    format->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* undone = new QLabel(QStringLiteral("THIS OPERATION CANNOT BE UNDONE!"), confirm);
+    undone->setGeometry(0, 40, 700, 26);
+    undone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(confirm, &ClickArea::clicked, this, &IrFormatPage::confirmed);
+
+    auto* close = new QPushButton(QStringLiteral("X"), this);
+    close->setObjectName(QStringLiteral("Layout592"));
+    close->setGeometry(1200, 20, 48, 48);
+    connect(close, &QPushButton::clicked, this, &IrFormatPage::closeRequested);
+}
+
+IrMemory::IrMemory(link::LinkState& state, QObject* parent)
+    : QObject(parent)
+    , state_(state)
+{
+}
+
+bool IrMemory::usbLinked() const { return state_.connState() == link::connUsb; }
+
+void IrMemory::progress(int value, int maximum)
+{
+    if (services_.showProgress)
+        services_.showProgress(value, maximum);
+}
+
+void IrMemory::attachPanel(QWidget* panel, IrMemoryPanel kind, QListWidget* list)
+{
+    const int buffer = bufferOf(kind);
+    for (const auto& spec : kButtons) {
+        if (spec.panel != kind)
+            continue;
+        auto* button = panel->findChild<QPushButton*>(QString::fromLatin1(spec.name));
+        if (!button)
+            continue;
+        buttons_.emplace_back(button);
+        QPointer<QListWidget> target(list);
+        switch (spec.action) {
+        case Action::Preview:
+            connect(button, &QPushButton::clicked, this, [this, buffer, button] { previewClick(buffer, button); });
+            break;
+        case Action::Add:
+            connect(button, &QPushButton::clicked, this, [this, button] { addClick(button); });
+            break;
+        case Action::Append:
+            connect(button, &QPushButton::clicked, this, [this, buffer] { appendClick(buffer); });
+            break;
+        case Action::Delete:
+            connect(button, &QPushButton::clicked, this, [this, target] { deleteClick(target); });
+            break;
+        case Action::Export:
+            connect(button, &QPushButton::clicked, this, [this, target] { exportClick(target); });
+            break;
+        case Action::Format:
+            connect(button, &QPushButton::clicked, this, &IrMemory::formatClick);
+            break;
+        }
+    }
+    updateEnabled();
+}
+
+void IrMemory::updateEnabled()
+{
+    const bool on = usbLinked();
+    for (const auto& button : buttons_)
+        if (button)
+            button->setEnabled(on);
+}
+
+void IrMemory::previewClick(int buffer, QWidget* dialogParent)
+{
+    // A file for the preview only makes sense while the USB link is up and idle.
+    if (!usbLinked() || !state_.PoolReady.load(std::memory_order_acquire) || !services_.chooseOpenFile)
+        return;
+    const QString file = services_.chooseOpenFile(dialogParent, irFileFilter());
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    state_.queue(link::pcLoadIRPreview, static_cast<link::Byte>(buffer ? 1 : 0), 0, file.toStdString());
+}
+
+void IrMemory::appendClick(int buffer)
+{
+    if (!usbLinked())
+        return;
+    state_.queue(link::pcSaveIR, static_cast<link::Byte>(buffer ? 1 : 0));
+}
+
+void IrMemory::addClick(QWidget* dialogParent)
+{
+    if (adding_ || !usbLinked() || !state_.PoolReady.load(std::memory_order_acquire) || !services_.chooseOpenFiles)
+        return;
+    const QStringList files = services_.chooseOpenFiles(dialogParent, irFileFilter());
+    if (files.isEmpty() || !QFileInfo(files.front()).isFile())
+        return;
+
+    QPointer<IrMemory> alive(this);
+    adding_ = true;
+    progress(0, static_cast<int>(files.size()) + 1);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!QFileInfo(files[i]).isFile())
+            continue;  // gone since the dialog closed
+        if (!state_.queue(link::pcAddIR, 0, 0, files[i].toStdString()))
+            break;  // the link went away
+        progress(static_cast<int>(i) + 1, static_cast<int>(files.size()) + 1);
+        // Wait for the job while the event loop runs the task's calls onto this
+        // thread (the store's list refresh among them). The wait also ends when
+        // the USB link goes away or the program closes: the queue is cleared
+        // then and the job will not run.
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (state_.commandsIdle() || state_.connState() != link::connUsb ||
+                state_.StopThreads.load(std::memory_order_acquire))
+                loop.quit();
+        });
+        poll.start();
+        loop.exec();
+        if (!alive)
+            return;
+        if (state_.connState() != link::connUsb || state_.StopThreads.load(std::memory_order_acquire))
+            break;
+    }
+    progress(0, static_cast<int>(files.size()) + 1);
+    adding_ = false;
+}
+
+void IrMemory::deleteClick(QListWidget* list)
+{
+    if (!usbLinked() || !list)
+        return;
+    const int row = selectedSlot(list);
+    if (row < 0)
+        return;
+    state_.queue(link::pcDeleteIR, static_cast<link::Byte>(row));
+}
+
+void IrMemory::exportClick(QListWidget* list)
+{
+    if (!usbLinked() || !list)
+        return;
+    const int row = selectedSlot(list);
+    if (row < 0)
+        return;
+    state_.queue(link::pcExportIR, static_cast<link::Byte>(row), 0, list->item(row)->text().toStdString());
+}
+
+void IrMemory::formatClick()
+{
+    // Nothing is sent yet: the overlay asks first.
+    if (!usbLinked())
+        return;
+    if (services_.showFormatOverlay)
+        services_.showFormatOverlay();
+}
+
+void IrMemory::Layout82Click()
+{
+    if (!usbLinked())
+        return;
+    state_.queue(link::pcFormatIRFS);
+}
+
+void IrMemory::Layout486Click()
+{
+    // Only the USB task reads the names; over Bluetooth LE the request would be dropped.
+    if (usbLinked())
+        state_.queue(link::pcGetIRNames);
+}
+
+}  // namespace irr::irtools

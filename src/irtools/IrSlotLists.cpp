@@ -1,0 +1,56 @@
+#include "irtools/IrSlotLists.h"
+
+#include <QListWidget>
+
+#include <algorithm>
+
+namespace irr::irtools {
+
+QString irSlotItemText(const link::IRName& name, int slot)
+{
+    const QString number = QString::number(slot) + QStringLiteral(": ");
+    if (name[0] == 0)
+        return number + QStringLiteral("EMPTY SLOT");
+    const auto end = std::find(name.begin(), name.end(), link::Byte{0});
+    const auto length = static_cast<qsizetype>(end - name.begin());
+    return number + QString::fromLatin1(reinterpret_cast<const char*>(name.data()), length);
+}
+
+void RefreshIRLists(const link::LinkState& state, const std::vector<QListWidget*>& lists)
+{
+    const auto names = state.withImages([](const link::LinkImages& im) { return im.IRNames; });
+    QStringList texts;
+    texts.reserve(link::kIRSlotCount);
+    for (int slot = 0; slot < link::kIRSlotCount; ++slot)
+        texts.push_back(irSlotItemText(names[static_cast<std::size_t>(slot)], slot));
+
+    for (QListWidget* list : lists) {
+        if (!list)
+            continue;
+        list->setUpdatesEnabled(false);
+        list->clear();
+        list->addItems(texts);
+        list->setCurrentRow(-1);
+        list->clearSelection();
+        list->setUpdatesEnabled(true);
+    }
+}
+
+void setSlotMark(QListWidgetItem* item, bool marked)
+{
+    if (!item)
+        return;
+    // No check state at all on unmarked rows: they show no box.
+    if (marked)
+        item->setData(Qt::CheckStateRole, Qt::Checked);
+    else
+        item->setData(Qt::CheckStateRole, QVariant());
+}
+
+bool slotMarked(const QListWidgetItem* item)
+{
+    return item && item->data(Qt::CheckStateRole).isValid() &&
+           item->data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+}  // namespace irr::irtools
