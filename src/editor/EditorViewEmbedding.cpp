@@ -5,6 +5,7 @@
 #include "editor/EqOverlay.h"
 #include "editor/MainWindow.h"
 #include "editor/PresetOperations.h"
+#include "editor/TempoControls.h"
 
 namespace irr::editor {
 
@@ -17,6 +18,8 @@ void embedEditorView(MainForm& window, EditorView* view)
     // The preset list (lbBankList, which the read-out fills by name), the
     // preset tiles and overlays, and the global settings page.
     installPresetPages(window, view);
+    // The tempo box, lock box and tap tile in the top bar, and the sync list overlay.
+    installTempoControls(window, *view);
 }
 
 }  // namespace irr::editor

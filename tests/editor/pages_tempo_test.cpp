@@ -4,8 +4,12 @@
 // travelling to the simulated unit.
 
 #include "EffectPageFixture.h"
+#include "ShellTestSupport.h"
 
 #include "editor/DelayLogic.h"
+#include "editor/DesktopPage.h"
+#include "editor/EditorViewEmbedding.h"
+#include "editor/MainWindow.h"
 #include "editor/ModulationLogic.h"
 #include "editor/TempoControls.h"
 #include "editor/TempoLogic.h"
@@ -96,7 +100,7 @@ TEST(TempoLogic, RecomputationFollowsOnlyNoteDivisions)
     recomputeSynced(p, 240);
     EXPECT_TRUE(p == want);
 
-    for (link::Byte index : {0, 3, 255}) {
+    for (const link::Byte index : std::array<link::Byte, 3>{0, 3, 255}) {
         p.Delay.Index = index;
         want.Delay.Index = index;
         EXPECT_FALSE(recomputeSynced(p, 60).delay);
@@ -484,6 +488,53 @@ TEST_F(TempoTest, HandlersIgnoreChangesWhileControlsAreFilled)
     EXPECT_EQ(state.BlockFrameFlag.load(), 7);
 }
 
+// ---- in the window ----------------------------------------------------------------
+
+TEST(TempoInWindow, TopBarHoldsTheTempoAndTheSyncTilesOpenTheOverlay)
+{
+    auto state = std::make_shared<link::LinkState>();
+    state->withImages([](LinkImages& im) {
+        im.Preset.General.UseGlobalBPM = 1;
+        im.Settings.BPM = 132;
+        im.Preset.Delay.Index = 1;
+        im.Preset.Delay.SyncR = 11;
+        im.PresetBank[0] = im.Preset;
+        im.SettingsSent = im.Settings;
+    });
+    testing::FakeServices fakes;
+    MainForm form(state, testing::fastTiming(), idleStartupHooks(), fakes.services());
+    auto* view = new EditorView(*state);
+    embedEditorView(form, view);
+    state->UIUpdating.store(false);
+    view->RefreshPage(pageDelay);
+
+    auto* root = form.designRoot();
+    auto* box = root->findChild<TempoBox*>("nbTempo");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->value(), 132);
+    ASSERT_NE(root->findChild<QCheckBox*>("cbLockTempo"), nullptr);
+    EXPECT_TRUE(root->findChild<QCheckBox*>("cbLockTempo")->isChecked());
+    EXPECT_TRUE(form.desktop()->isAncestorOf(box)) << "in the editor's top bar";
+
+    auto* tile = root->findChild<QWidget*>("Layout99");
+    ASSERT_NE(tile, nullptr);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const QPointF at = QRectF(tile->rect()).center();
+        QMouseEvent event(type, at, tile->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tile, &event);
+    }
+    ASSERT_NE(form.tabsUP()->currentWidget(), nullptr);
+    EXPECT_EQ(form.tabsUP()->currentWidget()->objectName(), "tabSync");
+    EXPECT_TRUE(testing::pumpUntil([&] { return form.overlayShown(); }));
+    auto* list = form.tabsUP()->currentWidget()->findChild<QListWidget*>("ListBox1");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentRow(), 11);
+    EXPECT_EQ(list->count(), 22);
+    form.tabsUP()->currentWidget()->findChild<QPushButton*>("Layout592")->click();
+    EXPECT_TRUE(testing::pumpUntil([&] { return !form.overlayShown(); }));
+}
+
 // ---- end to end ----------------------------------------------------------------
 
 class TempoToUnitTest : public ::testing::Test {
@@ -573,9 +624,11 @@ TEST_F(TempoToUnitTest, TempoChangeSendsTheTempoThenTheSyncedBlocksWithFlagZero)
     EXPECT_EQ(static_cast<int>(live.Modu.ChRate), 200);
     EXPECT_EQ(static_cast<int>(live.Delay.DelayL), 500);
     EXPECT_EQ(static_cast<int>(live.Delay.DelayR), 300);
-    for (const auto& r : unit.reports())
-        if (r[1] == 0x34 || r[1] == 0x36)
+    for (const auto& r : unit.reports()) {
+        if (r[1] == 0x34 || r[1] == 0x36) {
             EXPECT_EQ(r[2], 0) << "a tempo change never claims to switch a block on";
+        }
+    }
 }
 
 }  // namespace
