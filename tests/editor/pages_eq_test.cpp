@@ -490,6 +490,25 @@ TEST_F(EqPageTest, RefreshWritesNoByteEvenFromOutOfRangeBytes)
     EXPECT_EQ(presetByte(kMix), 100);
 }
 
+TEST_F(EqPageTest, ThePlayerMovesASliderInWholeDecibels)
+{
+    editImages([](LinkImages& im) { im.Preset.EQ.Gain[0] = 125; });
+    view->RefreshPage(3);
+    EqTrackBar* s = slider("TrackBar30");
+    ASSERT_DOUBLE_EQ(s->Value(), 11.5);
+
+    s->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // one step down: -0.5 dB lands on -1 dB
+    EXPECT_DOUBLE_EQ(s->Value(), 13);
+    EXPECT_EQ(presetByte(kGain), 110);
+
+    s->setSliderDown(true);
+    s->setSliderPosition(37);  // a drag stops between steps
+    s->setSliderDown(false);
+    EXPECT_DOUBLE_EQ(s->Value(), 4);
+    EXPECT_EQ(presetByte(kGain), 200);
+    EXPECT_EQ(label("Label509"), "8 dB");
+}
+
 TEST_F(EqPageTest, AnotherPresetsMixComesBackUnchangedWithALevelMove)
 {
     editImages([](LinkImages& im) { im.Preset.EQ.Mix[0] = 12, im.Preset.EQ.Mix[1] = 88; });
