@@ -70,6 +70,15 @@ public:
     // The same with our own explanation.
     void showDeviceNotAccessible();
 
+    // Firmware update (FirmwareScreens.cpp) and preset backup (BackupScreens.cpp).
+    void showFirmwareProgress(int value, double maximum) override;
+    void showFirmwareFileProblem(const std::string& text) override;
+    void showFirmwareFailed(const std::string& text) override;
+    void showBackupProgress(int value, int maximum) override;
+    void showBackupExported() override;
+    void showBackupImported() override;
+    void showBackupFailed(const std::string& text) override;
+
     // IR library jobs (BleScreens.cpp).
     std::optional<std::string> chooseIRExportFile(const std::string& suggestedName) override;
     void showIRJobFailed(const std::string& text) override;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,6 +29,14 @@ DesktopPage::DesktopPage(int slideTimeMs, QWidget* parent) : QWidget(parent)
     editorArea_->setGeometry(0, kTopBarHeight, 1280, 720 - kTopBarHeight);
     editorLayout_ = new QVBoxLayout(editorArea_);
     editorLayout_->setContentsMargins(0, 0, 0, 0);
+
+    // The thin bar of the long IR and backup jobs, along the top bar's lower edge.
+    auto* progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("pbMain"));
+    progress->setGeometry(0, kTopBarHeight - 4, 1280, 4);
+    progress->setTextVisible(false);
+    progress->setRange(0, 1);
+    progress->setValue(0);
 
     buildDrawer(slideTimeMs);
 }

@@ -105,6 +105,7 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
         },
         timing_.uiCallPoll);
     linkUi_ = std::make_shared<WindowLinkUi>(mainThread_, screens_);
+    wireFirmwareAndBackup();
 }
 
 void MainForm::buildDesignRoot()

@@ -136,6 +136,7 @@ private:
     void buildOverlayPanel();
     irtools::FileServices toneMatcherServices();
     void wireToneMatcher();
+    void wireFirmwareAndBackup();
     void startTask(const char* name, const TaskFactory& factory);
     void stopTasks();
     QWidget* dialogParent() const;

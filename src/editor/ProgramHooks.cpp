@@ -3,7 +3,9 @@
 #include "editor/BleTaskHandle.h"
 #include "editor/NData.h"
 #include "editor/VersionCheckTask.h"
+#include "link/FirmwareUpdate.h"
 #include "link/IrLibraryJobs.h"
+#include "link/PresetBackup.h"
 #include "link/UsbLinkTask.h"
 #include "link/transport/HidApiBus.h"
 #include "link/transport/QtBleCentral.h"
@@ -19,7 +21,10 @@ TaskBody usbLinkTask(const TaskContext& context)
     // the shared state and the window's call-through outlive a join that gave up.
     return [state = context.state, ui = context.ui, timing = context.timing] {
         link::HidApiBus bus;
-        link::IrLibraryJobs jobs(NDataBuf());
+        // Each runner hands the commands it does not serve to the next.
+        link::PresetBackupJobs backup;
+        link::FirmwareJobs firmware(link::firmware::builtinImage(), &backup);
+        link::IrLibraryJobs jobs(NDataBuf(), &firmware);
         link::UsbLinkTask task(*state, bus, *ui, jobs, timing);
         task.run();
     };

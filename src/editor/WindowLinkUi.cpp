@@ -79,6 +79,41 @@ void WindowLinkUi::showIRJobFailed(const std::string& text)
     onScreens([text](link::LinkUi& s) { s.showIRJobFailed(text); });
 }
 
+void WindowLinkUi::showFirmwareProgress(int value, double maximum)
+{
+    onScreens([value, maximum](link::LinkUi& s) { s.showFirmwareProgress(value, maximum); });
+}
+
+void WindowLinkUi::showFirmwareFileProblem(const std::string& text)
+{
+    onScreens([text](link::LinkUi& s) { s.showFirmwareFileProblem(text); });
+}
+
+void WindowLinkUi::showFirmwareFailed(const std::string& text)
+{
+    onScreens([text](link::LinkUi& s) { s.showFirmwareFailed(text); });
+}
+
+void WindowLinkUi::showBackupProgress(int value, int maximum)
+{
+    onScreens([value, maximum](link::LinkUi& s) { s.showBackupProgress(value, maximum); });
+}
+
+void WindowLinkUi::showBackupExported()
+{
+    onScreens([](link::LinkUi& s) { s.showBackupExported(); });
+}
+
+void WindowLinkUi::showBackupImported()
+{
+    onScreens([](link::LinkUi& s) { s.showBackupImported(); });
+}
+
+void WindowLinkUi::showBackupFailed(const std::string& text)
+{
+    onScreens([text](link::LinkUi& s) { s.showBackupFailed(text); });
+}
+
 void WindowLinkUi::showBleReadoutStart()
 {
     onScreens([](link::LinkUi& s) { s.showBleReadoutStart(); });

@@ -40,6 +40,13 @@ public:
     void showUsbAccessProblem(const std::string& text) override;
     std::optional<std::string> chooseIRExportFile(const std::string& suggestedName) override;
     void showIRJobFailed(const std::string& text) override;
+    void showFirmwareProgress(int value, double maximum) override;
+    void showFirmwareFileProblem(const std::string& text) override;
+    void showFirmwareFailed(const std::string& text) override;
+    void showBackupProgress(int value, int maximum) override;
+    void showBackupExported() override;
+    void showBackupImported() override;
+    void showBackupFailed(const std::string& text) override;
     void showBleReadoutStart() override;
     void showBleFirmwareRefused(const std::string& text) override;
     void showBleConnected() override;

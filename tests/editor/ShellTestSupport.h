@@ -65,6 +65,9 @@ struct FakeServices {
     QString lastDefaultName;
     QString lastFilter;
     std::vector<QUrl> openedUrls;  // web pages the window asked the browser for
+    QString chosenOpenPath;        // the open dialog's answer; empty = cancelled
+    int openDialogCalls = 0;
+    QString lastOpenFilter;
 
     ShellServices services()
     {
@@ -77,6 +80,11 @@ struct FakeServices {
             lastDefaultName = defaultName;
             lastFilter = filter;
             return chosenPath;
+        };
+        s.chooseOpenFile = [this](QWidget*, const QString& filter) {
+            ++openDialogCalls;
+            lastOpenFilter = filter;
+            return chosenOpenPath;
         };
         s.openUrl = [this](const QUrl& url) { openedUrls.push_back(url); };
         return s;
