@@ -2,6 +2,7 @@
 
 #include "editor/DesktopPage.h"
 #include "editor/EditorView.h"
+#include "editor/IrPagesWiring.h"
 #include "editor/EqOverlay.h"
 #include "editor/MainWindow.h"
 #include "editor/PresetOperations.h"
@@ -18,6 +19,8 @@ void embedEditorView(MainForm& window, EditorView* view)
     // The preset list (lbBankList, which the read-out fills by name), the
     // preset tiles and overlays, and the global settings page.
     installPresetPages(window, view);
+    // The IR block pages with their slot lists and IR memory buttons.
+    installIrPages(window, *view);
     // The tempo box, lock box and tap tile in the top bar, and the sync list overlay.
     installTempoControls(window, *view);
 }

@@ -1,0 +1,103 @@
+#include "editor/IrPagesWiring.h"
+
+#include "editor/EditorView.h"
+#include "editor/IrBlockPages.h"
+#include "editor/MainWindow.h"
+#include "irtools/IrMemory.h"
+#include "irtools/IrSlotLists.h"
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QProgressBar>
+
+namespace irr::editor {
+
+namespace {
+
+QStringList openManyInWindow(QWidget* parent, const QString& filter)
+{
+    // Not native: a dialog parented inside the scaled root is drawn in the scene.
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString openOneInWindow(QWidget* parent, const QString& filter)
+{
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
+IrPages installIrPages(MainForm& window, EditorView& view)
+{
+    IrPages out;
+    const auto& state = window.state();
+    out.blockPages = installIrBlockPages(*state, view);
+    out.memory = new irtools::IrMemory(*state, out.blockPages);
+    out.memory->setObjectName(QStringLiteral("IrMemory"));
+    out.formatPage = new irtools::IrFormatPage();
+    window.addOverlayPage(out.formatPage);
+
+    QPointer<MainForm> win(&window);
+    irtools::IrMemoryServices services;
+    services.chooseOpenFile = openOneInWindow;
+    services.chooseOpenFiles = openManyInWindow;
+    services.showFormatOverlay = [win, page = out.formatPage] {
+        if (win)
+            win->showOverlay(page);
+    };
+    services.showProgress = [win](int value, int maximum) {
+        // The editor's thin bar, where the window has one.
+        if (!win)
+            return;
+        if (auto* bar = win->findChild<QProgressBar*>(QStringLiteral("pbMain"))) {
+            bar->setMaximum(maximum);
+            bar->setValue(value);
+        }
+    };
+    out.memory->setServices(std::move(services));
+
+    IrBlockPages* pages = out.blockPages;
+    irtools::IrMemory* memory = out.memory;
+    struct Panel {
+        const char* name;
+        irtools::IrMemoryPanel kind;
+        IrList list;
+    };
+    for (const Panel& p : {Panel{"Rectangle232", irtools::IrMemoryPanel::Single, IrList::Single},
+                           Panel{"Rectangle241", irtools::IrMemoryPanel::DuoLeft, IrList::DuoL},
+                           Panel{"Rectangle27", irtools::IrMemoryPanel::DuoRight, IrList::DuoR}})
+        if (QWidget* panel = pages->memoryPanel(p.name))
+            memory->attachPanel(panel, p.kind, pages->list(p.list));
+
+    QObject::connect(out.formatPage, &irtools::IrFormatPage::confirmed, memory, &irtools::IrMemory::Layout82Click);
+    QObject::connect(out.formatPage, &irtools::IrFormatPage::closeRequested, &window, &MainForm::hideOverlay);
+    QObject::connect(pages, &IrBlockPages::rereadRequested, memory, &irtools::IrMemory::Layout486Click);
+    pages->setAfterFill([memory] { memory->updateEnabled(); });
+
+    QPointer<IrBlockPages> alive(pages);
+    window.setRefreshIRLists([win, alive, memory, state] {
+        if (!alive || !win)
+            return;
+        irtools::RefreshIRLists(*state, alive->lists());
+        memory->updateEnabled();
+        // Whatever overlay is open closes, the format confirmation included.
+        win->hideOverlay();
+    });
+    return out;
+}
+
+}  // namespace irr::editor
