@@ -33,8 +33,10 @@ constexpr int kPanelX = 40;
 constexpr int kPanelWidth = 1040;
 constexpr int kKnobSize = 98;
 constexpr int kKnobPitch = 112;
-constexpr int kLfoW = 72;
+constexpr int kLfoW = 60;
 constexpr int kLfoH = 76;
+// Value labels over knobs in the size of the knobs' own value text.
+constexpr int kValueFontPx = 19;
 
 QString pageStyle()
 {
@@ -304,8 +306,8 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
                         slot(top, slotX(0)), "DELAY L", "mS");
     delayR_ = placeKnob(new controls::TKnob(knobSetup(0, kStereoTimeTop, false), this), this, "Knob16",
                         slot(top, slotX(1)), "DELAY R", "mS");
-    timeLabelL_ = knobLabel(delayL_, "Label130", 20);
-    timeLabelR_ = knobLabel(delayR_, "Label131", 20);
+    timeLabelL_ = knobLabel(delayL_, "Label130", kValueFontPx);
+    timeLabelR_ = knobLabel(delayR_, "Label131", kValueFontPx);
     auto* syncL = new ClickTile("Layout110", QStringLiteral("SYNC"), [this] { emit syncTileClicked(2); }, this, "Label76");
     auto* syncR = new ClickTile("Layout99", QStringLiteral("SYNC"), [this] { emit syncTileClicked(3); }, this, "Label49");
     syncL->move(slotX(0) + (kKnobSize - syncL->width()) / 2, top + 10);
@@ -323,33 +325,46 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
     smallLabel(this, QStringLiteral("TAILS"), QRect(popupX, top + 120, 160, 18));
     tails_ = makeCombo(this, "PopupBox5", kDelayTailsNames, QRect(popupX, top + 140, 160, 30));
 
-    // Modulation (rate, depth, LFO) and ducking.
+    // Modulation (rate, depth, LFO) and ducking, each in a panel of its own.
     constexpr int low = 346;
-    makePanel(this, QRect(kPanelX, low, kPanelWidth, 236));
-    smallLabel(this, QStringLiteral("MODULATION"), QRect(slotX(0), low + 12, 200, 18));
+    constexpr int modW = 16 + 2 * (kKnobSize + 14) + 3 * kLfoW + 16;
+    constexpr int duckX0 = kPanelX + modW + 12;
+    constexpr int duckW = kPanelX + kPanelWidth - duckX0;
+    makePanel(this, QRect(kPanelX, low, modW, 236));
+    makePanel(this, QRect(duckX0, low, duckW, 236));
+    const auto modX = [](int i) { return kPanelX + 16 + i * (kKnobSize + 14); };
+    smallLabel(this, QStringLiteral("MODULATION"), QRect(modX(0), low + 12, 200, 18));
     controls::KnobSetup rateSetup = knobSetup(0, 2);
     rateSetup.kStep = 0.01F;
     rateSetup.valueType = controls::KnobValueType::Float;
     rateSetup.kDig = 2;
-    rate_ = placeKnob(new controls::TKnob(rateSetup, this), this, "Knob89", slot(low, slotX(0)), "RATE", "");
-    depth_ = placeKnob(new controls::TKnob(knobSetup(0, 100, false), this), this, "Knob18", slot(low, slotX(1)), "DEPTH", "");
-    depthLabel_ = knobLabel(depth_, "Label72", 22);
-    const int lfoLeft = slotX(2) + 4;
+    rate_ = placeKnob(new controls::TKnob(rateSetup, this), this, "Knob89", slot(low, modX(0)), "RATE", "");
+    depth_ = placeKnob(new controls::TKnob(knobSetup(0, 100, false), this), this, "Knob18", slot(low, modX(1)), "DEPTH", "");
+    depthLabel_ = knobLabel(depth_, "Label72", kValueFontPx);
+    const int lfoLeft = modX(2);
     for (int value = 0; value < kDelayLfoCount; ++value) {
         auto* b = new DelayLfoButton(kLfoNames[static_cast<std::size_t>(value)], value >= 3,
                                      [this, value] { lfoButtonClicked(value); }, this);
         b->move(lfoLeft + (value % 3) * kLfoW, low + 50 + (value / 3) * kLfoH);
         lfo_[static_cast<std::size_t>(value)] = b;
     }
-    const auto duckX = [&](int i) { return lfoLeft + 3 * kLfoW + 12 + i * kKnobPitch; };
-    smallLabel(this, QStringLiteral("DUCKING"), QRect(duckX(0), low + 12, 200, 18));
-    ducking_ = placeKnob(new controls::TKnob(knobSetup(0, 100, false), this), this, "Knob19", slot(low, duckX(0)), "DUCKING", "");
-    duckLabel_ = knobLabel(ducking_, "Label29", 22);
-    attack_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob20", slot(low, duckX(1)), "ATTACK", "");
-    swTime_ = placeKnob(new controls::TKnob(knobSetup(25, 250), this), this, "Knob21", slot(low, duckX(2)), "SW.TIME", "");
-    release_ = placeKnob(new controls::TKnob(knobSetup(25, 250), this), this, "Knob22", slot(low, duckX(3)), "RELEASE", "");
+    // The long ATTENUATION caption gets the room at the right; the other four share the rest.
+    constexpr int lastCentre = duckX0 + duckW - 78;
+    constexpr int firstCentre = duckX0 + 60;
+    constexpr int duckPitch = (lastCentre - 150 - firstCentre) / 3;
+    constexpr int duckKnob = 88;
+    const auto duckSlot = [&](int i) {
+        const int centre = i == 4 ? lastCentre : firstCentre + i * duckPitch;
+        return QRect(centre - duckKnob / 2, low + 62 + (kKnobSize - duckKnob), duckKnob, duckKnob);
+    };
+    smallLabel(this, QStringLiteral("DUCKING"), QRect(duckX0 + 16, low + 12, 200, 18));
+    ducking_ = placeKnob(new controls::TKnob(knobSetup(0, 100, false), this), this, "Knob19", duckSlot(0), "DUCKING", "");
+    duckLabel_ = knobLabel(ducking_, "Label29", kValueFontPx);
+    attack_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob20", duckSlot(1), "ATTACK", "");
+    swTime_ = placeKnob(new controls::TKnob(knobSetup(25, 250), this), this, "Knob21", duckSlot(2), "SW.TIME", "");
+    release_ = placeKnob(new controls::TKnob(knobSetup(25, 250), this), this, "Knob22", duckSlot(3), "RELEASE", "");
     // The attenuation knob runs from 0 down to -50.
-    duckAtt_ = placeKnob(new controls::TKnob(knobSetup(0, -50), this), this, "Knob40", slot(low, duckX(4)), "ATTENUATION", "dB");
+    duckAtt_ = placeKnob(new controls::TKnob(knobSetup(0, -50), this), this, "Knob40", duckSlot(4), "ATTENUATION", "dB");
 
     for (controls::KnobWidget* k :
          {dry_, wet_, hiCut_, lowCut_, feedback_, rate_, depth_, ducking_, attack_, swTime_, release_, duckAtt_})
@@ -539,12 +554,12 @@ DelayQuadPage::DelayQuadPage(link::LinkState& state, std::function<void(int)> re
         syncLabel_[at] = sync->valueLabel();
         time_[at] = placeKnob(new controls::TKnob(knobSetup(0, kQuadTimeTop, false), this), this, n.time,
                               QRect(mid - kKnobSize / 2, top + 92, kKnobSize, kKnobSize), "DELAY", "mS");
-        timeLabel_[at] = knobLabel(time_[at], n.timeLabel, 20);
+        timeLabel_[at] = knobLabel(time_[at], n.timeLabel, kValueFontPx);
         level_[at] = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, n.level,
                                QRect(mid - small / 2, top + 258, small, small), "LEVEL", "");
         pan_[at] = placeKnob(new controls::TPanKnob(knobSetup(-100, 100, false), this), this, n.pan,
                              QRect(mid - small / 2, top + 400, small, small), "PAN", "");
-        panLabel_[at] = knobLabel(pan_[at], n.panLabel, 18);
+        panLabel_[at] = knobLabel(pan_[at], n.panLabel, 16);
     }
 
     // Feedback, cut and levels of all taps, and TAILS.

@@ -38,6 +38,10 @@ int main(int argc, char** argv)
         p.IR.Bypass = 1;
         p.Delay.Index = 1;
         p.Delay.Bypass = 1;
+        auto& dl = p.Delay;
+        dl.Mode = 1, dl.Tails = 1, dl.SyncL = 0, dl.DelayL = 400, dl.SyncR = 14, dl.DelayR = 500, dl.LFO = 1;
+        dl.Rate = 57, dl.Depth = 30, dl.Ducking = 0, dl.Attack = 20, dl.SwTime = 100, dl.Release = 150;
+        dl.FBack = 40, dl.LP = 60, dl.HP = 10, dl.Dry = 100, dl.Wet = 35, dl.DuckAtt = 12;
         auto& d = p.Dyn;
         d.Index = 1;
         d.Bypass = 0;
@@ -86,7 +90,7 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const auto& [page, file] : {std::pair{0, "general.png"}, std::pair{1, "gate.png"}, std::pair{3, "eq.png"},
                                      std::pair{4, "dynamics.png"}, std::pair{5, "modulation.png"},
-                                     std::pair{7, "reverb.png"}}) {
+                                     std::pair{6, "delay.png"}, std::pair{7, "reverb.png"}}) {
         view.RefreshPage(page);
         app.processEvents();
         ok = view.grab().save(out.filePath(QString::fromLatin1(file))) && ok;
