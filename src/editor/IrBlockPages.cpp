@@ -296,10 +296,8 @@ bool IrBlockPages::eventFilter(QObject* watched, QEvent* event)
         }
         const QVariant which = watched->property("irrIrList");
         if (which.isValid()) {
-            // Let the list take the press first, so the row under the pointer is selected.
-            const bool handled = QObject::eventFilter(watched, event);
+            // The press before the double-click has already selected the row under the pointer.
             listDblClick(static_cast<IrList>(which.toInt()));
-            return handled;
         }
     }
     return QObject::eventFilter(watched, event);

@@ -1,0 +1,4 @@
+# IR block pages of the editor view, alone and against the simulated unit.
+irr_add_test(pages_irblock_test LABELS pages
+  SOURCES pages_irblock_test.cpp effect_pages_main.cpp
+  LIBS ireditor)
