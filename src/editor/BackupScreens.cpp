@@ -7,6 +7,7 @@
 #include "link/PresetBackup.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,10 +29,8 @@ std::string toUtf8(const QString& text)
 
 }  // namespace
 
-BackupScreens::BackupScreens(std::shared_ptr<link::LinkState> state, QWidget* desktop, QWidget* cursorHost,
-                             BackupServices services)
-    : QObject(desktop), state_(std::move(state)), services_(std::move(services)), desktop_(desktop),
-      cursorHost_(cursorHost)
+BackupScreens::BackupScreens(std::shared_ptr<link::LinkState> state, QWidget* desktop, BackupServices services)
+    : QObject(desktop), state_(std::move(state)), services_(std::move(services)), desktop_(desktop)
 {
     setObjectName(QStringLiteral("BackupScreens"));
     pbMain_ = desktop->findChild<QProgressBar*>(QStringLiteral("pbMain"));
@@ -40,6 +39,11 @@ BackupScreens::BackupScreens(std::shared_ptr<link::LinkState> state, QWidget* de
         connect(button, &QPushButton::clicked, this, &BackupScreens::btnExportClick);
     if (auto* button = desktop->findChild<QPushButton*>(QStringLiteral("btnImport")))
         connect(button, &QPushButton::clicked, this, &BackupScreens::btnImportClick);
+}
+
+BackupScreens::~BackupScreens()
+{
+    setBusy(false);
 }
 
 void BackupScreens::btnExportClick()
@@ -105,12 +109,16 @@ void BackupScreens::editorLeft()
 
 void BackupScreens::setBusy(bool busy)
 {
-    if (!cursorHost_)
+    // The cursors over the scaled view follow the control under the mouse, so
+    // only the application's override shows over all of them. Set once, taken
+    // back once.
+    if (busy == busy_)
         return;
+    busy_ = busy;
     if (busy)
-        cursorHost_->setCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     else
-        cursorHost_->unsetCursor();
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void BackupScreens::resetProgress()

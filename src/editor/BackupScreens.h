@@ -34,10 +34,10 @@ class BackupScreens final : public QObject {
     Q_OBJECT
 public:
     // `desktop` is tabDesktop (with btnExport, btnImport, pbMain and
-    // MultiView1); `cursorHost` is the window whose cursor shows a running
-    // export. The object becomes a child of `desktop`.
-    BackupScreens(std::shared_ptr<link::LinkState> state, QWidget* desktop, QWidget* cursorHost,
-                  BackupServices services);
+    // MultiView1). The object becomes a child of `desktop`. A running export
+    // shows the busy cursor over the whole program.
+    BackupScreens(std::shared_ptr<link::LinkState> state, QWidget* desktop, BackupServices services);
+    ~BackupScreens() override;
 
     void btnExportClick();
     void btnImportClick();
@@ -59,9 +59,9 @@ private:
     std::shared_ptr<link::LinkState> state_;
     BackupServices services_;
     QPointer<QWidget> desktop_;
-    QPointer<QWidget> cursorHost_;
     QPointer<QProgressBar> pbMain_;
     QPointer<SlidePanel> drawer_;
+    bool busy_ = false;
     QString lastExportName_;  // the save dialog offers the previous name again
 };
 

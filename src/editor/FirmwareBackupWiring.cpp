@@ -29,7 +29,7 @@ void MainForm::wireFirmwareAndBackup()
     };
     backup.chooseOpenFile = chooseOpenFile;
     backup.showMessage = showMessageToPlayer;
-    auto* backupScreens = new BackupScreens(state_, desktop_, this, std::move(backup));
+    auto* backupScreens = new BackupScreens(state_, desktop_, std::move(backup));
     // The waiting screen means the link ended, and a queued job went with it.
     connect(tabMain_, &QStackedWidget::currentChanged, backupScreens, [this, backupScreens](int index) {
         if (QWidget* page = tabMain_->widget(index); page && page->objectName() == QStringLiteral("tabSplash"))

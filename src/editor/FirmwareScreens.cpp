@@ -37,6 +37,8 @@ FirmwareScreens::FirmwareScreens(std::shared_ptr<link::LinkState> state, QWidget
     : QObject(page), state_(std::move(state)), services_(std::move(services))
 {
     setObjectName(QStringLiteral("FirmwareScreens"));
+    if (!services_.hasBuiltinImage)
+        services_.hasBuiltinImage = [] { return QFileInfo::exists(QStringLiteral(":/firmware.bin")); };
     label44_ = page->findChild<QLabel*>(QStringLiteral("Label44"));
     progressBar1_ = page->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     cornerButton10_ = page->findChild<QPushButton*>(QStringLiteral("CornerButton10"));
@@ -68,6 +70,11 @@ void FirmwareScreens::CornerButton9Click()
     const QString shown = fromUtf8(link::firmware::pickerLabel(toUtf8(chosen), static_cast<std::uint64_t>(QFileInfo(chosen).size())));
     label44_->setText(shown);
     chosenPath_ = shown == chosen ? chosen : QString();
+    // Nothing reached the unit for the refused image, so a new file may go.
+    if (refused_ && !chosenPath_.isEmpty() && cornerButton10_) {
+        refused_ = false;
+        cornerButton10_->setEnabled(true);
+    }
 }
 
 void FirmwareScreens::CornerButton10Click()
@@ -85,7 +92,17 @@ void FirmwareScreens::CornerButton10Click()
         chosenPath_.clear();
         return;
     }
-    // An empty path asks the job for the built-in image.
+    // An empty path asks the job for the built-in image. A build without one
+    // says so here and keeps the button, rather than have the job refuse it
+    // and leave the button disabled while the player picks a file.
+    if (path.isEmpty() && !services_.hasBuiltinImage()) {
+        label44_->setText(QString::fromLatin1(link::firmware::kNoFileText));
+        chosenPath_.clear();
+        if (layout597_)
+            layout597_->show();
+        return;
+    }
+    refused_ = false;
     cornerButton10_->setEnabled(false);
     if (state_->connState() != link::connUsb || !state_->queue(link::pcFirmware, 0, 0, toUtf8(path))) {
         // No USB link (any more): nothing would run, so the page stays usable.
@@ -110,6 +127,7 @@ void FirmwareScreens::showFileProblem(const std::string& text)
     if (label44_)
         label44_->setText(fromUtf8(text));
     chosenPath_.clear();
+    refused_ = true;
 }
 
 void FirmwareScreens::showFailed(const std::string& text)

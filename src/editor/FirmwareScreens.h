@@ -27,6 +27,9 @@ struct FirmwareServices {
     // One file to open, or an empty text when cancelled.
     std::function<QString(const QString& filter)> chooseOpenFile;
     std::function<void(const QString&)> showMessage;
+    // Whether the program carries a firmware image of its own; default: the
+    // built-in resource is there.
+    std::function<bool()> hasBuiltinImage;
 };
 
 class FirmwareScreens final : public QObject {
@@ -38,6 +41,8 @@ public:
     void CornerButton9Click();   // "..."
     void CornerButton10Click();  // "UPDATE FIRMWARE"
     void Layout596Click();       // shows or hides the file row
+
+    void setBuiltinImageCheck(std::function<bool()> check) { services_.hasBuiltinImage = std::move(check); }
 
     // The job's screens (main thread).
     void showProgress(int value, double maximum);
@@ -54,6 +59,9 @@ private:
     // The file the picker accepted. Label44 also carries messages, so its
     // text counts as a path only while it is exactly this.
     QString chosenPath_;
+    // The last image was refused before anything was sent; a newly chosen
+    // file may be tried without setting the unit up again.
+    bool refused_ = false;
 };
 
 }  // namespace irr::editor

@@ -16,6 +16,7 @@
 #include "support/SimulatedUnit.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -147,7 +148,7 @@ TEST(FwBackupEndToEnd, ExportFromTheDrawerWritesTheBkpAndImportBringsItBack)
         EXPECT_TRUE(std::equal(image->begin(), image->begin() + 65472, at)) << "block " << block;
         EXPECT_TRUE(std::all_of(at + 65472, at + 65536, [](Byte b) { return b == 0; })) << "block " << block;
     }
-    EXPECT_EQ(rig.form->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(rig.find<QProgressBar>("pbMain")->value(), 0);
     EXPECT_FALSE(rig.find<SlidePanel>("MultiView1")->isShown());
 

@@ -5,12 +5,14 @@
 
 #include "editor/EditorView.h"
 #include "editor/EditorViewEmbedding.h"
+#include "editor/FirmwareScreens.h"
 #include "editor/ShellWidgets.h"
 #include "editor/SlidePanel.h"
 #include "link/Command.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -102,6 +104,12 @@ protected:
         auto done = std::async(std::launch::async, [&] { calls(*ui); });
         ASSERT_TRUE(pumpUntil([&] { return done.wait_for(0ms) == std::future_status::ready; }));
     }
+    void setBuiltinImage(bool present)
+    {
+        auto* fw = form->designRoot()->findChild<FirmwareScreens*>();
+        ASSERT_NE(fw, nullptr);
+        fw->setBuiltinImageCheck([present] { return present; });
+    }
     void showRecoveryPage()
     {
         form->screens().showRecoveryPage();
@@ -112,7 +120,11 @@ protected:
         form->lyMenuClick();
         ASSERT_TRUE(find<SlidePanel>("MultiView1")->isShown());
     }
-    Qt::CursorShape cursor() const { return form->cursor().shape(); }
+    static Qt::CursorShape cursor()
+    {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? c->shape() : Qt::ArrowCursor;
+    }
 
     std::shared_ptr<link::LinkState> state = std::make_shared<link::LinkState>();
     FakeServices fakes;
@@ -152,6 +164,7 @@ TEST_F(FwBackupWindowTest, ThePickerShowsAPathOnlyForASizeTheUnitCanTake)
 
 TEST_F(FwBackupWindowTest, UpdateQueuesTheChosenFileOrTheBuiltInImage)
 {
+    setBuiltinImage(true);
     showRecoveryPage();
     auto* update = find<QPushButton>("CornerButton10");
     auto* bar = find<QProgressBar>("ProgressBar1");
@@ -179,6 +192,23 @@ TEST_F(FwBackupWindowTest, UpdateQueuesTheChosenFileOrTheBuiltInImage)
     EXPECT_EQ(drain(), (std::vector<Queued>{{link::pcFirmware, std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()))}}));
     EXPECT_EQ(label("Label44"), frm);
     EXPECT_FALSE(update->isEnabled());
+}
+
+TEST_F(FwBackupWindowTest, WithoutABuiltInImageAnEmptyLabelAsksForAFileAndKeepsTheButton)
+{
+    setBuiltinImage(false);
+    showRecoveryPage();
+    click("CornerButton10");
+    EXPECT_EQ(label("Label44"), "Select correct firmware file!");
+    auto* row = find("Layout597");
+    EXPECT_TRUE(row->isVisibleTo(row->parentWidget()));
+    EXPECT_TRUE(find<QPushButton>("CornerButton10")->isEnabled());
+    EXPECT_TRUE(drain().empty());
+
+    fakes.chosenOpenPath = makeFile(QStringLiteral("ok.frm"), 64);
+    click("CornerButton9");
+    click("CornerButton10");
+    EXPECT_EQ(drain(), (std::vector<Queued>{{link::pcFirmware, fakes.chosenOpenPath.toStdString()}}));
 }
 
 TEST_F(FwBackupWindowTest, UpdateRefusesALabelThatNamesNoFile)
@@ -217,6 +247,7 @@ TEST_F(FwBackupWindowTest, UpdateRefusesALabelThatNamesNoFile)
 
 TEST_F(FwBackupWindowTest, UpdateWithoutAUsbLinkQueuesNothingAndStaysUsable)
 {
+    setBuiltinImage(true);
     showRecoveryPage();
     for (Byte conn : {link::connNone, link::connBle}) {
         state->setConnState(conn);
@@ -228,6 +259,7 @@ TEST_F(FwBackupWindowTest, UpdateWithoutAUsbLinkQueuesNothingAndStaysUsable)
 
 TEST_F(FwBackupWindowTest, TheJobsCallsShowProgressARefusedFileAndAFailure)
 {
+    setBuiltinImage(true);
     showRecoveryPage();
     click("CornerButton10");
     drain();
@@ -254,6 +286,20 @@ TEST_F(FwBackupWindowTest, TheJobsCallsShowProgressARefusedFileAndAFailure)
     EXPECT_EQ(label("Label44"), "Firmware file is wrong!");
     EXPECT_FALSE(update->isEnabled());
     EXPECT_EQ(fakes.messages.size(), 1u);
+    click("CornerButton10");  // disabled: nothing happens
+    EXPECT_TRUE(drain().empty());
+
+    // Nothing reached the unit, so a newly chosen file may be tried; a
+    // rejected pick does not free the button.
+    fakes.chosenOpenPath = makeFile(QStringLiteral("odd.frm"), 40);
+    click("CornerButton9");
+    EXPECT_FALSE(update->isEnabled());
+    fakes.chosenOpenPath = makeFile(QStringLiteral("retry.frm"), 64);
+    click("CornerButton9");
+    EXPECT_TRUE(update->isEnabled());
+    click("CornerButton10");
+    EXPECT_EQ(drain(), (std::vector<Queued>{{link::pcFirmware, fakes.chosenOpenPath.toStdString()}}));
+    fromTask([](link::LinkUi& ui) { ui.showFirmwareFileProblem("Firmware file is wrong!"); });
 
     // The next recovery-mode link sets the page up afresh.
     showRecoveryPage();
