@@ -2,3 +2,7 @@
 irr_add_test(pages_irblock_test LABELS pages
   SOURCES pages_irblock_test.cpp effect_pages_main.cpp
   LIBS ireditor)
+
+irr_add_test(pages_irblock_e2e_test LABELS pages e2e
+  SOURCES pages_irblock_e2e_test.cpp
+  LIBS ireditor irtestsupport)

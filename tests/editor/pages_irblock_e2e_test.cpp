@@ -1,0 +1,140 @@
+// End to end: a slot chosen on an IR block page travels through the image,
+// the change detector and the USB task to the simulated unit as the IR block
+// frame, and the slot lists show the names the read-out took from the unit.
+
+#include "editor/EditorView.h"
+#include "editor/IrBlockPages.h"
+#include "irtools/IrSlotLists.h"
+#include "link/LinkState.h"
+#include "link/Timing.h"
+#include "link/UsbJobs.h"
+#include "link/UsbLinkTask.h"
+#include "support/RecordingLinkUi.h"
+#include "support/SimulatedUnit.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <thread>
+
+namespace irr::editor {
+namespace {
+
+using link::Byte;
+using link::Millis;
+
+// Index..RightMIX, then the slot bytes and gains the frame carries; serial mode, on.
+void unitIrBlock(link::TPresetConfig& p)
+{
+    auto b = p.block(link::blkIR);
+    const std::array<Byte, 11> head{4, 0, 4, 9, 8, 7, 6, 55, 45, 66, 77};
+    std::copy(head.begin(), head.end(), b.begin());
+    b[11] = 33;  // LeftMixer[0].Gain
+    b[15] = 10;  // LeftMixer[0].IR
+    b[21] = 11;  // LeftMixer[1].IR
+    b[35] = 44;  // RightMixer[0].Gain
+    b[39] = 12;  // RightMixer[0].IR
+    b[41] = 25;  // RightMixer[1].Gain
+    b[45] = 13;  // RightMixer[1].IR
+}
+
+class IrBlockToUnitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        timing.afterPass = Millis{2};
+        timing.usbSearch = Millis{5};
+        timing.replyShort = Millis{500};
+        timing.replyPCMap = Millis{500};
+        unit.withData([](sim::UnitData& d) {
+            for (auto& p : d.bank)
+                unitIrBlock(p);
+            d.live = d.bank[d.current];
+            d.irNames = {};
+            const char name[] = "CAB 4x12";
+            std::copy(name, name + sizeof name - 1, d.irNames[120].begin());
+        });
+        state.PoolReady.store(true);
+        task = std::make_unique<link::UsbLinkTask>(state, unit, ui, jobs, timing);
+        thread = std::thread([this] { task->run(); });
+    }
+    void TearDown() override
+    {
+        state.requestStop();
+        if (thread.joinable())
+            thread.join();
+        EXPECT_EQ(unit.devicesOpen(), 0);
+    }
+
+    link::Timing timing;
+    link::LinkState state;
+    sim::SimulatedUnit unit;
+    sim::RecordingLinkUi ui;
+    link::JobRunner jobs;
+    std::unique_ptr<link::UsbLinkTask> task;
+    std::thread thread;
+};
+
+TEST_F(IrBlockToUnitTest, ChoosingASlotSendsTheExactIrBlockFrame)
+{
+    EditorView view(state);
+    IrBlockPages* pages = installIrBlockPages(state, view);
+    state.UIUpdating.store(false);  // start-up is over
+    unit.plugIn();
+    ASSERT_TRUE(ui.waitFor(sim::UiCall::Connected, 1, std::chrono::seconds(20)));
+    irtools::RefreshIRLists(state, pages->lists());  // what the read-out's list refresh does in the window
+    view.showConnectedPreset();
+    view.resize(EditorView::kWidth, EditorView::kHeight);
+    view.show();
+    unit.clearReports();
+    const std::size_t sentBefore = unit.reportCount();
+
+    auto* irButton = view.findChild<QRadioButton*>(QStringLiteral("RadioButton10"));
+    ASSERT_NE(irButton, nullptr);
+    irButton->setChecked(true);
+    ASSERT_EQ(view.tabFX()->currentWidget()->objectName(), QStringLiteral("tabIRSerial"));
+
+    auto* listA = view.findChild<QListWidget*>(QStringLiteral("lbSerialA"));
+    ASSERT_NE(listA, nullptr);
+    ASSERT_EQ(listA->count(), 200);
+    EXPECT_EQ(listA->item(120)->text(), QStringLiteral("120: CAB 4x12"));
+    EXPECT_EQ(listA->currentRow(), 12);
+
+    listA->setCurrentRow(120);
+    listA->scrollToItem(listA->item(120));
+    const QPointF at = QRectF(listA->visualItemRect(listA->item(120))).center();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, listA->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(listA->viewport(), &dbl);
+
+    ASSERT_TRUE(unit.waitForReports(sentBefore + 1, std::chrono::seconds(5)));
+    const sim::Report report = unit.reports().front();
+    // Flag 0, Index..RightMIX, slots L0 R0 L1 R1, gains L0 R0 R1; R0's slot is the chosen one.
+    const std::array<Byte, 21> frame{0x00, 0x31, 0x00, 4,   0,  4,  9,  8,  7,  6,  55,
+                                     45,   66,   77,   10, 120, 11, 13, 33, 44, 25};
+    for (std::size_t i = 0; i < report.size(); ++i)
+        EXPECT_EQ(report[i], i < frame.size() ? frame[i] : 0) << "report byte " << i;
+
+    // The unit plays it, and one choice sent one frame.
+    EXPECT_EQ(unit.data().live.block(link::blkIR)[39], 120);
+    state.pause(Millis{30});
+    EXPECT_EQ(unit.reportCount(), sentBefore + 1);
+}
+
+}  // namespace
+}  // namespace irr::editor
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
