@@ -139,7 +139,14 @@ namespace {
 
 BackupScreens* backupScreens(const QPointer<QWidget>& root)
 {
-    return root ? root->findChild<BackupScreens*>() : nullptr;
+    if (!root)
+        return nullptr;
+    auto* tabMain = root->findChild<QWidget*>(QStringLiteral("tabMain"), Qt::FindDirectChildrenOnly);
+    auto* page = tabMain ? tabMain->findChild<QWidget*>(QStringLiteral("tabDesktop"), Qt::FindDirectChildrenOnly)
+                         : nullptr;
+    if (auto* found = page ? page->findChild<BackupScreens*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+        return found;
+    return root->findChild<BackupScreens*>();
 }
 
 }  // namespace

@@ -144,7 +144,16 @@ namespace {
 
 FirmwareScreens* firmwareScreens(const QPointer<QWidget>& root)
 {
-    return root ? root->findChild<FirmwareScreens*>() : nullptr;
+    // A full image makes thousands of progress calls: look along the known
+    // path before searching the whole window.
+    if (!root)
+        return nullptr;
+    auto* tabMain = root->findChild<QWidget*>(QStringLiteral("tabMain"), Qt::FindDirectChildrenOnly);
+    auto* page = tabMain ? tabMain->findChild<QWidget*>(QStringLiteral("tabRecovery"), Qt::FindDirectChildrenOnly)
+                         : nullptr;
+    if (auto* found = page ? page->findChild<FirmwareScreens*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+        return found;
+    return root->findChild<FirmwareScreens*>();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "editor/ShellWidgets.h"
 #include "editor/SlidePanel.h"
 #include "link/Command.h"
+#include "link/FirmwareUpdate.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,6 +210,25 @@ TEST_F(FwBackupWindowTest, WithoutABuiltInImageAnEmptyLabelAsksForAFileAndKeepsT
     click("CornerButton9");
     click("CornerButton10");
     EXPECT_EQ(drain(), (std::vector<Queued>{{link::pcFirmware, fakes.chosenOpenPath.toStdString()}}));
+}
+
+TEST_F(FwBackupWindowTest, TheBuiltInImageIsThereExactlyWhenTheBuildWasGivenOne)
+{
+    const std::vector<Byte> image = link::firmware::builtinImage();
+#ifdef IRR_HAS_BUILTIN_FIRMWARE
+    ASSERT_TRUE(link::firmware::sizeIsValid(image.size())) << image.size();
+#else
+    ASSERT_TRUE(image.empty());
+#endif
+    // The page's own check agrees with what the job will find.
+    showRecoveryPage();
+    click("CornerButton10");
+    if (image.empty()) {
+        EXPECT_EQ(label("Label44"), "Select correct firmware file!");
+        EXPECT_TRUE(drain().empty());
+    } else {
+        EXPECT_EQ(drain(), (std::vector<Queued>{{link::pcFirmware, ""}}));
+    }
 }
 
 TEST_F(FwBackupWindowTest, UpdateRefusesALabelThatNamesNoFile)
