@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -27,6 +29,39 @@ namespace {
 constexpr int kSyncItemWidth = 55;
 
 QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
+
+// The lock box: a padlock, closed while the global tempo applies, open for the preset's own.
+class LockBox : public QCheckBox {
+public:
+    explicit LockBox(QWidget* parent)
+        : QCheckBox(parent)
+    {
+        setFixedSize(34, 40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor c = QColor::fromRgba(isChecked() ? kColourAccent : kColourUnit);
+        const QRectF body(7, 18, 20, 15);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(body, 3, 3);
+        p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        // The shackle: seated in both sides when closed, one side lifted out when open.
+        QPainterPath shackle;
+        const double lift = isChecked() ? 0 : 5;
+        shackle.moveTo(11, 18);
+        shackle.lineTo(11, 13 - lift);
+        shackle.arcTo(QRectF(11, 6 - lift, 12, 12), 180, -180);
+        shackle.lineTo(23, isChecked() ? 18 : 13 - lift);
+        p.drawPath(shackle);
+    }
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 
 // The tap tile: a press is a tap (the interval runs from press to press).
 class TapTile : public QFrame {
@@ -72,9 +107,10 @@ QString syncStyle()
 {
     return QStringLiteral(
                "QWidget#tabSync { background: %1; }"
-               "QListWidget#ListBox1 { background: transparent; border: none; outline: none; }"
+               "QListWidget#ListBox1 { background: transparent; border: none; outline: none; font-size: 13px;"
+               "  font-weight: 600; }"
                "QListWidget#ListBox1::item { color: %2; background: %3; border: 1px solid %4; border-radius: 5px;"
-               "  margin: 2px; font-size: 12px; font-weight: 600; }"
+               "  margin: 1px; padding: 0px; }"
                "QListWidget#ListBox1::item:hover { border-color: %5; }"
                "QListWidget#ListBox1::item:selected { color: %3; background: %5; border-color: %5; }"
                "QPushButton { background: %3; color: %2; border: 1px solid %4; border-radius: 6px; font-size: 16px;"
@@ -140,7 +176,7 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     nbTempo_ = new TempoBox(bar_);
     nbTempo_->setFixedSize(72, 40);
     row->addWidget(nbTempo_);
-    cbLockTempo_ = new QCheckBox(QStringLiteral("GLOBAL"), bar_);
+    cbLockTempo_ = new LockBox(bar_);
     cbLockTempo_->setObjectName(QStringLiteral("cbLockTempo"));
     cbLockTempo_->setToolTip(QStringLiteral("Global tempo or Preset tempo"));
     cbLockTempo_->setCursor(Qt::PointingHandCursor);
@@ -162,6 +198,9 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     listBox1_->setFlow(QListView::LeftToRight);
     listBox1_->setWrapping(false);
     listBox1_->setUniformItemSizes(true);
+    // 55 design pixels hold "1:64" but not "1:64 TRI": the names break at their blanks.
+    listBox1_->setWordWrap(true);
+    listBox1_->setTextElideMode(Qt::ElideNone);
     listBox1_->setSelectionMode(QAbstractItemView::SingleSelection);
     listBox1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listBox1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
