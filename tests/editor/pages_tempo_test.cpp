@@ -347,6 +347,25 @@ TEST_F(TempoTest, TempoChangeRefillsTheShownDelayPage)
     EXPECT_EQ(label("Label131"), "400");
 }
 
+TEST_F(TempoTest, TempoChangeKeepsManualValuesOfAPresetWhosePagesWereNotFilled)
+{
+    // The delay and modulation pages were filled for one preset; then another
+    // preset is selected and only the general page is filled. Their knobs
+    // still show the first preset's manual values, which must not move into
+    // the second one.
+    click(find<QRadioButton>("RadioButton14"));
+    click(find<QRadioButton>("RadioButton13"));
+    view->RefreshPage(0);
+    editImages([](LinkImages& im) {
+        im.Preset.Delay.DelayR = 1000;  // manual, in the table
+        im.Preset.Modu.TrRate = 777;    // manual
+    });
+    const TPresetConfig before = preset();
+    box()->setValue(120);
+    EXPECT_TRUE(onlyBytesChanged(before, preset(),
+                                 {{6, 120}, {388, 200}, {389, 0}, {456, 749 & 0xFF}, {457, 749 >> 8}}));
+}
+
 TEST_F(TempoTest, TapTileSetsTheTempoFromTheInterval)
 {
     press(tapTile());  // long after start: ignored
