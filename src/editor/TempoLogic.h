@@ -99,7 +99,7 @@ private:
     std::uint32_t interval();
 
     Clock clock_;
-    std::uint32_t last_ = 0;  // 0 at start, as the unit's editor always had it
+    std::uint32_t last_ = 0;  // 0 at start: the first tap measures from the clock's origin
 };
 
 // Milliseconds of a steady clock, wrapping at 32 bits.
