@@ -6,8 +6,8 @@
 #include "link/IrLibraryJobs.h"
 #include "link/PresetBackup.h"
 #include "link/UsbLinkTask.h"
-#include "support/RecordingLinkUi.h"
-#include "support/SimulatedUnit.h"
+#include "support/TempDir.h"
+#include "support/UsbTaskRig.h"
 
 #include <gtest/gtest.h>
 
@@ -31,30 +31,16 @@ constexpr std::size_t kModeByte = 192;
 constexpr std::size_t kSlotA = 207, kSlotC = 231, kSlotB = 213, kSlotD = 237;
 constexpr std::array<int, 4> kFreeSlots{2, 5, 8, 11};  // the simulated unit leaves every third slot empty
 
+// The IR transfers' own waits, short too; a whole backup still takes seconds.
 Timing fastTiming()
 {
-    Timing t;
-    t.afterPass = Millis{2};
-    t.usbSearch = Millis{2};
-    t.usbWhileBle = Millis{2};
-    t.replyShort = Millis{50};
-    t.replyPCMap = Millis{50};
+    Timing t = sim::fastUsbTiming();
     t.replyIRSave = Millis{150};
     t.replyIRBlock = Millis{150};
     return t;
 }
 
-template <class Pred>
-bool eventually(Pred pred, std::chrono::milliseconds timeout = 20s)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+constexpr std::chrono::milliseconds kBackupWait = 20s;
 
 Bytes noise(std::size_t n, std::uint32_t seed)
 {
@@ -97,33 +83,6 @@ Bytes recordBytes(const TPresetConfig& p)
     const auto b = p.bytes();
     return Bytes(b.begin(), b.end());
 }
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "bkptest-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(path_))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-private:
-    fs::path path_;
-};
 
 // A whole file for a record of IR mode `mode`, blocks from `seed`.
 Bytes backupBytes(Byte mode, std::uint32_t seed)
@@ -219,7 +178,7 @@ TEST(BackupFormat, RecordChunksAndFileNames)
 
 TEST(BackupFormat, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind)
 {
-    TempDir dir;
+    sim::TempDir dir{"bkptest"};
     const fs::path file = dir.path() / "a.bkp";
     ASSERT_FALSE(backup::writeFile(file.string(), Bytes{1, 2, 3}));
     ASSERT_FALSE(backup::writeFile(file.string(), Bytes{4, 5}));  // replaced
@@ -229,7 +188,7 @@ TEST(BackupFormat, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind)
 }
 
 // The USB task with the production chain of job runners and a normal unit.
-class BackupJobTest : public ::testing::Test {
+class BackupJobTest : public ::testing::Test, protected sim::UsbTaskRig {
 protected:
     void SetUp() override
     {
@@ -246,27 +205,15 @@ protected:
             b[kSlotD] = 4;
             d.live = d.bank[5];
         });
-        unit.plugIn();
-        state.UIUpdating = false;
-        state.PoolReady = true;
-        task = std::make_unique<UsbLinkTask>(state, unit, ui, irJobs, timing);
-        thread = std::thread([this] { task->run(); });
-        ASSERT_TRUE(ui.waitFor(UiCall::Connected, 1, 20s));
+        timing = fastTiming();
+        ASSERT_TRUE(plugInAndStart(irJobs, UiCall::Connected, kBackupWait));
         ASSERT_EQ(state.withImages([](const LinkImages& im) { return im.CurPresetNo; }), 5);
     }
-    void TearDown() override
-    {
-        state.requestStop();
-        thread.join();
-        EXPECT_EQ(unit.devicesOpen(), 0);
-    }
+    void TearDown() override { stop(); }
 
     std::chrono::milliseconds run(std::uint32_t number, const fs::path& file)
     {
-        const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_TRUE(state.queue(number, 0, 0, file.string()));
-        EXPECT_TRUE(eventually([&] { return state.commandsIdle(); }));
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+        return runCommand(number, 0, file.string(), kBackupWait);
     }
     // Sets the IR mode and slots of the current preset, edited and stored alike.
     void setCurrentIRs(Byte mode, std::array<Byte, 4> slotsACBD)
@@ -281,22 +228,9 @@ protected:
             im.storeCurrentPreset();
         });
     }
-    std::vector<Report> sentSince(std::size_t from) const
-    {
-        const auto all = unit.reports();
-        return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
-    }
     static int countCode(const std::vector<Report>& reports, Byte code)
     {
         return static_cast<int>(std::count_if(reports.begin(), reports.end(), [&](const Report& r) { return r[1] == code; }));
-    }
-    std::vector<int> progressOf(UiCall call) const
-    {
-        std::vector<int> out;
-        for (const auto& e : ui.events())
-            if (e.call == call)
-                out.push_back(e.value);
-        return out;
     }
     TPresetConfig current() const { return state.withImages([](const LinkImages& im) { return im.Preset; }); }
 
@@ -323,17 +257,11 @@ protected:
         return s;
     }
 
-    Timing timing = fastTiming();
     std::vector<double> nData = std::vector<double>(48000, 0.0);
-    LinkState state;
-    SimulatedUnit unit;
-    sim::RecordingLinkUi ui;
     PresetBackupJobs backupJobs;
     FirmwareJobs firmwareJobs{{}, &backupJobs};
     IrLibraryJobs irJobs{nData, &firmwareJobs};
-    std::unique_ptr<UsbLinkTask> task;
-    std::thread thread;
-    TempDir dir;
+    sim::TempDir dir{"bkptest"};
 };
 
 TEST_F(BackupJobTest, QuadPresetExportsThenImportsWithItsIRsByteForByte)
@@ -346,10 +274,10 @@ TEST_F(BackupJobTest, QuadPresetExportsThenImportsWithItsIRsByteForByte)
     EXPECT_EQ(ui.calls().back(), UiCall::BackupExported);
 
     // The slot that A and C share is read once: three slots of 1,023 blocks each.
-    auto sent = sentSince(mark);
+    auto sent = reportsSince(mark);
     EXPECT_EQ(sent.size(), 3u * 1023u);
     EXPECT_EQ(sim::frameHead(sent[1022], 4), (Bytes{0x0D, 0x00, 0x03, 0xFE}));
-    EXPECT_EQ(progressOf(UiCall::BackupProgress), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(valuesOf(UiCall::BackupProgress), (std::vector<int>{1, 2, 3, 4}));
 
     const Bytes file = readAll(first);
     ASSERT_EQ(file.size(), 263168u);
@@ -363,7 +291,7 @@ TEST_F(BackupJobTest, QuadPresetExportsThenImportsWithItsIRsByteForByte)
     mark = unit.reportCount();
     run(pcImportPreset, first);
     ASSERT_EQ(ui.count(UiCall::BackupFailed), 0) << ui.texts(UiCall::BackupFailed).front();
-    sent = sentSince(mark);
+    sent = reportsSince(mark);
     ASSERT_EQ(sent.size(), 4u * (1058u + 1u) + 17u);
     for (int k = 0; k < 17; ++k)
         EXPECT_EQ(sent[sent.size() - 17 + static_cast<std::size_t>(k)][2], k);
@@ -389,7 +317,7 @@ TEST_F(BackupJobTest, QuadPresetExportsThenImportsWithItsIRsByteForByte)
         EXPECT_EQ(im.irNameText(11), "Backup D");
     });
     EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 4);
-    EXPECT_EQ(progressOf(UiCall::BackupProgress), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(valuesOf(UiCall::BackupProgress), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(ui.calls().back(), UiCall::BackupImported);
 
     // The imported preset backs up to the same IRs, now from its own slots.
@@ -424,7 +352,7 @@ TEST_F(BackupJobTest, EveryIRModeWritesItsBlocksAndImportPointsOnlyItsSlots)
         run(pcExportPreset, file);
         ASSERT_EQ(ui.count(UiCall::BackupExported), 1);
         std::vector<int> read;
-        for (const Report& r : sentSince(mark))
+        for (const Report& r : reportsSince(mark))
             if (r[1] == 0x0D && r[3] == 0 && r[4] == 0)
                 read.push_back(r[2]);
         EXPECT_EQ(read, c.readSlots);
@@ -575,7 +503,7 @@ TEST_F(BackupJobTest, ImportStoppedHalfWayLeavesThePresetAndSaysWhichSlotsWereMa
         const std::string text = ui.texts(UiCall::BackupFailed).front();
         EXPECT_NE(text.find("left as it was"), std::string::npos) << text;
         EXPECT_EQ(ui.count(UiCall::BackupImported), 0);
-        EXPECT_EQ(countCode(sentSince(mark), 0x22), 0);
+        EXPECT_EQ(countCode(reportsSince(mark), 0x22), 0);
         EXPECT_EQ(recordBytes(current()), recordBytes(presetBefore));
         EXPECT_EQ(recordBytes(unit.data().bank[5]), recordBytes(unitBefore));
         EXPECT_EQ(unit.presetWrites(), 0);

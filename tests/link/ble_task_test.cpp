@@ -4,6 +4,7 @@
 #include "link/BleLinkTask.h"
 #include "ble_test_ui.h"
 #include "support/SimulatedBleUnit.h"
+#include "support/TaskThread.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<Byte>;
 using bletest::BleUi;
 using sim::SimulatedBleUnit;
+using sim::eventually;
 
 Timing fastTiming()
 {
@@ -28,18 +30,6 @@ Timing fastTiming()
     t.bleConnect = Millis{300};
     t.bleReply = Millis{300};
     return t;
-}
-
-template <class Pred>
-bool eventually(Pred pred, std::chrono::milliseconds timeout = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 // Every request of a complete read-out of a unit whose start preset is `p`.
@@ -64,17 +54,14 @@ protected:
         state.UIUpdating = false;
         state.PoolReady = true;
         task = std::make_unique<BleLinkTask>(state, unit, ui, timing, std::move(nameFilter));
-        thread = std::thread([this] { task->run(); });
+        thread.start(state, [this] { task->run(); });
     }
     // Stops the task and checks that it ends promptly with the link dropped.
     void stop()
     {
-        if (!thread.joinable())
+        if (!thread.running())
             return;
-        const auto t0 = std::chrono::steady_clock::now();
-        state.requestStop();
-        thread.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+        EXPECT_LT(thread.stop(), 2s);
         EXPECT_FALSE(unit.linked());
     }
     void TearDown() override { stop(); }
@@ -127,7 +114,7 @@ protected:
     SimulatedBleUnit unit;
     BleUi ui;
     std::unique_ptr<BleLinkTask> task;
-    std::thread thread;
+    sim::TaskThread thread;
 };
 
 TEST_F(BleTaskTest, ReadsTheUnitOutMessageByMessage)

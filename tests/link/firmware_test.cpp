@@ -6,8 +6,8 @@
 #include "link/IrLibraryJobs.h"
 #include "link/PresetBackup.h"
 #include "link/UsbLinkTask.h"
-#include "support/RecordingLinkUi.h"
-#include "support/SimulatedUnit.h"
+#include "support/UsbTaskRig.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,31 +29,17 @@ using Bytes = std::vector<Byte>;
 
 constexpr const char* kRecoveryProduct = "BLUMO:IR II Recovery";
 
+// The update's own waits, short too; a whole update still takes seconds.
 Timing fastTiming()
 {
-    Timing t;
-    t.afterPass = Millis{2};
-    t.usbSearch = Millis{2};
-    t.usbWhileBle = Millis{2};
-    t.replyShort = Millis{50};
-    t.replyPCMap = Millis{50};
+    Timing t = sim::fastUsbTiming();
     t.replyFwErase = Millis{300};
     t.replyFwChunk = Millis{150};
     t.fwRebootWait = Millis{5};
     return t;
 }
 
-template <class Pred>
-bool eventually(Pred pred, std::chrono::milliseconds timeout = 20s)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+constexpr std::chrono::milliseconds kUpdateWait = 20s;
 
 Bytes patternImage(std::size_t size, std::uint32_t seed)
 {
@@ -74,32 +60,6 @@ Bytes padded(Bytes image)
     image.resize((image.size() + 31) / 32 * 32, 0);
     return image;
 }
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "fwtest-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path write(const std::string& name, const Bytes& bytes) const
-    {
-        const fs::path file = path_ / name;
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 TEST(FirmwareSizes, EraseCountChunksAndProgressFollowTheImageSize)
 {
@@ -166,7 +126,7 @@ TEST(FirmwareFrames, ChunksCarryTheirIndexHighByteFirstAndAShortTailPadded)
 
 TEST(FirmwareFile, LoadsAValidFileWholeAndRefusesEveryOtherWithTheirText)
 {
-    TempDir dir;
+    sim::TempDir dir{"fwtest"};
     const Bytes image = patternImage(131088, 9);
     const auto loaded = firmware::loadFile(dir.write("ok.frm", image).string());
     ASSERT_TRUE(std::holds_alternative<Bytes>(loaded));
@@ -187,43 +147,20 @@ TEST(FirmwareFile, LoadsAValidFileWholeAndRefusesEveryOtherWithTheirText)
 }
 
 // The USB task with the production chain of job runners, a unit in recovery mode.
-class FirmwareJobTest : public ::testing::Test {
+class FirmwareJobTest : public ::testing::Test, protected sim::UsbTaskRig {
 protected:
+    void SetUp() override { timing = fastTiming(); }
     void start(Bytes builtin = {})
     {
         firmwareJobs = std::make_unique<FirmwareJobs>(std::move(builtin), &backupJobs);
         irJobs = std::make_unique<IrLibraryJobs>(noise, firmwareJobs.get());
         unit.setProductString(kRecoveryProduct);
-        unit.plugIn();
-        state.UIUpdating = false;
-        state.PoolReady = true;
-        task = std::make_unique<UsbLinkTask>(state, unit, ui, *irJobs, timing);
-        thread = std::thread([this] { task->run(); });
-        ASSERT_TRUE(ui.waitFor(UiCall::RecoveryPage));
+        ASSERT_TRUE(plugInAndStart(*irJobs, UiCall::RecoveryPage));
     }
-    void TearDown() override
-    {
-        state.requestStop();
-        if (thread.joinable())
-            thread.join();
-        EXPECT_EQ(unit.devicesOpen(), 0);
-    }
+    void TearDown() override { stop(); }
 
-    std::chrono::milliseconds run(const std::string& path)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_TRUE(state.queue(pcFirmware, 0, 0, path));
-        EXPECT_TRUE(eventually([&] { return state.commandsIdle(); }));
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
-    }
-    std::vector<int> progress() const
-    {
-        std::vector<int> out;
-        for (const auto& e : ui.events())
-            if (e.call == UiCall::FirmwareProgress)
-                out.push_back(e.value);
-        return out;
-    }
+    std::chrono::milliseconds run(const std::string& path) { return runCommand(pcFirmware, 0, path, kUpdateWait); }
+    std::vector<int> progress() const { return valuesOf(UiCall::FirmwareProgress); }
 
     // Checks the whole exchange: start, erase, every chunk in order, finish.
     void expectUpdateOf(const Bytes& image, int erase)
@@ -262,17 +199,11 @@ protected:
         EXPECT_EQ(ui.count(UiCall::FirmwareFileProblem), 0);
     }
 
-    Timing timing = fastTiming();
     std::vector<double> noise = std::vector<double>(48000, 0.0);
-    LinkState state;
-    SimulatedUnit unit;
-    sim::RecordingLinkUi ui;
     PresetBackupJobs backupJobs;
     std::unique_ptr<FirmwareJobs> firmwareJobs;
     std::unique_ptr<IrLibraryJobs> irJobs;
-    std::unique_ptr<UsbLinkTask> task;
-    std::thread thread;
-    TempDir dir;
+    sim::TempDir dir{"fwtest"};
 };
 
 TEST_F(FirmwareJobTest, BuiltInImageGoesOverInOrderThenTheUnitRebootsIntoAnEditableUnit)
@@ -427,10 +358,7 @@ TEST_F(FirmwareJobTest, ClosingDuringTheUpdateEndsItQuietlyWithinASlice)
     ASSERT_TRUE(state.queue(pcFirmware, 0, 0, dir.write("fw.frm", patternImage(64, 8)).string()));
     ASSERT_TRUE(unit.waitForReports(3));
     std::this_thread::sleep_for(50ms);
-    const auto t0 = std::chrono::steady_clock::now();
-    state.requestStop();
-    thread.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+    stop();  // checks a prompt end with the unit closed
     EXPECT_EQ(ui.count(UiCall::FirmwareFailed), 0);
     EXPECT_EQ(unit.firmware().finishes, 0);
 }

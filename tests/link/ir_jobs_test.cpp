@@ -5,8 +5,8 @@
 #include "link/IrLibraryJobs.h"
 #include "link/UsbLinkTask.h"
 #include "signal/SignalLibrary.h"
-#include "support/RecordingLinkUi.h"
-#include "support/SimulatedUnit.h"
+#include "support/TempDir.h"
+#include "support/UsbTaskRig.h"
 
 #include <gtest/gtest.h>
 
@@ -25,35 +25,20 @@ using sim::Report;
 using sim::ReplyFault;
 using sim::SimulatedUnit;
 using sim::UiCall;
+using sim::eventually;
 using Bytes = std::vector<Byte>;
 
 constexpr int kFirstFreeSlot = 2;  // the simulated unit leaves every third slot empty
 
+// The IR transfers' own waits, short too.
 Timing fastTiming()
 {
-    Timing t;
-    t.afterPass = Millis{2};
-    t.usbSearch = Millis{2};
-    t.usbWhileBle = Millis{2};
-    t.replyShort = Millis{50};
-    t.replyPCMap = Millis{50};
+    Timing t = sim::fastUsbTiming();
     t.replyIRSave = Millis{150};
     t.replyIRDelete = Millis{150};
     t.replyIRBlock = Millis{150};
     t.replyIRErase = Millis{250};
     return t;
-}
-
-template <class Pred>
-bool eventually(Pred pred, std::chrono::milliseconds timeout = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 std::uint64_t splitmix64(std::uint64_t& s)
@@ -131,33 +116,6 @@ std::vector<double> readWave(const fs::path& file)
     return samples;
 }
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "irjobs-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(path_))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-private:
-    fs::path path_;
-};
-
 TEST(IrJobNames, SlotNameIsTheFileNameWithoutFolderAndLastExtensionInLatin1)
 {
     const std::pair<const char*, std::string> cases[] = {
@@ -217,51 +175,28 @@ TEST(IrJobRunner, HandsEveryOtherJobOnAndRunsNothingWithoutAUsbLink)
     EXPECT_EQ(others.seen.size(), 3u);
 }
 
-class IrJobsTest : public ::testing::Test {
+class IrJobsTest : public ::testing::Test, protected sim::UsbTaskRig {
 protected:
     void SetUp() override
     {
-        unit.plugIn();
-        state.UIUpdating = false;
-        state.PoolReady = true;
-        task = std::make_unique<UsbLinkTask>(state, unit, ui, jobs, timing);
-        thread = std::thread([this] { task->run(); });
-        ASSERT_TRUE(ui.waitFor(UiCall::Connected));
+        timing = fastTiming();
+        ASSERT_TRUE(plugInAndStart(jobs));
     }
-    void TearDown() override
-    {
-        state.requestStop();
-        thread.join();
-        EXPECT_EQ(unit.devicesOpen(), 0);
-    }
+    void TearDown() override { stop(); }
 
     // Queues one command and waits until it has been served; returns how long that took.
     std::chrono::milliseconds run(std::uint32_t number, Byte arg1 = 0, std::string file = {})
     {
-        const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_TRUE(state.queue(number, arg1, 0, std::move(file)));
-        EXPECT_TRUE(eventually([&] { return state.commandsIdle(); }));
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
-    }
-    std::vector<Report> reportsSince(std::size_t from) const
-    {
-        const auto all = unit.reports();
-        return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
+        return runCommand(number, arg1, std::move(file));
     }
     std::array<IRName, kIRSlotCount> names() const
     {
         return state.withImages([](const LinkImages& im) { return im.IRNames; });
     }
 
-    Timing timing = fastTiming();
     std::vector<double> noise = referenceNoise();
-    LinkState state;
-    SimulatedUnit unit;
-    sim::RecordingLinkUi ui;
     IrLibraryJobs jobs{noise};
-    std::unique_ptr<UsbLinkTask> task;
-    std::thread thread;
-    TempDir dir;
+    sim::TempDir dir{"irjobs"};
 };
 
 TEST_F(IrJobsTest, AddedFileLandsInTheFirstFreeSlotAndExportsBackSampleForSample)
@@ -536,14 +471,12 @@ TEST_F(IrJobsTest, ClosingDuringAnExportEndsPromptlyWithoutDialogOrFile)
     ASSERT_TRUE(state.queue(pcExportIR, 12, 0, "12: CAB1"));
     ASSERT_TRUE(unit.waitForReports(before + 50));
     const auto t0 = std::chrono::steady_clock::now();
-    state.requestStop();
-    thread.join();
+    stop();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms);
     EXPECT_LT(unit.reportCount() - before, 1008u);
     EXPECT_EQ(ui.count(UiCall::IRExportDialog), 0);
     EXPECT_EQ(ui.count(UiCall::IRJobFailed), 0);  // nobody is left to read it
     EXPECT_TRUE(dir.entries().empty());
-    thread = std::thread([] {});  // TearDown joins once more
 }
 
 }  // namespace

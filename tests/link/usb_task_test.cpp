@@ -1,8 +1,7 @@
 // The USB task on its own thread against the simulated unit: plug-in, read-out,
 // live edits, commands, recovery mode, unplug and close.
 #include "link/UsbLinkTask.h"
-#include "support/RecordingLinkUi.h"
-#include "support/SimulatedUnit.h"
+#include "support/UsbTaskRig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +15,8 @@ using sim::Report;
 using sim::ReplyFault;
 using sim::SimulatedUnit;
 using sim::UiCall;
+using sim::eventually;
 using Bytes = std::vector<Byte>;
-
-Timing fastTiming()
-{
-    Timing t;
-    t.afterPass = Millis{2};
-    t.usbSearch = Millis{2};
-    t.usbWhileBle = Millis{2};
-    t.replyShort = Millis{50};
-    t.replyPCMap = Millis{50};
-    return t;
-}
 
 struct RecordingJobs : JobRunner {
     std::mutex mutex;
@@ -44,64 +33,23 @@ struct RecordingJobs : JobRunner {
     }
 };
 
-template <class Pred>
-bool eventually(Pred pred, std::chrono::milliseconds timeout = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 Bytes head(const Report& r, int n) { return sim::frameHead(r, n); }
 
-class UsbTaskTest : public ::testing::Test {
+class UsbTaskTest : public ::testing::Test, protected sim::UsbTaskRig {
 protected:
-    void start()
-    {
-        state.UIUpdating = false;
-        state.PoolReady = true;
-        task = std::make_unique<UsbLinkTask>(state, unit, ui, jobs, timing);
-        thread = std::thread([this] { task->run(); });
-    }
-    // Stops the task and checks it ends promptly with the unit closed.
-    void stop()
-    {
-        if (!thread.joinable())
-            return;
-        const auto t0 = std::chrono::steady_clock::now();
-        state.requestStop();
-        thread.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
-        EXPECT_EQ(unit.devicesOpen(), 0);
-    }
+    void start() { UsbTaskRig::start(jobs); }
     void TearDown() override { stop(); }
 
-    void connect()
-    {
-        unit.plugIn();
-        start();
-        ASSERT_TRUE(ui.waitFor(UiCall::Connected));
-    }
+    void connect() { ASSERT_TRUE(plugInAndStart(jobs)); }
     // Waits for `n` reports after `from`, then a few quiet passes, and returns them.
     std::vector<Report> reportsAfter(std::size_t from, std::size_t n)
     {
         EXPECT_TRUE(unit.waitForReports(from + n));
         std::this_thread::sleep_for(30ms);  // many passes: nothing more may follow
-        auto all = unit.reports();
-        return std::vector<Report>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+        return reportsSince(from);
     }
 
-    Timing timing = fastTiming();
-    LinkState state;
-    SimulatedUnit unit;
-    sim::RecordingLinkUi ui;
     RecordingJobs jobs;
-    std::unique_ptr<UsbLinkTask> task;
-    std::thread thread;
 };
 
 TEST_F(UsbTaskTest, ReadsTheUnitOutRequestByRequest)

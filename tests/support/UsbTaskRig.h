@@ -1,0 +1,61 @@
+#pragma once
+// The USB task on its own thread against the simulated unit, with short
+// waits, for tests of the task itself, its jobs and the editor end to end.
+// A fixture derives from it (next to ::testing::Test) and calls stop() from
+// TearDown, where a failed check still counts.
+
+#include "link/LinkState.h"
+#include "link/Timing.h"
+#include "link/UsbJobs.h"
+#include "link/UsbLinkTask.h"
+#include "support/RecordingLinkUi.h"
+#include "support/SimulatedUnit.h"
+#include "support/TaskThread.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace irr::sim {
+
+// Waits short enough that a test of a silent or broken unit ends in
+// milliseconds, long enough for a sanitized build to answer in time.
+link::Timing fastUsbTiming();
+
+class UsbTaskRig {
+public:
+    UsbTaskRig() = default;
+    UsbTaskRig(const UsbTaskRig&) = delete;
+    UsbTaskRig& operator=(const UsbTaskRig&) = delete;
+    // Ends a task a failed set-up left running, before the jobs it uses go.
+    ~UsbTaskRig() { thread.stop(); }
+
+    // Starts the task with `jobs`. With `startUpOver`, the program's start-up
+    // is taken as done, so edits are sent as soon as the unit is read out.
+    void start(link::JobRunner& jobs, bool startUpOver = true);
+    // Plugs the unit in, starts the task and waits until it reports `call`.
+    // False when it never does.
+    bool plugInAndStart(link::JobRunner& jobs, UiCall call = UiCall::Connected,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Stops the task and checks that it ends promptly with the unit closed.
+    void stop();
+
+    // Queues one command, waits until it has been served, and returns how long that took.
+    std::chrono::milliseconds runCommand(std::uint32_t number, link::Byte arg1 = 0, std::string file = {},
+                                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Every report the unit has received since the `from`th.
+    std::vector<Report> reportsSince(std::size_t from) const;
+    // The values of every call of one kind, in order.
+    std::vector<int> valuesOf(UiCall call) const;
+
+    link::Timing timing = fastUsbTiming();
+    link::LinkState state;
+    SimulatedUnit unit;
+    RecordingLinkUi ui;
+    std::unique_ptr<link::UsbLinkTask> task;
+    TaskThread thread;
+};
+
+}  // namespace irr::sim
