@@ -4,6 +4,7 @@
 #include "controls/TPanKnob.h"
 #include "editor/DelayLogic.h"
 #include "editor/EditorColours.h"
+#include "editor/LfoButton.h"
 #include "editor/ModulationLogic.h"
 #include "editor/PageStyle.h"
 
@@ -23,8 +24,6 @@ namespace irr::editor {
 
 namespace {
 
-constexpr std::uint32_t kLfoLit = 0xFF7FFE01;  // the chosen LFO
-constexpr std::uint32_t kLfoUnlit = 0xFF01BFFE;
 
 QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
 QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -96,54 +95,7 @@ private:
     QLabel* value_ = nullptr;
 };
 
-// A waveform sketch: the first row of LFO buttons a sine, the second a triangle.
-class DelayWaveIcon : public QWidget {
-public:
-    DelayWaveIcon(bool triangle, QWidget* parent)
-        : QWidget(parent)
-        , triangle_(triangle)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setColour(const QColor& c)
-    {
-        setProperty("fillColor", c);
-        update();
-    }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        const double w = width() - 8;
-        const double mid = height() / 2.0;
-        const double amp = height() * 0.32;
-        for (int i = 0; i <= 48; ++i) {
-            const double t = i / 48.0;
-            const double y = triangle_ ? (t < 0.25 ? 4 * t : (t < 0.75 ? 2 - 4 * t : 4 * t - 4))
-                                       : std::sin(2 * std::numbers::pi * t);
-            const QPointF pt(4 + t * w, mid - amp * y);
-            if (i == 0)
-                path.moveTo(pt);
-            else
-                path.lineTo(pt);
-        }
-        p.setPen(QPen(property("fillColor").value<QColor>(), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(path);
-    }
-
-private:
-    bool triangle_;
-};
-
-struct LfoNames {
-    const char* layout;
-    const char* path;
-    const char* label;
-    const char* phase;
-};
 // By value (row x 3 + position).
 constexpr std::array<LfoNames, kDelayLfoCount> kLfoNames{{
     {"Layout125", "Path21", "Label83", "0"}, {"Layout127", "Path23", "Label85", "90"},
@@ -239,46 +191,6 @@ bool updating(const link::LinkState& state) { return state.UIUpdating.load(std::
 
 }  // namespace
 
-// One LFO button: a tile with a waveform and its phase; lit when chosen.
-class DelayLfoButton : public QWidget {
-public:
-    DelayLfoButton(const LfoNames& names, bool triangle, std::function<void()> onClick, QWidget* parent)
-        : QWidget(parent)
-        , onClick_(std::move(onClick))
-    {
-        setObjectName(QString::fromLatin1(names.layout));
-        setCursor(Qt::PointingHandCursor);
-        resize(kLfoW, kLfoH);
-        icon_ = new DelayWaveIcon(triangle, this);
-        icon_->setObjectName(QString::fromLatin1(names.path));
-        icon_->setGeometry(6, 6, kLfoW - 12, 40);
-        label_ = new QLabel(QString::fromLatin1(names.phase), this);
-        label_->setObjectName(QString::fromLatin1(names.label));
-        label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label_->setGeometry(0, 48, kLfoW, 22);
-        setLit(false);
-    }
-
-    void setLit(bool lit)
-    {
-        const QColor c = QColor::fromRgba(lit ? kLfoLit : kLfoUnlit);
-        icon_->setColour(c);
-        label_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(c.name()));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-    DelayWaveIcon* icon_ = nullptr;
-    QLabel* label_ = nullptr;
-};
 
 // ---- stereo page --------------------------------------------------------------
 
@@ -343,8 +255,8 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
     depthLabel_ = knobLabel(depth_, "Label72", kValueFontPx);
     const int lfoLeft = modX(2);
     for (int value = 0; value < kDelayLfoCount; ++value) {
-        auto* b = new DelayLfoButton(kLfoNames[static_cast<std::size_t>(value)], value >= 3,
-                                     [this, value] { lfoButtonClicked(value); }, this);
+        auto* b = new LfoButton(kLfoNames[static_cast<std::size_t>(value)], value >= 3, QSize(kLfoW, kLfoH),
+                                [this, value] { lfoButtonClicked(value); }, this);
         b->move(lfoLeft + (value % 3) * kLfoW, low + 50 + (value / 3) * kLfoH);
         lfo_[static_cast<std::size_t>(value)] = b;
     }

@@ -22,7 +22,7 @@ class KnobWidget;
 
 namespace irr::editor {
 
-class DelayLfoButton;
+class LfoButton;
 
 class DelayStereoPage : public QWidget {
     Q_OBJECT
@@ -81,7 +81,7 @@ private:
     controls::KnobWidget* swTime_ = nullptr;    // Knob21
     controls::KnobWidget* release_ = nullptr;   // Knob22
     controls::KnobWidget* duckAtt_ = nullptr;   // Knob40
-    std::array<DelayLfoButton*, 6> lfo_{};
+    std::array<LfoButton*, 6> lfo_{};
 };
 
 class DelayQuadPage : public QWidget {

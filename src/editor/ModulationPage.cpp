@@ -3,6 +3,7 @@
 #include "controls/TKnob.h"
 #include "controls/TPanKnob.h"
 #include "editor/EditorColours.h"
+#include "editor/LfoButton.h"
 #include "editor/PageStyle.h"
 
 #include <QCheckBox>
@@ -20,19 +21,10 @@ namespace irr::editor {
 
 namespace {
 
-constexpr std::uint32_t kLfoLit = 0xFF7FFE01;   // the chosen LFO
-constexpr std::uint32_t kLfoUnlit = 0xFF01BFFE;
-
 QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
 QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Object names of the LFO buttons, by value (row x 3 + position).
-struct LfoNames {
-    const char* layout;
-    const char* path;
-    const char* label;
-    const char* phase;
-};
 constexpr std::array<LfoNames, kLfoButtonCount> kChorusLfoNames{{
     {"Layout40", "Path1", "Label31", "0"}, {"Layout43", "Path4", "Label35", "90"},
     {"Layout42", "Path3", "Label34", "180"}, {"Layout41", "Path2", "Label33", "0"},
@@ -73,96 +65,6 @@ QString comboStyle()
         .arg(hex(kColourStage), hex(kColourCaption), hex(kColourPanelEdge), hex(kColourAccent), hex(0xFF3A4E62),
              hex(kColourUnit));
 }
-
-// A waveform sketch: the first row of LFO buttons a sine, the second a triangle.
-class WaveIcon : public QWidget {
-public:
-    WaveIcon(bool triangle, QWidget* parent)
-        : QWidget(parent)
-        , triangle_(triangle)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setColour(const QColor& c)
-    {
-        setProperty("fillColor", c);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        const double w = width() - 8;
-        const double mid = height() / 2.0;
-        const double amp = height() * 0.32;
-        for (int i = 0; i <= 48; ++i) {
-            const double t = i / 48.0;
-            double y = 0;
-            if (triangle_)
-                y = t < 0.25 ? 4 * t : (t < 0.75 ? 2 - 4 * t : 4 * t - 4);
-            else
-                y = std::sin(2 * std::numbers::pi * t);
-            const QPointF pt(4 + t * w, mid - amp * y);
-            if (i == 0)
-                path.moveTo(pt);
-            else
-                path.lineTo(pt);
-        }
-        p.setPen(QPen(property("fillColor").value<QColor>(), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(path);
-    }
-
-private:
-    bool triangle_;
-};
-
-}  // namespace
-
-// One LFO button: a tile with a waveform and its phase; lit when chosen.
-class ModLfoButton : public QWidget {
-public:
-    ModLfoButton(const LfoNames& names, bool triangle, std::function<void()> onClick, QWidget* parent)
-        : QWidget(parent)
-        , onClick_(std::move(onClick))
-    {
-        setObjectName(QString::fromLatin1(names.layout));
-        setCursor(Qt::PointingHandCursor);
-        resize(kLfoW, kLfoH);
-        icon_ = new WaveIcon(triangle, this);
-        icon_->setObjectName(QString::fromLatin1(names.path));
-        icon_->setGeometry(6, 6, kLfoW - 12, 40);
-        label_ = new QLabel(QString::fromLatin1(names.phase), this);
-        label_->setObjectName(QString::fromLatin1(names.label));
-        label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label_->setGeometry(0, 48, kLfoW, 22);
-        setLit(false);
-    }
-
-    void setLit(bool lit)
-    {
-        const QColor c = QColor::fromRgba(lit ? kLfoLit : kLfoUnlit);
-        icon_->setColour(c);
-        label_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(c.name()));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-    WaveIcon* icon_ = nullptr;
-    QLabel* label_ = nullptr;
-};
-
-namespace {
 
 // The SYNC tile: a framed caption with the current division's name under it.
 class SyncTile : public QFrame {
@@ -349,8 +251,8 @@ void ModulationPage::buildEffect(ModEffect effect, int top)
     const auto& names = chorus ? kChorusLfoNames : kTremoloLfoNames;
     auto& buttons = chorus ? chorusLfo_ : tremoloLfo_;
     for (int value = 0; value < kLfoButtonCount; ++value) {
-        auto* b = new ModLfoButton(names[static_cast<std::size_t>(value)], value >= 3,
-                                [this, effect, value] { lfoButtonClicked(effect, value); }, this);
+        auto* b = new LfoButton(names[static_cast<std::size_t>(value)], value >= 3, QSize(kLfoW, kLfoH),
+                             [this, effect, value] { lfoButtonClicked(effect, value); }, this);
         b->move(kLfoLeft + (value % 3) * kLfoW, top + 60 + (value / 3) * (kLfoH - 2));
         buttons[static_cast<std::size_t>(value)] = b;
     }

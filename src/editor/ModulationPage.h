@@ -21,7 +21,7 @@ class KnobWidget;
 
 namespace irr::editor {
 
-class ModLfoButton;
+class LfoButton;
 
 class ModulationPage : public QWidget {
     Q_OBJECT
@@ -89,8 +89,8 @@ private:
     controls::KnobWidget* trDry_ = nullptr;     // Knob128
     controls::KnobWidget* trWet_ = nullptr;     // Knob129
 
-    std::array<ModLfoButton*, kLfoButtonCount> chorusLfo_{};
-    std::array<ModLfoButton*, kLfoButtonCount> tremoloLfo_{};
+    std::array<LfoButton*, kLfoButtonCount> chorusLfo_{};
+    std::array<LfoButton*, kLfoButtonCount> tremoloLfo_{};
 };
 
 }  // namespace irr::editor
