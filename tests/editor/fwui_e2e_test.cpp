@@ -50,6 +50,7 @@ link::Timing e2eTiming()
     t.replyShort = 500ms;
     t.replyPCMap = 500ms;
     t.fwRebootWait = 5ms;
+    t.replyIRBlock = 200ms;
     return t;
 }
 
@@ -182,6 +183,38 @@ TEST(FwBackupEndToEnd, ExportFromTheDrawerWritesTheBkpAndImportBringsItBack)
     EXPECT_EQ(rig.find<QListWidget>("lbBankList")->item(5)->text(), "5: FROM BACKUP");
     EXPECT_EQ(rig.find<QListWidget>("lbBankList")->item(4)->text(), "4: Preset 4");
     EXPECT_FALSE(rig.find<SlidePanel>("MultiView1")->isShown());
+}
+
+TEST(FwBackupEndToEnd, AnExportTheUnitStopsAnsweringWritesNoFileAndTellsThePlayer)
+{
+    WindowOnUnit rig;
+    ASSERT_TRUE(pumpUntil([&] { return rig.page() == "tabDesktop"; }, 20s));
+    rig.unit.withData([](sim::UnitData& d) {
+        auto b = d.bank[5].bytes();
+        b[kModeByte] = 1;
+        b[kSlotA] = kSlotLeft;
+        d.live = d.bank[5];
+    });
+    rig.state->withImages([](link::LinkImages& im) {
+        auto edit = im.Preset.bytes();
+        edit[kModeByte] = 1;
+        edit[kSlotA] = kSlotLeft;
+        im.storeCurrentPreset();
+    });
+    rig.unit.setReplyFault(sim::ReplyFault::Silent);
+    rig.unit.setFaultFilter([](const sim::Report& r) { return r[1] == 0x0D && r[4] == 100; });
+
+    rig.form->lyMenuClick();
+    rig.fakes.chosenPath = rig.dir.filePath("lost");
+    rig.find<QPushButton>("btnExport")->click();
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(rig.idle());
+    ASSERT_EQ(rig.fakes.messages.size(), 1u);
+    EXPECT_TRUE(rig.fakes.messages[0].contains(QStringLiteral("No file was written")))
+        << rig.fakes.messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(rig.dir.filePath("lost.bkp")));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(rig.find<QProgressBar>("pbMain")->value(), 0);
 }
 
 TEST(FwBackupEndToEnd, UpdateFirmwareSendsTheChosenFileWholeAndReturnsToTheWaitingScreen)
