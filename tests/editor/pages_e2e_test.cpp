@@ -4,12 +4,7 @@
 
 #include "controls/KnobWidget.h"
 #include "editor/EditorView.h"
-#include "link/LinkState.h"
-#include "link/Timing.h"
-#include "link/UsbJobs.h"
-#include "link/UsbLinkTask.h"
-#include "support/RecordingLinkUi.h"
-#include "support/SimulatedUnit.h"
+#include "support/UsbTaskRig.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -18,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <thread>
 
 namespace irr::editor {
 namespace {
@@ -28,46 +22,27 @@ using link::Millis;
 
 constexpr std::array<Byte, 10> kUnitGate{1, 1, 40, 10, 5, 100, 50, 20, 7, 80};  // Index..MixR, gate bypassed
 
-class GateToUnitTest : public ::testing::Test {
+class GateToUnitTest : public ::testing::Test, protected sim::UsbTaskRig {
 protected:
     void SetUp() override
     {
-        timing.afterPass = Millis{2};
-        timing.usbSearch = Millis{5};
-        timing.replyShort = Millis{500};
-        timing.replyPCMap = Millis{500};
+        timing = sim::widgetUsbTiming();
         unit.withData([](sim::UnitData& d) {
             for (auto& p : d.bank)
                 std::copy(kUnitGate.begin(), kUnitGate.end(), p.block(link::blkGate).begin());
             d.live = d.bank[d.current];
         });
-        state.PoolReady.store(true);
-        task = std::make_unique<link::UsbLinkTask>(state, unit, ui, jobs, timing);
-        thread = std::thread([this] { task->run(); });
+        start(jobs, /*startUpOver=*/false);
     }
-    void TearDown() override
-    {
-        state.requestStop();
-        if (thread.joinable())
-            thread.join();
-        EXPECT_EQ(unit.devicesOpen(), 0);
-    }
+    void TearDown() override { stop(); }
 
-    link::Timing timing;
-    link::LinkState state;
-    sim::SimulatedUnit unit;
-    sim::RecordingLinkUi ui;
     link::JobRunner jobs;
-    std::unique_ptr<link::UsbLinkTask> task;
-    std::thread thread;
 };
 
 TEST_F(GateToUnitTest, TurningTheLeftThresholdSendsTheExactGateFrame)
 {
     EditorView view(state);
-    state.UIUpdating.store(false);  // start-up is over
-    unit.plugIn();
-    ASSERT_TRUE(ui.waitFor(sim::UiCall::Connected, 1, std::chrono::seconds(20)));
+    ASSERT_TRUE(endStartUpAndPlugIn());
     view.showConnectedPreset();
     unit.clearReports();
     const std::size_t sentBefore = unit.reportCount();  // the running total is not cleared

@@ -5,12 +5,7 @@
 
 #include "controls/KnobWidget.h"
 #include "editor/EditorView.h"
-#include "link/LinkState.h"
-#include "link/Timing.h"
-#include "link/UsbJobs.h"
-#include "link/UsbLinkTask.h"
-#include "support/RecordingLinkUi.h"
-#include "support/SimulatedUnit.h"
+#include "support/UsbTaskRig.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -19,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <thread>
 #include <vector>
 
 namespace irr::editor {
@@ -31,14 +25,11 @@ using link::Millis;
 // Index, Bypass (bypassed), Mode, Tails, Dry, Wet, Reverb, Param1..Param7.
 constexpr std::array<Byte, 14> kUnitReverb{3, 1, 9, 1, 80, 30, 60, 11, 12, 13, 14, 15, 16, 17};
 
-class EffectsToUnitTest : public ::testing::Test {
+class EffectsToUnitTest : public ::testing::Test, protected sim::UsbTaskRig {
 protected:
     void SetUp() override
     {
-        timing.afterPass = Millis{2};
-        timing.usbSearch = Millis{5};
-        timing.replyShort = Millis{500};
-        timing.replyPCMap = Millis{500};
+        timing = sim::widgetUsbTiming();
         unit.withData([](sim::UnitData& d) {
             for (auto& p : d.bank) {
                 std::copy(kUnitReverb.begin(), kUnitReverb.end(), p.block(link::blkReverb).begin());
@@ -52,23 +43,16 @@ protected:
             }
             d.live = d.bank[d.current];
         });
-        state.PoolReady.store(true);
-        task = std::make_unique<link::UsbLinkTask>(state, unit, ui, jobs, timing);
-        thread = std::thread([this] { task->run(); });
+        start(jobs, /*startUpOver=*/false);
         view = std::make_unique<EditorView>(state);
-        state.UIUpdating.store(false);  // start-up is over
-        unit.plugIn();
-        ASSERT_TRUE(ui.waitFor(sim::UiCall::Connected, 1, std::chrono::seconds(20)));
+        ASSERT_TRUE(endStartUpAndPlugIn());
         view->showConnectedPreset();
         unit.clearReports();
     }
     void TearDown() override
     {
         view.reset();
-        state.requestStop();
-        if (thread.joinable())
-            thread.join();
-        EXPECT_EQ(unit.devicesOpen(), 0);
+        stop();
     }
 
     controls::KnobWidget* knob(const char* name)
@@ -104,13 +88,7 @@ protected:
         return {report.begin(), report.begin() + static_cast<std::ptrdiff_t>(used)};
     }
 
-    link::Timing timing;
-    link::LinkState state;
-    sim::SimulatedUnit unit;
-    sim::RecordingLinkUi ui;
     link::JobRunner jobs;
-    std::unique_ptr<link::UsbLinkTask> task;
-    std::thread thread;
     std::unique_ptr<EditorView> view;
 };
 

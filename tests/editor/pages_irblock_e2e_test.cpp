@@ -5,12 +5,7 @@
 #include "editor/EditorView.h"
 #include "editor/IrBlockPages.h"
 #include "irtools/IrSlotLists.h"
-#include "link/LinkState.h"
-#include "link/Timing.h"
-#include "link/UsbJobs.h"
-#include "link/UsbLinkTask.h"
-#include "support/RecordingLinkUi.h"
-#include "support/SimulatedUnit.h"
+#include "support/UsbTaskRig.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -21,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <thread>
 
 namespace irr::editor {
 namespace {
@@ -44,14 +38,11 @@ void unitIrBlock(link::TPresetConfig& p)
     b[45] = 13;  // RightMixer[1].IR
 }
 
-class IrBlockToUnitTest : public ::testing::Test {
+class IrBlockToUnitTest : public ::testing::Test, protected sim::UsbTaskRig {
 protected:
     void SetUp() override
     {
-        timing.afterPass = Millis{2};
-        timing.usbSearch = Millis{5};
-        timing.replyShort = Millis{500};
-        timing.replyPCMap = Millis{500};
+        timing = sim::widgetUsbTiming();
         unit.withData([](sim::UnitData& d) {
             for (auto& p : d.bank)
                 unitIrBlock(p);
@@ -60,34 +51,18 @@ protected:
             const char name[] = "CAB 4x12";
             std::copy(name, name + sizeof name - 1, d.irNames[120].begin());
         });
-        state.PoolReady.store(true);
-        task = std::make_unique<link::UsbLinkTask>(state, unit, ui, jobs, timing);
-        thread = std::thread([this] { task->run(); });
+        start(jobs, /*startUpOver=*/false);
     }
-    void TearDown() override
-    {
-        state.requestStop();
-        if (thread.joinable())
-            thread.join();
-        EXPECT_EQ(unit.devicesOpen(), 0);
-    }
+    void TearDown() override { stop(); }
 
-    link::Timing timing;
-    link::LinkState state;
-    sim::SimulatedUnit unit;
-    sim::RecordingLinkUi ui;
     link::JobRunner jobs;
-    std::unique_ptr<link::UsbLinkTask> task;
-    std::thread thread;
 };
 
 TEST_F(IrBlockToUnitTest, ChoosingASlotSendsTheExactIrBlockFrame)
 {
     EditorView view(state);
     IrBlockPages* pages = installIrBlockPages(state, view);
-    state.UIUpdating.store(false);  // start-up is over
-    unit.plugIn();
-    ASSERT_TRUE(ui.waitFor(sim::UiCall::Connected, 1, std::chrono::seconds(20)));
+    ASSERT_TRUE(endStartUpAndPlugIn());
     irtools::RefreshIRLists(state, pages->lists());  // what the read-out's list refresh does in the window
     view.showConnectedPreset();
     view.resize(EditorView::kWidth, EditorView::kHeight);

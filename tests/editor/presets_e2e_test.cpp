@@ -6,12 +6,7 @@
 #include "editor/EditorView.h"
 #include "editor/PresetOperations.h"
 #include "editor/SettingsPage.h"
-#include "link/LinkState.h"
-#include "link/Timing.h"
-#include "link/UsbJobs.h"
-#include "link/UsbLinkTask.h"
-#include "support/RecordingLinkUi.h"
-#include "support/SimulatedUnit.h"
+#include "support/UsbTaskRig.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,37 +26,24 @@ namespace {
 using link::Byte;
 using link::Millis;
 
-class PresetsToUnitTest : public ::testing::Test {
+class PresetsToUnitTest : public ::testing::Test, protected sim::UsbTaskRig {
 protected:
     void SetUp() override
     {
-        timing.afterPass = Millis{2};
-        timing.usbSearch = Millis{5};
-        timing.replyShort = Millis{500};
-        timing.replyPCMap = Millis{500};
+        timing = sim::widgetUsbTiming();
         unit.withData([](sim::UnitData& d) { d.settings.MIDIChannel = 3; });
-        state.PoolReady.store(true);
-        task = std::make_unique<link::UsbLinkTask>(state, unit, ui, jobs, timing);
-        thread = std::thread([this] { task->run(); });
+        start(jobs, /*startUpOver=*/false);
 
         view = std::make_unique<EditorView>(state);
         ops = new PresetOperations(state, *view, PresetHost{}, view.get());
         settings = new SettingsPage(state, view->tabControl1(), view->page(QStringLiteral("tabSettings")));
-        state.UIUpdating.store(false);
-        unit.plugIn();
-        ASSERT_TRUE(ui.waitFor(sim::UiCall::Connected, 1, std::chrono::seconds(20)));
+        ASSERT_TRUE(endStartUpAndPlugIn());
         ops->showCurrentPreset();
         ASSERT_TRUE(waitIdle());
         unit.clearReports();
         sentBefore = unit.reportCount();
     }
-    void TearDown() override
-    {
-        state.requestStop();
-        if (thread.joinable())
-            thread.join();
-        EXPECT_EQ(unit.devicesOpen(), 0);
-    }
+    void TearDown() override { stop(); }
 
     bool waitIdle()
     {
@@ -88,13 +70,7 @@ protected:
         }
     }
 
-    link::Timing timing;
-    link::LinkState state;
-    sim::SimulatedUnit unit;
-    sim::RecordingLinkUi ui;
     link::JobRunner jobs;
-    std::unique_ptr<link::UsbLinkTask> task;
-    std::thread thread;
     std::unique_ptr<EditorView> view;
     PresetOperations* ops = nullptr;
     SettingsPage* settings = nullptr;

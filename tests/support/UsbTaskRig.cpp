@@ -17,6 +17,16 @@ link::Timing fastUsbTiming()
     return t;
 }
 
+link::Timing widgetUsbTiming()
+{
+    link::Timing t;
+    t.afterPass = link::Millis{2};
+    t.usbSearch = link::Millis{5};
+    t.replyShort = link::Millis{500};
+    t.replyPCMap = link::Millis{500};
+    return t;
+}
+
 void UsbTaskRig::start(link::JobRunner& jobs, bool startUpOver)
 {
     if (startUpOver)
@@ -31,6 +41,13 @@ bool UsbTaskRig::plugInAndStart(link::JobRunner& jobs, UiCall call, std::chrono:
     unit.plugIn();
     start(jobs);
     return ui.waitFor(call, 1, timeout);
+}
+
+bool UsbTaskRig::endStartUpAndPlugIn(std::chrono::milliseconds timeout)
+{
+    state.UIUpdating = false;
+    unit.plugIn();
+    return ui.waitFor(UiCall::Connected, 1, timeout);
 }
 
 void UsbTaskRig::stop()

@@ -23,6 +23,9 @@ namespace irr::sim {
 // Waits short enough that a test of a silent or broken unit ends in
 // milliseconds, long enough for a sanitized build to answer in time.
 link::Timing fastUsbTiming();
+// For tests that drive real widgets on their own thread while the task runs:
+// a busy, sanitized process may keep the unit's answers waiting longer.
+link::Timing widgetUsbTiming();
 
 class UsbTaskRig {
 public:
@@ -39,6 +42,9 @@ public:
     // False when it never does.
     bool plugInAndStart(link::JobRunner& jobs, UiCall call = UiCall::Connected,
                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Ends the program's start-up, plugs the unit in (the task already
+    // running) and waits until it is read out; false when it never is.
+    bool endStartUpAndPlugIn(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Stops the task and checks that it ends promptly with the unit closed.
     void stop();
 
