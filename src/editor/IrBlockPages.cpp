@@ -568,6 +568,19 @@ void IrBlockPages::fillSerial(const link::TPresetConfig& p)
     tbSerial_->setValue(static_cast<int>(v.blend));
 }
 
+void IrBlockPages::remarkSlots()
+{
+    const bool wasUpdating = state_.UIUpdating.exchange(true, std::memory_order_acq_rel);
+    const link::TPresetConfig p = state_.withImages([](const link::LinkImages& im) { return im.Preset; });
+    for (const auto& info : kIrLists) {
+        QListWidget* l = list(info.list);
+        for (int i = 0; i < l->count(); ++i)
+            irtools::setSlotMark(l->item(i), false);
+        markSlot(l, slotByte(p, info.list), true);
+    }
+    state_.UIUpdating.store(wasUpdating, std::memory_order_release);
+}
+
 void IrBlockPages::RefreshIRPage()
 {
     state_.UIUpdating.store(true, std::memory_order_release);

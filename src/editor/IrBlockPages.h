@@ -48,6 +48,11 @@ public:
     QListWidget* list(IrList which) const { return lists_[static_cast<std::size_t>(which)]; }
     // The panels of the IR memory buttons: Rectangle232, Rectangle241, Rectangle27.
     QWidget* memoryPanel(const char* name) const;
+    // After the lists were refilled: selects and marks each list's slot from
+    // Preset again, so a later edit keeps the preset's slots instead of taking
+    // the first row of a list left without selection. Changes no byte and
+    // shows no other page.
+    void remarkSlots();
     // Runs after each fill (the window greys the memory buttons by the link there).
     void setAfterFill(std::function<void()> afterFill) { afterFill_ = std::move(afterFill); }
 

@@ -93,6 +93,9 @@ IrPages installIrPages(MainForm& window, EditorView& view)
         if (!alive || !win)
             return;
         irtools::RefreshIRLists(*state, alive->lists());
+        // Refilled lists have lost the preset's slots; without them the next
+        // knob move on the single or serial page would store slot 0.
+        alive->remarkSlots();
         memory->updateEnabled();
         // Whatever overlay is open closes, the format confirmation included.
         win->hideOverlay();

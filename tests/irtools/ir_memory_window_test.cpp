@@ -8,12 +8,18 @@
 #include "editor/EditorViewEmbedding.h"
 #include "editor/MainWindow.h"
 #include "editor/StartupHooks.h"
+#include "controls/KnobWidget.h"
 #include "irtools/IrMemory.h"
+#include "irtools/IrSlotLists.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QFile>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -155,6 +161,79 @@ TEST(IrMemoryWindow, WithoutALinkTheMemoryButtonsAreGreyed)
     rig.form->screens().refreshIRLists();
     for (const char* name : {"Rectangle236", "Rectangle237", "Rectangle31", "Rectangle246", "Rectangle28"})
         EXPECT_FALSE(rig.find<QPushButton>(name)->isEnabled()) << name;
+}
+
+// Refilled lists lose their selections; the preset's slots come back at once,
+// or the next knob move on the single page would store slot 0.
+TEST(IrMemoryWindow, AListRefreshKeepsThePresetsSlotForTheNextEdit)
+{
+    IrWindowRig rig;
+    rig.state->withImages([](link::LinkImages& im) {
+        im.Preset.IR.Index = 1;
+        im.Preset.IR.LeftMixer[0].IR = 42;
+        im.Preset.IR.LeftMIX = 10;
+    });
+    auto* view = rig.form->designRoot()->findChild<editor::EditorView*>();
+    ASSERT_NE(view, nullptr);
+    rig.state->UIUpdating.store(false);
+    view->RefreshPage(editor::pageIR);
+    rig.form->screens().refreshIRLists();  // as after an IR was stored
+
+    auto* list = rig.find<QListWidget>("lbIRSingle");
+    EXPECT_EQ(list->currentRow(), 42);
+    EXPECT_TRUE(slotMarked(list->item(42)));
+    rig.find<controls::KnobWidget>("Knob91")->SetKvalue(11);
+    const auto ir = rig.state->withImages([](const link::LinkImages& im) { return im.Preset.IR; });
+    EXPECT_EQ(ir.LeftMIX, 11);
+    EXPECT_EQ(ir.LeftMixer[0].IR, 42);
+}
+
+// ADD in the window: each file's job runs while the handler waits, the job's
+// list refresh (a call onto the main thread) runs inside that wait, and the
+// thin bar pbMain counts the files.
+TEST(IrMemoryWindow, AddWaitsForEachJobAndRunsItsListRefresh)
+{
+    IrWindowRig rig;
+    QTemporaryDir dir;
+    QStringList files;
+    for (const char* name : {"a.wav", "b.wav"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        files << f.fileName();
+    }
+    auto* memory = rig.form->designRoot()->findChild<IrMemory*>(QStringLiteral("IrMemory"));
+    ASSERT_NE(memory, nullptr);
+    auto* bar = rig.find<QProgressBar>("pbMain");
+    std::vector<std::pair<int, int>> bars;
+    IrMemoryServices services;
+    services.chooseOpenFiles = [&](QWidget*, const QString&) { return files; };
+    services.showProgress = [&](int value, int maximum) {
+        bar->setMaximum(maximum);
+        bar->setValue(value);
+        bars.emplace_back(value, maximum);
+    };
+    memory->setServices(services);
+
+    // Stands in for the USB task: a stored file gets a name and the lists refresh.
+    int stored = 0;
+    QTimer task;
+    QObject::connect(&task, &QTimer::timeout, [&] {
+        auto cmd = rig.state->beginPass();
+        if (!cmd)
+            return;
+        if (cmd->number == link::pcAddIR) {
+            rig.state->withImages([&](link::LinkImages& im) { im.IRNames[static_cast<std::size_t>(100 + stored)][0] = 'N'; });
+            ++stored;
+            rig.form->screens().refreshIRLists();
+        }
+        rig.state->endPass();
+    });
+    task.start(1);
+    rig.find<QPushButton>("Rectangle237")->click();
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(rig.find<QListWidget>("lnIRDuoR")->item(101)->text(), QStringLiteral("101: N"));
+    EXPECT_EQ(bars, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {0, 3}}));
+    EXPECT_EQ(bar->value(), 0);
 }
 
 }  // namespace
