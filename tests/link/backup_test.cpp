@@ -6,6 +6,7 @@
 #include "link/IrLibraryJobs.h"
 #include "link/PresetBackup.h"
 #include "link/UsbLinkTask.h"
+#include "support/PatternBytes.h"
 #include "support/TempDir.h"
 #include "support/UsbTaskRig.h"
 
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace irr::link {
 namespace {
@@ -44,15 +44,7 @@ constexpr std::chrono::milliseconds kBackupWait = 20s;
 
 Bytes noise(std::size_t n, std::uint32_t seed)
 {
-    Bytes out(n);
-    std::uint32_t x = seed * 2654435761u + 7;
-    for (Byte& b : out) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b = static_cast<Byte>(x);
-    }
-    return out;
+    return sim::patternBytes(n, seed, 7);
 }
 
 // A slot image as an upload leaves it: samples, the marker, a short name; the

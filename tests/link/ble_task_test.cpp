@@ -167,6 +167,19 @@ TEST_F(BleTaskTest, AnEditReachesTheUnitAsItsExactFrame)
     EXPECT_EQ(sent[0].size(), 13u);
 }
 
+// One BPM step with the delay active and the modulation bypassed as told;
+// both blocks already sent, so only the tempo can make them go out again.
+std::function<void(LinkImages&)> tempoStep(Byte moduBypass)
+{
+    return [moduBypass](LinkImages& i) {
+        i.Preset.Modu.Bypass = moduBypass;
+        i.Preset.Delay.Bypass = 0;
+        i.PresetSent.Modu = i.Preset.Modu;
+        i.PresetSent.Delay = i.Preset.Delay;
+        i.Preset.General.BPM = static_cast<std::uint16_t>(i.Preset.General.BPM + 1);
+    };
+}
+
 TEST_F(BleTaskTest, EveryChangedBlockGoesOutCutToItsLength)
 {
     connect();
@@ -181,23 +194,9 @@ TEST_F(BleTaskTest, EveryChangedBlockGoesOutCutToItsLength)
         {"reverb", [](LinkImages& i) { i.Preset.Reverb.Dry ^= 1; }, {{0x37, 10}}},
         {"settings", [](LinkImages& i) { i.Settings.MIDISkipCC ^= 1; }, {{0x12, 26}}},
         // A tempo change brings the active modulation and delay along (flag 0) ...
-        {"tempoBothActive", [](LinkImages& i) {
-             i.Preset.Modu.Bypass = 0;
-             i.Preset.Delay.Bypass = 0;
-             i.PresetSent.Modu = i.Preset.Modu;
-             i.PresetSent.Delay = i.Preset.Delay;
-             i.Preset.General.BPM = static_cast<std::uint16_t>(i.Preset.General.BPM + 1);
-         },
-         {{0x35, 10}, {0x34, 26}, {0x36, 42}}},
+        {"tempoBothActive", tempoStep(0), {{0x35, 10}, {0x34, 26}, {0x36, 42}}},
         // ... but not a bypassed one.
-        {"tempo", [](LinkImages& i) {
-             i.Preset.Modu.Bypass = 1;
-             i.Preset.Delay.Bypass = 0;
-             i.PresetSent.Modu = i.Preset.Modu;
-             i.PresetSent.Delay = i.Preset.Delay;
-             i.Preset.General.BPM = static_cast<std::uint16_t>(i.Preset.General.BPM + 1);
-         },
-         {{0x35, 10}, {0x36, 42}}},
+        {"tempo", tempoStep(1), {{0x35, 10}, {0x36, 42}}},
     };
     state.BlockFrameFlag = 1;  // what the last editor left; the frames after a tempo carry 0
     for (const Case& c : cases) {

@@ -6,13 +6,13 @@
 #include "link/IrLibraryJobs.h"
 #include "link/PresetBackup.h"
 #include "link/UsbLinkTask.h"
-#include "support/UsbTaskRig.h"
+#include "support/PatternBytes.h"
 #include "support/TempDir.h"
+#include "support/UsbTaskRig.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <numeric>
 #include <thread>
 
@@ -43,15 +43,7 @@ constexpr std::chrono::milliseconds kUpdateWait = 20s;
 
 Bytes patternImage(std::size_t size, std::uint32_t seed)
 {
-    Bytes image(size);
-    std::uint32_t x = seed * 2654435761u + 1;
-    for (Byte& b : image) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b = static_cast<Byte>(x);
-    }
-    return image;
+    return sim::patternBytes(size, seed);
 }
 
 // What the unit holds after the chunks: the image, its last chunk padded to 32 bytes.

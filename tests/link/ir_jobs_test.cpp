@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace irr::link {
 namespace {
@@ -25,7 +24,6 @@ using sim::Report;
 using sim::ReplyFault;
 using sim::SimulatedUnit;
 using sim::UiCall;
-using sim::eventually;
 using Bytes = std::vector<Byte>;
 
 constexpr int kFirstFreeSlot = 2;  // the simulated unit leaves every third slot empty

@@ -6,25 +6,30 @@ namespace irr::sim {
 
 using namespace std::chrono_literals;
 
-link::Timing fastUsbTiming()
+namespace {
+
+link::Timing shortWaits(link::Millis search, link::Millis reply)
 {
     link::Timing t;
     t.afterPass = link::Millis{2};
-    t.usbSearch = link::Millis{2};
+    t.usbSearch = search;
+    t.replyShort = reply;
+    t.replyPCMap = reply;
+    return t;
+}
+
+}  // namespace
+
+link::Timing fastUsbTiming()
+{
+    link::Timing t = shortWaits(link::Millis{2}, link::Millis{50});
     t.usbWhileBle = link::Millis{2};
-    t.replyShort = link::Millis{50};
-    t.replyPCMap = link::Millis{50};
     return t;
 }
 
 link::Timing widgetUsbTiming()
 {
-    link::Timing t;
-    t.afterPass = link::Millis{2};
-    t.usbSearch = link::Millis{5};
-    t.replyShort = link::Millis{500};
-    t.replyPCMap = link::Millis{500};
-    return t;
+    return shortWaits(link::Millis{5}, link::Millis{500});
 }
 
 void UsbTaskRig::start(link::JobRunner& jobs, bool startUpOver)
