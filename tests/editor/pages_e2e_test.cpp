@@ -5,6 +5,7 @@
 #include "controls/KnobWidget.h"
 #include "editor/EditorView.h"
 #include "support/UsbTaskRig.h"
+#include "support/WidgetTestMain.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -18,7 +19,6 @@ namespace irr::editor {
 namespace {
 
 using link::Byte;
-using link::Millis;
 
 constexpr std::array<Byte, 10> kUnitGate{1, 1, 40, 10, 5, 100, 50, 20, 7, 80};  // Index..MixR, gate bypassed
 
@@ -66,26 +66,18 @@ TEST_F(GateToUnitTest, TurningTheLeftThresholdSendsTheExactGateFrame)
     const sim::Report report = unit.reports().front();
     ASSERT_EQ(report.size(), 65u);
     const std::array<Byte, 13> frame{0x00, 0x30, 0x00, 1, 0, 39, 10, 5, 100, 50, 20, 7, 80};
-    for (std::size_t i = 0; i < report.size(); ++i)
-        EXPECT_EQ(report[i], i < frame.size() ? frame[i] : 0) << "report byte " << i;
+    sim::expectFrame(report, frame);
 
     // The unit plays what it was sent, and nothing else went out for one edit.
     const auto live = unit.data().live;
     EXPECT_TRUE(std::equal(frame.begin() + 3, frame.end(), live.block(link::blkGate).begin()));
-    state.pause(Millis{30});
-    EXPECT_EQ(unit.reportCount(), sentBefore + 1);
+    expectReportCountStays(sentBefore + 1);
 }
 
 }  // namespace
 }  // namespace irr::editor
 
-// The widgets need one application object that outlives every test.
 int main(int argc, char** argv)
 {
-    // Test discovery runs this program without the test environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return irr::sim::runWidgetTests(argc, argv);
 }

@@ -20,7 +20,6 @@ namespace irr::editor {
 namespace {
 
 using link::Byte;
-using link::Millis;
 
 // Index, Bypass (bypassed), Mode, Tails, Dry, Wet, Reverb, Param1..Param7.
 constexpr std::array<Byte, 14> kUnitReverb{3, 1, 9, 1, 80, 30, 60, 11, 12, 13, 14, 15, 16, 17};

@@ -6,6 +6,7 @@
 #include "editor/IrBlockPages.h"
 #include "irtools/IrSlotLists.h"
 #include "support/UsbTaskRig.h"
+#include "support/WidgetTestMain.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -21,7 +22,6 @@ namespace irr::editor {
 namespace {
 
 using link::Byte;
-using link::Millis;
 
 // Index..RightMIX, then the slot bytes and gains the frame carries; serial mode, on.
 void unitIrBlock(link::TPresetConfig& p)
@@ -93,13 +93,11 @@ TEST_F(IrBlockToUnitTest, ChoosingASlotSendsTheExactIrBlockFrame)
     // Flag 0, Index..RightMIX, slots L0 R0 L1 R1, gains L0 R0 R1; R0's slot is the chosen one.
     const std::array<Byte, 21> frame{0x00, 0x31, 0x00, 4,   0,  4,  9,  8,  7,  6,  55,
                                      45,   66,   77,   10, 120, 11, 13, 33, 44, 25};
-    for (std::size_t i = 0; i < report.size(); ++i)
-        EXPECT_EQ(report[i], i < frame.size() ? frame[i] : 0) << "report byte " << i;
+    sim::expectFrame(report, frame);
 
     // The unit plays it, and one choice sent one frame.
     EXPECT_EQ(unit.data().live.block(link::blkIR)[39], 120);
-    state.pause(Millis{30});
-    EXPECT_EQ(unit.reportCount(), sentBefore + 1);
+    expectReportCountStays(sentBefore + 1);
 }
 
 }  // namespace
@@ -107,9 +105,5 @@ TEST_F(IrBlockToUnitTest, ChoosingASlotSendsTheExactIrBlockFrame)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return irr::sim::runWidgetTests(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "editor/PresetOperations.h"
 #include "editor/SettingsPage.h"
 #include "support/UsbTaskRig.h"
+#include "support/WidgetTestMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,8 +66,7 @@ protected:
         ASSERT_EQ(reports.size(), frames.size());
         for (std::size_t r = 0; r < frames.size(); ++r) {
             ASSERT_EQ(reports[r].size(), 65u);
-            for (std::size_t i = 0; i < reports[r].size(); ++i)
-                EXPECT_EQ(reports[r][i], i < frames[r].size() ? frames[r][i] : 0) << "report " << r << " byte " << i;
+            sim::expectFrame(reports[r], frames[r], "report " + std::to_string(r));
         }
     }
 
@@ -184,9 +184,5 @@ TEST_F(PresetsToUnitTest, ASettingsChangeAndAMapEntryReachTheUnit)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return irr::sim::runWidgetTests(argc, argv);
 }

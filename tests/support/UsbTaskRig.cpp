@@ -32,6 +32,12 @@ link::Timing widgetUsbTiming()
     return shortWaits(link::Millis{5}, link::Millis{500});
 }
 
+void expectFrame(const Report& report, std::span<const link::Byte> frame, const std::string& what)
+{
+    for (std::size_t i = 0; i < report.size(); ++i)
+        EXPECT_EQ(report[i], i < frame.size() ? frame[i] : 0) << what << " byte " << i;
+}
+
 void UsbTaskRig::start(link::JobRunner& jobs, bool startUpOver)
 {
     if (startUpOver)
@@ -87,6 +93,12 @@ std::vector<int> UsbTaskRig::valuesOf(UiCall call) const
         if (e.call == call)
             out.push_back(e.value);
     return out;
+}
+
+void UsbTaskRig::expectReportCountStays(std::size_t count)
+{
+    state.pause(link::Millis{30});
+    EXPECT_EQ(unit.reportCount(), count);
 }
 
 }  // namespace irr::sim

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ link::Timing fastUsbTiming();
 // For tests that drive real widgets on their own thread while the task runs:
 // a busy, sanitized process may keep the unit's answers waiting longer.
 link::Timing widgetUsbTiming();
+
+// Checks that `report` is `frame` and nothing but zeros after it; `what`
+// names the report in a failure.
+void expectFrame(const Report& report, std::span<const link::Byte> frame, const std::string& what = "report");
 
 class UsbTaskRig {
 public:
@@ -55,6 +60,9 @@ public:
     std::vector<Report> reportsSince(std::size_t from) const;
     // The values of every call of one kind, in order.
     std::vector<int> valuesOf(UiCall call) const;
+    // Checks that the unit has received exactly `count` reports in all, after
+    // enough quiet passes for a stray one to have gone out.
+    void expectReportCountStays(std::size_t count);
 
     link::Timing timing = fastUsbTiming();
     link::LinkState state;
