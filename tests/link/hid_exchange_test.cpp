@@ -16,8 +16,7 @@ class HidExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        unit.plugIn();
-        device = unit.open(unit.enumerate(kUsbVendorId, kUsbProductId).front()).device;
+        device = unit.plugInAndOpen();
         ASSERT_TRUE(device);
     }
     sim::SimulatedUnit unit;

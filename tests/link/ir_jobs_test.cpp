@@ -152,8 +152,8 @@ TEST(IrJobRunner, HandsEveryOtherJobOnAndRunsNothingWithoutAUsbLink)
     const std::vector<double> noise = referenceNoise();
     IrLibraryJobs jobs(noise, &others);
     SimulatedUnit unit;
-    unit.plugIn();
-    auto device = unit.open(unit.enumerate(kUsbVendorId, kUsbProductId).front()).device;
+    auto device = unit.plugInAndOpen();
+    ASSERT_TRUE(device);
     LinkState state;
     HidExchange hid(*device, state.StopThreads);
     FrameSender sender(state, device.get());

@@ -28,8 +28,7 @@ class IrTransfersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        unit.plugIn();
-        device = unit.open(unit.enumerate(kUsbVendorId, kUsbProductId).front()).device;
+        device = unit.plugInAndOpen();
         ASSERT_TRUE(device);
         hid = std::make_unique<HidExchange>(*device, stop, Millis{5});
     }
@@ -88,8 +87,8 @@ TEST_F(IrTransfersTest, EachTransferStopsAtTheFirstFailure)
     EXPECT_EQ(unit.reportCount() - before, 110u);
 
     stop = true;  // closing: not even the first piece goes out
-    unit.plugIn();
-    device = unit.open(unit.enumerate(kUsbVendorId, kUsbProductId).front()).device;
+    device = unit.plugInAndOpen();
+    ASSERT_TRUE(device);
     HidExchange again(*device, stop);
     EXPECT_FALSE(uploadSlotImage(again, 0, whole(image), stop));
     EXPECT_EQ(unit.reportCount() - before, 110u);

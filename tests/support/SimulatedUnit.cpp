@@ -504,6 +504,15 @@ int SimulatedUnit::presetWrites() const
     return core_->presetWrites;
 }
 
+std::unique_ptr<link::HidDevice> SimulatedUnit::plugInAndOpen()
+{
+    plugIn();
+    const auto devices = enumerate(link::kUsbVendorId, link::kUsbProductId);
+    if (devices.empty())
+        return nullptr;
+    return open(devices.front()).device;
+}
+
 void SimulatedUnit::plugIn()
 {
     std::lock_guard lock(core_->mutex);

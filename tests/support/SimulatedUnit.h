@@ -120,6 +120,10 @@ public:
     // --- HidBus ---------------------------------------------------------
     std::vector<link::HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
     link::HidOpenResult open(const link::HidDeviceInfo& info) override;
+    // Plugs the unit in and opens it as the USB task would, for tests that
+    // talk to the device directly; null when the bus lists no unit or the
+    // open is refused.
+    std::unique_ptr<link::HidDevice> plugInAndOpen();
 
     struct Core;
 
