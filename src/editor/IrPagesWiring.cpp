@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 
 namespace irr::editor {
 
@@ -87,6 +88,12 @@ IrPages installIrPages(MainForm& window, EditorView& view)
     QObject::connect(out.formatPage, &irtools::IrFormatPage::closeRequested, &window, &MainForm::hideOverlay);
     QObject::connect(pages, &IrBlockPages::rereadRequested, memory, &irtools::IrMemory::Layout486Click);
     pages->setAfterFill([memory] { memory->updateEnabled(); });
+    // The other pages' on box containers are re-read areas too.
+    const QRegularExpression holders(QStringLiteral("OnBoxHolder$|^eqCloseHolder$"));
+    for (QWidget* holder : view.findChildren<QWidget*>(holders))
+        memory->bindReReadArea(holder);
+    for (QWidget* holder : window.designRoot()->findChildren<QWidget*>(holders))
+        memory->bindReReadArea(holder);
 
     QPointer<IrBlockPages> alive(pages);
     window.setRefreshIRLists([win, alive, memory, state] {

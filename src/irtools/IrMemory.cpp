@@ -283,6 +283,34 @@ void IrMemory::Layout82Click()
     state_.queue(link::pcFormatIRFS);
 }
 
+void IrMemory::bindReReadArea(QWidget* area)
+{
+    if (!area || area->property("irrReReadArea").toBool())
+        return;
+    area->setProperty("irrReReadArea", true);
+    area->installEventFilter(this);
+}
+
+bool IrMemory::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched->property("irrReReadArea").toBool())
+        return QObject::eventFilter(watched, event);
+    auto* mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                      ? static_cast<QMouseEvent*>(event)
+                      : nullptr;
+    if (!mouse || mouse->button() != Qt::LeftButton)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        pressedArea_ = watched;
+        return true;
+    }
+    const bool wasPressed = pressedArea_ == watched;
+    pressedArea_ = nullptr;
+    if (wasPressed && static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint()))
+        Layout486Click();
+    return true;
+}
+
 void IrMemory::Layout486Click()
 {
     // Only the USB task reads the names; over Bluetooth LE the request would be dropped.

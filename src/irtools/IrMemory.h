@@ -94,8 +94,15 @@ public:
     void Layout82Click();   // the format overlay's confirmation
     void Layout486Click();  // re-read the slot names
 
+    // Makes a click that reaches `area` itself (not one a control inside it
+    // takes) re-read the slot names, as the pages' small hit areas do.
+    void bindReReadArea(QWidget* area);
+
     // Whether an ADD is waiting for its files' jobs.
     bool adding() const { return adding_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool usbLinked() const;
@@ -105,6 +112,7 @@ private:
     IrMemoryServices services_;
     std::vector<QPointer<QPushButton>> buttons_;
     bool adding_ = false;
+    QPointer<QObject> pressedArea_;
 };
 
 }  // namespace irr::irtools

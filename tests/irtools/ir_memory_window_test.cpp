@@ -148,10 +148,20 @@ TEST(IrMemoryWindow, TheIrPagesReReadAreasQueueTheNameRead)
         ASSERT_EQ(cmds.size(), 1u) << area;
         EXPECT_EQ(cmds[0].number, link::pcGetIRNames) << area;
     }
+    // The other effect pages' on box containers are re-read areas too.
+    for (const char* area : {"gateOnBoxHolder", "compOnBoxHolder", "reverbOnBoxHolder", "modOnBoxHolder",
+                             "eqOnBoxHolder", "delay1OnBoxHolder"}) {
+        IrWindowRig::click(rig.find(area));
+        const auto cmds = rig.taken();
+        ASSERT_EQ(cmds.size(), 1u) << area;
+        EXPECT_EQ(cmds[0].number, link::pcGetIRNames) << area;
+    }
     // A click the on box takes is no re-read.
-    IrWindowRig::click(rig.find("cbIRSingle"));
-    for (const auto& cmd : rig.taken())
-        EXPECT_NE(cmd.number, link::pcGetIRNames);
+    for (const char* box : {"cbIRSingle", "cbGate"}) {
+        IrWindowRig::click(rig.find(box));
+        for (const auto& cmd : rig.taken())
+            EXPECT_NE(cmd.number, link::pcGetIRNames) << box;
+    }
 }
 
 TEST(IrMemoryWindow, WithoutALinkTheMemoryButtonsAreGreyed)
