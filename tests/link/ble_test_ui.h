@@ -2,13 +2,11 @@
 // A recording LinkUi that also records the Bluetooth LE screens, with one log
 // of every call in order (the shared calls arrive through the base's hook).
 
+#include "support/CallLog.h"
 #include "support/RecordingLinkUi.h"
 
-#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,11 +35,7 @@ public:
     void showBlePasswordRequest() override { log(Entry("BlePasswordRequest")); }
     void showBleError(const std::string& text) override { log(Entry("BleError", 0, text)); }
 
-    std::vector<Entry> entries() const
-    {
-        std::lock_guard lock(mutex_);
-        return entries_;
-    }
+    std::vector<Entry> entries() const { return calls_.entries(); }
     // Calls in order without the progress steps.
     std::vector<std::string> screens() const
     {
@@ -51,15 +45,11 @@ public:
                 out.push_back(e.call);
         return out;
     }
-    int countOf(const std::string& call) const
-    {
-        std::lock_guard lock(mutex_);
-        return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.call == call; }));
-    }
+    int countOf(const std::string& call) const { return calls_.count(named(call)); }
     std::string lastText(const std::string& call) const
     {
-        std::lock_guard lock(mutex_);
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        const auto all = entries();
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
             if (it->call == call)
                 return it->text;
         return {};
@@ -67,41 +57,20 @@ public:
     bool waitForCall(const std::string& call, int times = 1,
                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
     {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] {
-            return std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.call == call; }) >= times;
-        });
+        return calls_.waitForCount(named(call), times, timeout);
     }
     // Runs inside every call, after logging it, on the calling thread.
-    void setCallHook(std::function<void(const Entry&)> hook)
-    {
-        std::lock_guard lock(mutex_);
-        callHook_ = std::move(hook);
-    }
-    void clearLog()
-    {
-        std::lock_guard lock(mutex_);
-        entries_.clear();
-    }
+    void setCallHook(std::function<void(const Entry&)> hook) { calls_.setHook(std::move(hook)); }
+    void clearLog() { calls_.clear(); }
 
 private:
-    void log(Entry e)
+    static std::function<bool(const Entry&)> named(const std::string& call)
     {
-        std::function<void(const Entry&)> hook;
-        {
-            std::lock_guard lock(mutex_);
-            entries_.push_back(e);
-            hook = callHook_;
-        }
-        changed_.notify_all();
-        if (hook)
-            hook(e);
+        return [&call](const Entry& e) { return e.call == call; };
     }
+    void log(const Entry& e) { calls_.append(e); }
 
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::vector<Entry> entries_;
-    std::function<void(const Entry&)> callHook_;
+    sim::CallLog<Entry> calls_;
 };
 
 }  // namespace irr::link::bletest

@@ -29,45 +29,42 @@ const char* toString(UiCall call)
     return "?";
 }
 
+namespace {
+
+auto isCall(UiCall call)
+{
+    return [call](const UiEvent& e) { return e.call == call; };
+}
+
+}  // namespace
+
 void RecordingLinkUi::record(UiEvent event)
 {
-    std::function<void(const UiEvent&)> hook;
-    {
-        std::lock_guard lock(mutex_);
-        events_.push_back(event);
-        hook = hook_;
-    }
-    changed_.notify_all();
-    if (hook)
-        hook(event);
+    log_.append(event);
 }
 
 std::vector<UiEvent> RecordingLinkUi::events() const
 {
-    std::lock_guard lock(mutex_);
-    return events_;
+    return log_.entries();
 }
 
 std::vector<UiCall> RecordingLinkUi::calls() const
 {
-    std::lock_guard lock(mutex_);
     std::vector<UiCall> out;
-    for (const auto& e : events_)
+    for (const auto& e : log_.entries())
         out.push_back(e.call);
     return out;
 }
 
 int RecordingLinkUi::count(UiCall call) const
 {
-    std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const UiEvent& e) { return e.call == call; }));
+    return log_.count(isCall(call));
 }
 
 std::vector<int> RecordingLinkUi::progressValues() const
 {
-    std::lock_guard lock(mutex_);
     std::vector<int> out;
-    for (const auto& e : events_)
+    for (const auto& e : log_.entries())
         if (e.call == UiCall::ReadoutProgress)
             out.push_back(e.value);
     return out;
@@ -75,16 +72,12 @@ std::vector<int> RecordingLinkUi::progressValues() const
 
 void RecordingLinkUi::clear()
 {
-    std::lock_guard lock(mutex_);
-    events_.clear();
+    log_.clear();
 }
 
 bool RecordingLinkUi::waitFor(UiCall call, int times, std::chrono::milliseconds timeout) const
 {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] {
-        return std::count_if(events_.begin(), events_.end(), [&](const UiEvent& e) { return e.call == call; }) >= times;
-    });
+    return log_.waitForCount(isCall(call), times, timeout);
 }
 
 std::optional<std::string> RecordingLinkUi::chooseIRExportFile(const std::string& suggestedName)
@@ -102,9 +95,8 @@ void RecordingLinkUi::setExportChoice(std::optional<std::string> path)
 
 std::vector<std::string> RecordingLinkUi::texts(UiCall call) const
 {
-    std::lock_guard lock(mutex_);
     std::vector<std::string> out;
-    for (const auto& e : events_)
+    for (const auto& e : log_.entries())
         if (e.call == call)
             out.push_back(e.text);
     return out;
@@ -112,8 +104,7 @@ std::vector<std::string> RecordingLinkUi::texts(UiCall call) const
 
 void RecordingLinkUi::setHook(std::function<void(const UiEvent&)> hook)
 {
-    std::lock_guard lock(mutex_);
-    hook_ = std::move(hook);
+    log_.setHook(std::move(hook));
 }
 
 }  // namespace irr::sim

@@ -3,9 +3,9 @@
 // called from any thread. Tests wait on it for the calls a link task makes.
 
 #include "link/LinkUi.h"
+#include "support/CallLog.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -91,10 +91,8 @@ public:
 private:
     void record(UiEvent event);
 
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::vector<UiEvent> events_;
-    std::function<void(const UiEvent&)> hook_;
+    CallLog<UiEvent> log_;
+    mutable std::mutex mutex_;  // guards exportChoice_
     std::optional<std::string> exportChoice_;
 };
 
