@@ -87,6 +87,8 @@ IrPages installIrPages(MainForm& window, EditorView& view)
     QObject::connect(out.formatPage, &irtools::IrFormatPage::confirmed, memory, &irtools::IrMemory::Layout82Click);
     QObject::connect(out.formatPage, &irtools::IrFormatPage::closeRequested, &window, &MainForm::hideOverlay);
     QObject::connect(pages, &IrBlockPages::rereadRequested, memory, &irtools::IrMemory::Layout486Click);
+    QObject::connect(out.formatPage, &irtools::IrFormatPage::rereadRequested, memory,
+                     &irtools::IrMemory::Layout486Click);
     pages->setAfterFill([memory] { memory->updateEnabled(); });
     // The other pages' on box containers are re-read areas too.
     const QRegularExpression holders(QStringLiteral("OnBoxHolder$|^eqCloseHolder$"));

@@ -126,9 +126,21 @@ IrFormatPage::IrFormatPage(QWidget* parent)
     undone->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(confirm, &ClickArea::clicked, this, &IrFormatPage::confirmed);
 
-    auto* close = new QPushButton(QStringLiteral("X"), this);
+    // The close button and the space beside the texts are re-read areas.
+    auto* closeArea = new ClickArea(this);
+    closeArea->setObjectName(QStringLiteral("Layout84"));
+    closeArea->setGeometry(1180, 10, 90, 70);
+    closeArea->setCursor(Qt::ArrowCursor);
+    connect(closeArea, &ClickArea::clicked, this, &IrFormatPage::rereadRequested);
+    auto* spare = new ClickArea(this);
+    spare->setObjectName(QStringLiteral("Layout86"));
+    spare->setGeometry(760, 10, 400, 130);
+    spare->setCursor(Qt::ArrowCursor);
+    connect(spare, &ClickArea::clicked, this, &IrFormatPage::rereadRequested);
+
+    auto* close = new QPushButton(QStringLiteral("X"), closeArea);
     close->setObjectName(QStringLiteral("Layout592"));
-    close->setGeometry(1200, 20, 48, 48);
+    close->setGeometry(20, 10, 48, 48);
     connect(close, &QPushButton::clicked, this, &IrFormatPage::closeRequested);
 }
 

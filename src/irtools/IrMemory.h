@@ -71,6 +71,8 @@ public:
 signals:
     void confirmed();
     void closeRequested();
+    // A click that reached one of the overlay's re-read areas (Layout84, Layout86).
+    void rereadRequested();
 };
 
 class IrMemory : public QObject {

@@ -27,6 +27,8 @@ void RefreshIRLists(const link::LinkState& state, const std::vector<QListWidget*
     for (QListWidget* list : lists) {
         if (!list)
             continue;
+        // Every row is one line of text: the list can lay out 200 rows from one.
+        list->setUniformItemSizes(true);
         list->setUpdatesEnabled(false);
         list->clear();
         list->addItems(texts);

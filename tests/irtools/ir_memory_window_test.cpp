@@ -124,6 +124,11 @@ TEST(IrMemoryWindow, FormatAsksInTheOverlayAndTheConfirmationQueuesTheErase)
     const auto cmds = rig.taken();
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].number, link::pcFormatIRFS);
+
+    // The overlay's close button closes it and is no re-read.
+    rig.find<QPushButton>("Layout592")->click();
+    EXPECT_TRUE(pumpUntil([&] { return !rig.form->overlayShown(); }));
+    EXPECT_TRUE(rig.taken().empty());
 }
 
 TEST(IrMemoryWindow, ExportQueuesTheSelectedSlotWithItsItemText)
@@ -142,7 +147,7 @@ TEST(IrMemoryWindow, TheIrPagesReReadAreasQueueTheNameRead)
 {
     IrWindowRig rig;
     for (const char* area : {"Layout487", "Layout489", "Layout566", "Layout545", "Layout807", "Layout811",
-                             "Layout343", "Layout345"}) {
+                             "Layout343", "Layout345", "Layout84", "Layout86"}) {
         IrWindowRig::click(rig.find(area));
         const auto cmds = rig.taken();
         ASSERT_EQ(cmds.size(), 1u) << area;
