@@ -28,6 +28,29 @@ int offsetIn(Record& r, void* p)
     return static_cast<int>(static_cast<Byte*>(p) - reinterpret_cast<Byte*>(&r));
 }
 
+// Each field sits at its offset, and writing through it changes its own
+// bytes and no others.
+template <class Record>
+void expectFieldsInPlace(const std::vector<Field<Record>>& fields)
+{
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        Record r{};
+        EXPECT_EQ(offsetIn(r, f.at(r)), f.offset);
+    }
+    // Sizes, by writing through the field and looking at the raw bytes.
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        Record r{};
+        std::memset(f.at(r), 0xA5, static_cast<std::size_t>(f.size));
+        const auto bytes = r.bytes();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const bool inside = static_cast<int>(i) >= f.offset && static_cast<int>(i) < f.offset + f.size;
+            ASSERT_EQ(bytes[i], inside ? 0xA5 : 0) << i;
+        }
+    }
+}
+
 #define PF(expr, off, sz, enc) \
     Field<TPresetConfig> { #expr, off, sz, Enc::enc, [](TPresetConfig& p) -> void* { return &(p.expr); } }
 
@@ -101,21 +124,7 @@ const std::vector<Field<TPresetConfig>>& presetFields()
 
 TEST(PresetImage, EveryFieldSitsAtItsOffsetWithItsSize)
 {
-    TPresetConfig p{};
-    for (const auto& f : presetFields()) {
-        SCOPED_TRACE(f.name);
-        EXPECT_EQ(offsetIn(p, f.at(p)), f.offset);
-    }
-    // Sizes, by writing through the field and looking at the raw bytes.
-    for (const auto& f : presetFields()) {
-        SCOPED_TRACE(f.name);
-        TPresetConfig q{};
-        auto* at = static_cast<Byte*>(f.at(q));
-        std::memset(at, 0xA5, static_cast<std::size_t>(f.size));
-        const auto bytes = q.bytes();
-        for (int i = 0; i < kPresetSize; ++i)
-            ASSERT_EQ(bytes[static_cast<std::size_t>(i)], (i >= f.offset && i < f.offset + f.size) ? 0xA5 : 0) << i;
-    }
+    expectFieldsInPlace(presetFields());
 }
 
 TEST(PresetImage, WordsAreLittleEndian)
@@ -184,14 +193,7 @@ TEST(SettingsImage, EveryFieldSitsAtItsOffsetWithItsSize)
         GF(FSW3, 16, 4, Bytes),        GF(MIDISkipClock, 20, 1, Byte), GF(MIDIChannel, 21, 1, Byte),
         GF(MIDISkipPC, 22, 1, Byte),   GF(MIDISkipCC, 23, 1, Byte), GF(MIDIRemapArray, 24, 128, Bytes),
     };
-    for (const auto& f : fields) {
-        SCOPED_TRACE(f.name);
-        TGlobalConfig s{};
-        EXPECT_EQ(offsetIn(s, f.at(s)), f.offset);
-        std::memset(f.at(s), 0xA5, static_cast<std::size_t>(f.size));
-        for (int i = 0; i < kSettingsSize; ++i)
-            ASSERT_EQ(s.bytes()[static_cast<std::size_t>(i)], (i >= f.offset && i < f.offset + f.size) ? 0xA5 : 0);
-    }
+    expectFieldsInPlace(fields);
     TGlobalConfig s{};
     s.BPM = 0x0102;
     s.BTPass = static_cast<std::int32_t>(0x89ABCDEFu);
