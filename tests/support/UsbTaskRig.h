@@ -2,7 +2,8 @@
 // The USB task on its own thread against the simulated unit, with short
 // waits, for tests of the task itself, its jobs and the editor end to end.
 // A fixture derives from it (next to ::testing::Test) and calls stop() from
-// TearDown, where a failed check still counts.
+// TearDown, where a failed check still counts and the fixture's own job
+// runners, which the task uses, still exist.
 
 #include "link/LinkState.h"
 #include "link/Timing.h"
@@ -37,8 +38,6 @@ public:
     UsbTaskRig() = default;
     UsbTaskRig(const UsbTaskRig&) = delete;
     UsbTaskRig& operator=(const UsbTaskRig&) = delete;
-    // Ends a task a failed set-up left running, before the jobs it uses go.
-    ~UsbTaskRig() { thread.stop(); }
 
     // Starts the task with `jobs`. With `startUpOver`, the program's start-up
     // is taken as done, so edits are sent as soon as the unit is read out.
@@ -69,7 +68,7 @@ public:
     SimulatedUnit unit;
     RecordingLinkUi ui;
     std::unique_ptr<link::UsbLinkTask> task;
-    TaskThread thread;
+    TaskThread thread;  // last, so it is stopped first of all should TearDown not have done it
 };
 
 }  // namespace irr::sim
