@@ -31,12 +31,15 @@ constexpr std::array<TypeButton, kEqTypeCount> kTypeButtons{{
 
 QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
 
-constexpr int kButtonW = 104;
-constexpr int kButtonPitch = 110;
+constexpr int kButtonW = 96;
+constexpr int kButtonPitch = 100;
 constexpr int kButtonsLeft = 24;
-constexpr int kBoxW = 150;
-constexpr int kBoxPitch = 178;
-constexpr int kBoxesLeft = kButtonsLeft + kEqTypeCount * kButtonPitch + 30;
+constexpr int kBoxW = 124;
+constexpr int kBoxPitch = 146;
+constexpr int kBoxesLeft = kButtonsLeft + kEqTypeCount * kButtonPitch + 24;
+constexpr int kCloseSize = 70;
+constexpr int kCloseX = kBoxesLeft + 3 * kBoxPitch + 8;
+static_assert(kCloseX + kCloseSize <= 1280 - 10, "the close button stays inside the page");
 
 }  // namespace
 
@@ -70,7 +73,7 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
         area->setCursor(Qt::PointingHandCursor);
         auto* icon = new EqIcon(t, QColor::fromRgba(kTypeDim), area);
         icon->setObjectName(QString::fromLatin1(kTypeButtons[t].icon));
-        icon->setGeometry(17, 12, 70, 56);
+        icon->setGeometry((kButtonW - 70) / 2, 12, 70, 56);
         auto* caption = new QLabel(QString::fromLatin1(kEqTypeNames[static_cast<std::size_t>(t)].data(),
                                                        static_cast<qsizetype>(kEqTypeNames[static_cast<std::size_t>(t)].size())), area);
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -109,7 +112,7 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
 
     auto* closeHolder = new QWidget(this);
     closeHolder->setObjectName(QStringLiteral("eqCloseHolder"));
-    closeHolder->setGeometry(kWidth - 96, 35, 80, 80);
+    closeHolder->setGeometry(kCloseX, (kHeight - kCloseSize) / 2, kCloseSize, kCloseSize);
     auto* close = new EqClickArea(closeHolder);
     close->setObjectName(QStringLiteral("Layout592"));
     close->setGeometry(closeHolder->rect());
@@ -117,7 +120,7 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     close->setToolTip(QStringLiteral("Close"));
     auto* cross = new EqIcon(EqIcon::kCloseCross, QColor::fromRgba(kColourCaption), close);
     cross->setObjectName(QStringLiteral("Path193"));
-    cross->setGeometry(20, 20, 40, 40);
+    cross->setGeometry(15, 15, 40, 40);
     connect(close, &EqClickArea::clicked, this, &EqBandEditor::closeRequested);
 }
 

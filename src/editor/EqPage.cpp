@@ -205,6 +205,10 @@ EqPage::EqPage(link::LinkState& state, std::function<void(int)> refreshPage, QWi
                 [this, b] { bandEditor_->RefreshEQBandEditor(b); });
 }
 
+EqPage::~EqPage() { delete bandEditor_.data(); }
+
+EqBandEditor* EqPage::bandEditor() const { return bandEditor_.data(); }
+
 void EqPage::buildBand(int band, int x)
 {
     const BandNames& n = kBandNames[static_cast<std::size_t>(band)];

@@ -7,6 +7,7 @@
 
 #include "link/LinkState.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -32,12 +33,14 @@ class EqPage : public QWidget {
 public:
     // refreshPage is the view's RefreshPage.
     EqPage(link::LinkState& state, std::function<void(int)> refreshPage, QWidget* parent = nullptr);
+    // Takes the band editor along wherever the window put it: its handlers call into this page and the view.
+    ~EqPage() override;
 
     // Filler: sets the controls from Preset under UIUpdating and shows this
     // page; the link box is left as the player set it. Reads the image only.
     void RefreshEQPage();
 
-    EqBandEditor* bandEditor() const { return bandEditor_; }
+    EqBandEditor* bandEditor() const;
 
 public slots:
     void TrackBar30Change();
@@ -85,7 +88,7 @@ private:
     std::array<Output, 2> outputs_{};
     QCheckBox* cbEQ_ = nullptr;
     QCheckBox* cnEqLink_ = nullptr;
-    EqBandEditor* bandEditor_ = nullptr;
+    QPointer<EqBandEditor> bandEditor_;
 };
 
 }  // namespace irr::editor

@@ -69,5 +69,21 @@ TEST(EqBandEditorWindow, BandAreaOpensTheOverlayAndCloseHidesIt)
     form.FormClose();
 }
 
+TEST(EqBandEditorWindow, TheEditorGoesWithThePageThatItCallsInto)
+{
+    testApp();
+    auto state = std::make_shared<link::LinkState>();
+    FakeServices fakes;
+    const link::Timing timing = fastTiming();
+    MainForm form(state, timing, idleStartupHooks(), fakes.services());
+    form.FormCreate();
+    auto* view = new EditorView(*state);
+    embedEditorView(form, view);
+    ASSERT_NE(form.tabsUP()->findChild<EqBandEditor*>(QStringLiteral("tabEQUvals")), nullptr);
+    delete view;
+    EXPECT_EQ(form.tabsUP()->findChild<EqBandEditor*>(QStringLiteral("tabEQUvals")), nullptr);
+    form.FormClose();
+}
+
 }  // namespace
 }  // namespace irr::editor
