@@ -189,13 +189,22 @@ EqPage::EqPage(link::LinkState& state, std::function<void(int)> refreshPage, QWi
 
     // A reset reaches the image through the slider's own change event; a
     // slider already at its reset value raises none.
-    for (auto& band : bands_) {
-        EqTrackBar* slider = band.slider;
+    // A touch gesture resets the left output's sliders too, whatever the gesture was.
+    for (int b = 0; b < kEqBands; ++b) {
+        EqTrackBar* slider = bands_[static_cast<std::size_t>(b)].slider;
         connect(slider, &EqTrackBar::doubleClicked, this, [slider] { slider->SetValue(kGainReset); });
+        if (b < 5) {
+            slider->takeGestures();
+            connect(slider, &EqTrackBar::gestured, this, [slider] { slider->SetValue(kGainReset); });
+        }
     }
-    for (auto& output : outputs_) {
-        EqTrackBar* slider = output.slider;
+    for (int o = 0; o < 2; ++o) {
+        EqTrackBar* slider = outputs_[static_cast<std::size_t>(o)].slider;
         connect(slider, &EqTrackBar::doubleClicked, this, [slider] { slider->SetValue(kLevelReset); });
+        if (o == 0) {
+            slider->takeGestures();
+            connect(slider, &EqTrackBar::gestured, this, [slider] { slider->SetValue(kLevelReset); });
+        }
     }
 
     bandEditor_ = new EqBandEditor(state_, refreshPage_, [this] { return linked(); }, this);

@@ -2,6 +2,7 @@
 
 #include "editor/EditorColours.h"
 
+#include <QGestureEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +35,24 @@ void EqTrackBar::SetValue(double v)
     if (!std::isfinite(v))
         return;
     setValue(static_cast<int>(std::lround(std::clamp(v * 10.0, double(minimum()), double(maximum())))));
+}
+
+void EqTrackBar::takeGestures()
+{
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    grabGesture(Qt::TapAndHoldGesture);
+    grabGesture(Qt::PinchGesture);
+    grabGesture(Qt::SwipeGesture);
+}
+
+bool EqTrackBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::Gesture) {
+        event->accept();
+        emit gestured();
+        return true;
+    }
+    return QSlider::event(event);
 }
 
 void EqTrackBar::mouseDoubleClickEvent(QMouseEvent* event)

@@ -19,11 +19,15 @@ public:
     double Value() const { return value() / 10.0; }
     // Clamps to the range; raises valueChanged only when the value changes.
     void SetValue(double v);
+    // Touch gestures on the slider raise gestured() (a long press, for one).
+    void takeGestures();
 
 signals:
     void doubleClicked();
+    void gestured();
 
 protected:
+    bool event(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QGestureEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -385,6 +386,24 @@ TEST_F(EqPageTest, DoubleClickResetsThroughTheSlidersOwnChange)
     EXPECT_EQ(presetByte(kLevel), 15);
     EXPECT_EQ(presetByte(kLevel + 1), 15);
     EXPECT_EQ(label("Label505"), "0 dB");
+}
+
+TEST_F(EqPageTest, AGestureResetsTheLeftOutputsSliders)
+{
+    auto gesture = [](QWidget* w) {
+        QTapAndHoldGesture hold;
+        QGestureEvent event(QList<QGesture*>{&hold});
+        QApplication::sendEvent(w, &event);
+    };
+    const TPresetConfig before = preset();
+    gesture(slider("TrackBar26"));  // the right bands and level have none
+    gesture(slider("TrackBar24"));
+    EXPECT_TRUE(preset() == before);
+
+    gesture(slider("TrackBar33"));
+    gesture(slider("TrackBar23"));
+    EXPECT_TRUE(onlyBytesChanged(before, preset(), {{kIndex, 1}, {kBypass, 0}, {kGain + 2, 120}, {kLevel, 15}}));
+    EXPECT_DOUBLE_EQ(slider("TrackBar33")->Value(), 12);
 }
 
 TEST_F(EqPageTest, OnBoxWritesBypassOnlyAndALaterEditSetsIndex)
