@@ -92,6 +92,14 @@ IrBlockPages::IrBlockPages(link::LinkState& state, EditorView& view)
     for (QWidget* page : pages_)
         if (!page)
             return;  // a view without the IR pages: nothing to build into
+    for (QWidget* page : pages_)
+        page->setStyleSheet(QStringLiteral(
+            "QListWidget { background: #243240; color: #E0E6EC; border: 1px solid #3A4B5C; border-radius: 6px; }"
+            "QListWidget::item:selected { background: #00BFFF; color: #161C22; }"
+            "QFrame#Rectangle232, QFrame#Rectangle241, QFrame#Rectangle27 { background: transparent; }"
+            "QSlider::groove:vertical { background: #243240; width: 6px; border-radius: 3px; }"
+            "QSlider::handle:vertical { background: #00BFFF; height: 18px; margin: 0 -7px; border-radius: 9px; }"
+            "*[irrRole=\"tile\"] { background: #314253; border-radius: 8px; color: #E0E6EC; }"));
 
     // Knobs first: the rows are the same on every page.
     std::array<int, 4> column{};
@@ -189,6 +197,8 @@ QCheckBox* IrBlockPages::buildHeader(QWidget* page, IrMode mode, const char* onB
     auto* tileWidget = new irtools::ClickArea(area);
     tileWidget->setObjectName(latin(tile));
     tileWidget->setToolTip(latin(tileHint));
+    tileWidget->setProperty("irrRole", "tile");
+    tileWidget->setAttribute(Qt::WA_StyledBackground);
     tileWidget->setGeometry(10, 6, 100, 48);
     auto* caption = new QLabel(QStringLiteral("SINGLE\nDUO\nQUAD\nSERIAL").split(QLatin1Char('\n'))[modeIndex(mode)],
                                tileWidget);
