@@ -2,6 +2,7 @@
 
 #include "controls/TKnob.h"
 #include "controls/TPanKnob.h"
+#include "editor/ClickTile.h"
 #include "editor/DelayLogic.h"
 #include "editor/EditorColours.h"
 #include "editor/LfoButton.h"
@@ -24,10 +25,6 @@ namespace irr::editor {
 
 namespace {
 
-
-QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
-QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
 constexpr int kPanelX = 40;
 constexpr int kPanelWidth = 1040;
 constexpr int kKnobSize = 98;
@@ -37,100 +34,12 @@ constexpr int kLfoH = 76;
 // Value labels over knobs in the size of the knobs' own value text.
 constexpr int kValueFontPx = 19;
 
-QString pageStyle()
-{
-    return QStringLiteral(
-               "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
-               "  padding: 3px 10px; font-size: 14px; font-weight: 600; }"
-               "QComboBox:hover { border-color: %4; }"
-               "QComboBox::drop-down { border: none; width: 20px; }"
-               "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %5;"
-               "  border: 1px solid %3; outline: none; }"
-               "QLabel[irrRole=\"header\"] { font-size: 20px; font-weight: 700; letter-spacing: 2px; }"
-               "QLabel[irrRole=\"small\"] { color: %6; font-size: 12px; font-weight: 600; }"
-               "QFrame[irrRole=\"tile\"] { background: %1; border: 1px solid %3; border-radius: 6px; }"
-               "QFrame[irrRole=\"tile\"]:hover { border-color: %4; }")
-        .arg(hex(kColourStage), hex(kColourCaption), hex(kColourPanelEdge), hex(kColourAccent), hex(0xFF3A4E62),
-             hex(kColourUnit));
-}
-
-// A framed tile that acts on a left click: the SYNC tiles and the mode tiles.
-class ClickTile : public QFrame {
-public:
-    ClickTile(const char* name, const QString& caption, std::function<void()> onClick, QWidget* parent,
-              const char* valueName = nullptr)
-        : QFrame(parent)
-        , onClick_(std::move(onClick))
-    {
-        setObjectName(QString::fromLatin1(name));
-        setProperty("irrRole", "tile");
-        setCursor(Qt::PointingHandCursor);
-        resize(valueName ? 104 : 160, valueName ? 44 : 36);
-        auto* text = new QLabel(caption, this);
-        text->setProperty("irrRole", valueName ? "small" : "caption");
-        text->setAlignment(valueName ? Qt::AlignHCenter : Qt::AlignCenter);
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        text->setGeometry(0, valueName ? 3 : 0, width(), valueName ? 16 : height());
-        if (valueName) {
-            value_ = new QLabel(this);
-            value_->setObjectName(QString::fromLatin1(valueName));
-            value_->setAlignment(Qt::AlignHCenter);
-            value_->setAttribute(Qt::WA_TransparentForMouseEvents);
-            value_->setStyleSheet(
-                QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(hex(kColourAccent)));
-            value_->setGeometry(0, 20, width(), 20);
-        }
-    }
-    QLabel* valueLabel() const { return value_; }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-    QLabel* value_ = nullptr;
-};
-
-
 // By value (row x 3 + position).
 constexpr std::array<LfoNames, kDelayLfoCount> kLfoNames{{
     {"Layout125", "Path21", "Label83", "0"}, {"Layout127", "Path23", "Label85", "90"},
     {"Layout126", "Path22", "Label84", "180"}, {"Layout129", "Path24", "Label86", "0"},
     {"Layout131", "Path26", "Label88", "90"}, {"Layout130", "Path25", "Label87", "180"},
 }};
-
-controls::KnobSetup knobSetup(float kMin, float kMax, bool showValue = true)
-{
-    controls::KnobSetup setup;
-    setup.kMin = kMin;
-    setup.kMax = kMax;
-    setup.kStep = 1;
-    setup.showValue = showValue;
-    return setup;
-}
-
-QComboBox* makeCombo(QWidget* parent, const char* name, std::span<const std::string_view> items, const QRect& g)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    for (std::string_view item : items)
-        box->addItem(latin1(item));
-    box->setCursor(Qt::PointingHandCursor);
-    box->setGeometry(g);
-    return box;
-}
-
-QLabel* smallLabel(QWidget* parent, const QString& text, const QRect& g)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("irrRole", "small");
-    label->setGeometry(g);
-    return label;
-}
 
 // A value label over a knob, in a size that fits four digits.
 QLabel* knobLabel(controls::KnobWidget* knob, const char* name, int fontPx)
@@ -147,17 +56,6 @@ controls::KnobWidget* placeKnob(controls::KnobWidget* k, QWidget* parent, const 
     k->setGeometry(g);
     addKnobCaption(parent, g, QString::fromLatin1(caption), QString::fromLatin1(unit));
     return k;
-}
-
-QCheckBox* makeOnBox(QWidget* page, const char* holderName, const char* boxName)
-{
-    // The on box sits in a container of its own, which others may bind clicks to.
-    auto* holder = new QWidget(page);
-    holder->setObjectName(QString::fromLatin1(holderName));
-    holder->setGeometry(40, 22, 120, 48);
-    QCheckBox* box = makeOnOffBox(holder, QString::fromLatin1(boxName), QStringLiteral("Bypass"));
-    box->move(0, (holder->height() - box->height()) / 2);
-    return box;
 }
 
 void showInStack(QWidget* page)
@@ -200,8 +98,8 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
     , refreshPage_(std::move(refreshPage))
 {
     setObjectName(QStringLiteral("tabDelay"));
-    setStyleSheet(pageStyle());
-    onBox_ = makeOnBox(this, "delay1OnBoxHolder", "cbDelay1Bypass");
+    setStyleSheet(effectPageStyle());
+    onBox_ = makePageOnBox(this, "delay1OnBoxHolder", "cbDelay1Bypass", 22);
     auto* title = new QLabel(QStringLiteral("STEREO DELAY"), this);
     title->setProperty("irrRole", "header");
     title->setGeometry(176, 28, 260, 36);
@@ -371,8 +269,8 @@ void DelayStereoPage::Layout640Click()
 
 void DelayStereoPage::setSyncLabels(const link::TDelay& d)
 {
-    syncL_->setText(latin1(syncName(d.SyncL)));
-    syncR_->setText(latin1(syncName(d.SyncR)));
+    syncL_->setText(latin1Text(syncName(d.SyncL)));
+    syncR_->setText(latin1Text(syncName(d.SyncR)));
 }
 
 void DelayStereoPage::RefreshDelayStereoPage()
@@ -436,8 +334,8 @@ DelayQuadPage::DelayQuadPage(link::LinkState& state, std::function<void(int)> re
     , refreshPage_(std::move(refreshPage))
 {
     setObjectName(QStringLiteral("tabDelayQuad"));
-    setStyleSheet(pageStyle());
-    onBox_ = makeOnBox(this, "delay2OnBoxHolder", "cbDelay2Bypass");
+    setStyleSheet(effectPageStyle());
+    onBox_ = makePageOnBox(this, "delay2OnBoxHolder", "cbDelay2Bypass", 22);
     auto* title = new QLabel(QStringLiteral("4 TAPS DELAY"), this);
     title->setProperty("irrRole", "header");
     title->setGeometry(176, 28, 260, 36);
@@ -580,7 +478,7 @@ void DelayQuadPage::Layout147Click()
 void DelayQuadPage::setSyncLabels(const link::TDelay& d)
 {
     for (int t = 0; t < kDelayTapCount; ++t)
-        syncLabel_[static_cast<std::size_t>(t)]->setText(latin1(syncName(tapSync(d, t))));
+        syncLabel_[static_cast<std::size_t>(t)]->setText(latin1Text(syncName(tapSync(d, t))));
 }
 
 void DelayQuadPage::RefreshDelayQuadPage()

@@ -49,16 +49,6 @@ QRect slotKnobRect(int slot, int panelTop)
     return {cx - kKnobSize / 2, panelTop + kKnobInset, kKnobSize, kKnobSize};
 }
 
-controls::KnobSetup knobSetup(float kMin, float kMax, bool showValue)
-{
-    controls::KnobSetup setup;
-    setup.kMin = kMin;
-    setup.kMax = kMax;
-    setup.kStep = 1;
-    setup.showValue = showValue;
-    return setup;
-}
-
 // The value label is laid over a smaller knob than the level knobs', so its text is smaller too.
 QLabel* smallValueLabel(controls::KnobWidget* knob, const char* name)
 {
@@ -76,12 +66,7 @@ DynamicsPage::DynamicsPage(link::LinkState& state, std::function<void(int)> refr
 {
     setObjectName(QStringLiteral("tabDynamic"));
 
-    // The on box sits in a container of its own, which others may bind clicks to.
-    auto* onBoxHolder = new QWidget(this);
-    onBoxHolder->setObjectName(QStringLiteral("compOnBoxHolder"));
-    onBoxHolder->setGeometry(40, 28, 120, 48);
-    cbComp_ = makeOnOffBox(onBoxHolder, QStringLiteral("cbComp"), QStringLiteral("Bypass"));
-    cbComp_->move(0, (onBoxHolder->height() - cbComp_->height()) / 2);
+    cbComp_ = makePageOnBox(this, "compOnBoxHolder", "cbComp", 28);
 
     buildRow(DynSide::left, kPanelTop[0]);
     buildRow(DynSide::right, kPanelTop[1]);

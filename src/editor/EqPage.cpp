@@ -74,7 +74,6 @@ constexpr int kRowFreq = 88;
 constexpr int kRowQ = 112;
 constexpr int kStripTop = kAreaTop + kAreaH + 16;
 
-QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
 QString text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 QString text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -90,8 +89,8 @@ QString pageStyle()
                "QLabel[irrRole=\"eqValue\"] { color: %5; font-size: 14px; font-weight: 600; }"
                "QLabel[irrRole=\"eqSmall\"] { color: %6; font-size: 12px; }"
                "QLabel[irrRole=\"eqType\"] { color: %5; font-size: 11px; font-weight: 600; }")
-        .arg(hex(kColourStage), hex(0xFF3A4E62), hex(kColourCaption), hex(kColourAccent), hex(kColourCaption),
-             hex(kColourUnit));
+        .arg(colourHex(kColourStage), colourHex(0xFF3A4E62), colourHex(kColourCaption), colourHex(kColourAccent),
+             colourHex(kColourCaption), colourHex(kColourUnit));
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& initial, const char* role, const QRect& g)

@@ -51,12 +51,7 @@ GatePage::GatePage(link::LinkState& state, std::function<void(int)> refreshPage,
 {
     setObjectName(QStringLiteral("tabGate"));
 
-    // The on box sits in a container of its own, which others may bind clicks to.
-    auto* onBoxHolder = new QWidget(this);
-    onBoxHolder->setObjectName(QStringLiteral("gateOnBoxHolder"));
-    onBoxHolder->setGeometry(40, 28, 120, 48);
-    cbGate_ = makeOnOffBox(onBoxHolder, QStringLiteral("cbGate"), QStringLiteral("Bypass"));
-    cbGate_->move(0, (onBoxHolder->height() - cbGate_->height()) / 2);
+    cbGate_ = makePageOnBox(this, "gateOnBoxHolder", "cbGate", 28);
 
     for (int c = 0; c < 2; ++c) {
         const int px = kPanelX[static_cast<std::size_t>(c)];

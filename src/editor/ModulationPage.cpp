@@ -2,6 +2,7 @@
 
 #include "controls/TKnob.h"
 #include "controls/TPanKnob.h"
+#include "editor/ClickTile.h"
 #include "editor/EditorColours.h"
 #include "editor/LfoButton.h"
 #include "editor/PageStyle.h"
@@ -20,9 +21,6 @@
 namespace irr::editor {
 
 namespace {
-
-QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
-QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Object names of the LFO buttons, by value (row x 3 + position).
 constexpr std::array<LfoNames, kLfoButtonCount> kChorusLfoNames{{
@@ -49,70 +47,6 @@ constexpr int kLfoLeft = kPanelX + 812;
 constexpr int kLfoW = 72;
 constexpr int kLfoH = 78;
 
-QString comboStyle()
-{
-    return QStringLiteral(
-               "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
-               "  padding: 3px 10px; font-size: 14px; font-weight: 600; }"
-               "QComboBox:hover { border-color: %4; }"
-               "QComboBox::drop-down { border: none; width: 20px; }"
-               "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %5;"
-               "  border: 1px solid %3; outline: none; }"
-               "QLabel[irrRole=\"header\"] { font-size: 20px; font-weight: 700; letter-spacing: 2px; }"
-               "QLabel[irrRole=\"small\"] { color: %6; font-size: 12px; font-weight: 600; }"
-               "QFrame[irrRole=\"sync\"] { background: %1; border: 1px solid %3; border-radius: 6px; }"
-               "QFrame[irrRole=\"sync\"]:hover { border-color: %4; }")
-        .arg(hex(kColourStage), hex(kColourCaption), hex(kColourPanelEdge), hex(kColourAccent), hex(0xFF3A4E62),
-             hex(kColourUnit));
-}
-
-// The SYNC tile: a framed caption with the current division's name under it.
-class SyncTile : public QFrame {
-public:
-    SyncTile(const char* name, const char* labelName, std::function<void()> onClick, QWidget* parent)
-        : QFrame(parent)
-        , onClick_(std::move(onClick))
-    {
-        setObjectName(QString::fromLatin1(name));
-        setProperty("irrRole", "sync");
-        setCursor(Qt::PointingHandCursor);
-        resize(150, 44);
-        auto* caption = new QLabel(QStringLiteral("SYNC"), this);
-        caption->setProperty("irrRole", "small");
-        caption->setAlignment(Qt::AlignHCenter);
-        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-        caption->setGeometry(0, 3, width(), 16);
-        value_ = new QLabel(this);
-        value_->setObjectName(QString::fromLatin1(labelName));
-        value_->setAlignment(Qt::AlignHCenter);
-        value_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        value_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(hex(kColourAccent)));
-        value_->setGeometry(0, 20, width(), 20);
-    }
-    QLabel* valueLabel() const { return value_; }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-    QLabel* value_ = nullptr;
-};
-
-controls::KnobSetup knobSetup(float kMin, float kMax)
-{
-    controls::KnobSetup setup;
-    setup.kMin = kMin;
-    setup.kMax = kMax;
-    setup.kStep = 1;
-    setup.showValue = true;
-    return setup;
-}
-
 controls::KnobSetup rateSetup(float kMin)
 {
     controls::KnobSetup setup;
@@ -126,26 +60,6 @@ controls::KnobSetup rateSetup(float kMin)
     return setup;
 }
 
-QComboBox* makeCombo(QWidget* parent, const char* name, std::span<const std::string_view> items, const QRect& g)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    for (std::string_view item : items)
-        box->addItem(latin1(item));
-    box->setMaxVisibleItems(12);
-    box->setCursor(Qt::PointingHandCursor);
-    box->setGeometry(g);
-    return box;
-}
-
-QLabel* smallLabel(QWidget* parent, const QString& text, const QRect& g)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("irrRole", "small");
-    label->setGeometry(g);
-    return label;
-}
-
 }  // namespace
 
 ModulationPage::ModulationPage(link::LinkState& state, std::function<void(int)> refreshPage, QWidget* parent)
@@ -154,14 +68,10 @@ ModulationPage::ModulationPage(link::LinkState& state, std::function<void(int)> 
     , refreshPage_(std::move(refreshPage))
 {
     setObjectName(QStringLiteral("tabMod"));
-    setStyleSheet(comboStyle());
+    setStyleSheet(effectPageStyle());
 
     // The on boxes sit in containers of their own, which others may bind clicks to.
-    auto* onBoxHolder = new QWidget(this);
-    onBoxHolder->setObjectName(QStringLiteral("modOnBoxHolder"));
-    onBoxHolder->setGeometry(40, 22, 120, 48);
-    cbMod_ = makeOnOffBox(onBoxHolder, QStringLiteral("cbMod"), QStringLiteral("Bypass"));
-    cbMod_->move(0, (onBoxHolder->height() - cbMod_->height()) / 2);
+    cbMod_ = makePageOnBox(this, "modOnBoxHolder", "cbMod", 22);
 
     buildEffect(ModEffect::chorus, kPanelTop[0]);
     buildEffect(ModEffect::tremolo, kPanelTop[1]);
@@ -201,19 +111,20 @@ void ModulationPage::buildEffect(ModEffect effect, int top)
     smallLabel(this, QStringLiteral("MODE"), QRect(modeX - 50, top + 22, 48, 18));
     const QRect presetGeometry(presetX, top + 16, 190, 30);
     const QRect modeGeometry(modeX, top + 16, 190, 30);
-    auto* sync = new SyncTile(chorus ? "Layout60" : "Layout61", chorus ? "Label52" : "Label51",
-                              [this, chorus] { emit syncTileClicked(chorus ? 0 : 1); }, this);
+    auto* sync = new ClickTile(chorus ? "Layout60" : "Layout61", QStringLiteral("SYNC"),
+                               [this, chorus] { emit syncTileClicked(chorus ? 0 : 1); }, this,
+                               chorus ? "Label52" : "Label51", 150);
     sync->move(kLfoLeft + (3 * kLfoW - sync->width()) / 2, top + 10);
 
     if (chorus) {
         cbChorus_ = onBox;
-        chorusPreset_ = makeCombo(this, "PopupBox3", kChorusPresetNames, presetGeometry);
-        pbChMode_ = makeCombo(this, "pbChMode", kChorusModeNames, modeGeometry);
+        chorusPreset_ = makeCombo(this, "PopupBox3", kChorusPresetNames, presetGeometry, 12);
+        pbChMode_ = makeCombo(this, "pbChMode", kChorusModeNames, modeGeometry, 12);
         chorusSync_ = sync->valueLabel();
     } else {
         cbTremolo_ = onBox;
-        tremoloPreset_ = makeCombo(this, "PopupBox6", kTremoloPresetNames, presetGeometry);
-        pbTrMode_ = makeCombo(this, "pbTrMode", kTremoloModeNames, modeGeometry);
+        tremoloPreset_ = makeCombo(this, "PopupBox6", kTremoloPresetNames, presetGeometry, 12);
+        pbTrMode_ = makeCombo(this, "pbTrMode", kTremoloModeNames, modeGeometry, 12);
         tremoloSync_ = sync->valueLabel();
     }
 
@@ -394,8 +305,8 @@ ModKnobValues ModulationPage::readKnobs() const
 
 void ModulationPage::setSyncLabels(const link::TMod& m)
 {
-    tremoloSync_->setText(latin1(syncName(m.TrSync)));
-    chorusSync_->setText(latin1(syncName(m.ChSync)));
+    tremoloSync_->setText(latin1Text(syncName(m.TrSync)));
+    chorusSync_->setText(latin1Text(syncName(m.ChSync)));
 }
 
 void ModulationPage::colourLfoButtons(ModEffect effect, link::Byte lfo)

@@ -4,6 +4,7 @@
 #include "controls/KnobWidget.h"
 #include "editor/EditorColours.h"
 
+#include <QComboBox>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,7 +12,6 @@ namespace irr::editor {
 
 namespace {
 
-QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
 
 // Paints itself as a switch: a pill whose knob sits right and glows when on.
 class OnOffBox : public QCheckBox {
@@ -66,6 +66,20 @@ protected:
 
 }  // namespace
 
+QString colourHex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
+
+QString latin1Text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+controls::KnobSetup knobSetup(float kMin, float kMax, bool showValue)
+{
+    controls::KnobSetup setup;
+    setup.kMin = kMin;
+    setup.kMax = kMax;
+    setup.kStep = 1;
+    setup.showValue = showValue;
+    return setup;
+}
+
 QString editorStyleSheet()
 {
     return QStringLiteral(
@@ -81,8 +95,9 @@ QString editorStyleSheet()
                "QRadioButton::indicator { width: 0px; height: 0px; border: none; image: none; }"
                "QRadioButton:checked { background: %8; border-left: 4px solid %7; color: %7; }"
                "QRadioButton:hover { background: %9; }")
-        .arg(hex(kColourStage), hex(kColourChainBar), hex(kColourPanel), hex(kColourPanelEdge), hex(kColourCaption),
-             hex(kColourUnit), hex(kColourAccent), hex(kColourStage), hex(0xFF3A4E62));
+        .arg(colourHex(kColourStage), colourHex(kColourChainBar), colourHex(kColourPanel), colourHex(kColourPanelEdge),
+             colourHex(kColourCaption), colourHex(kColourUnit), colourHex(kColourAccent), colourHex(kColourStage),
+             colourHex(0xFF3A4E62));
 }
 
 QFrame* makePanel(QWidget* parent, const QRect& geometry)
@@ -137,6 +152,62 @@ QCheckBox* makeLinkBox(QWidget* parent, const QString& objectName)
     box->setCursor(Qt::PointingHandCursor);
     box->resize(box->sizeHint());
     return box;
+}
+
+QCheckBox* makePageOnBox(QWidget* page, const char* holderName, const char* boxName, int top)
+{
+    auto* holder = new QWidget(page);
+    holder->setObjectName(QString::fromLatin1(holderName));
+    holder->setGeometry(40, top, 120, 48);
+    QCheckBox* box = makeOnOffBox(holder, QString::fromLatin1(boxName), QStringLiteral("Bypass"));
+    box->move(0, (holder->height() - box->height()) / 2);
+    return box;
+}
+
+QComboBox* makeCombo(QWidget* parent, const char* name, std::span<const std::string_view> items, const QRect& g,
+                     int maxVisibleItems)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    for (std::string_view item : items)
+        box->addItem(latin1Text(item));
+    box->setMaxVisibleItems(maxVisibleItems);
+    box->setCursor(Qt::PointingHandCursor);
+    box->setGeometry(g);
+    return box;
+}
+
+QLabel* smallLabel(QWidget* parent, const QString& text, const QRect& g)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("irrRole", "small");
+    label->setGeometry(g);
+    return label;
+}
+
+QString comboBoxStyle()
+{
+    return QStringLiteral(
+               "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+               "  padding: 3px 10px; font-size: 14px; font-weight: 600; }"
+               "QComboBox:hover { border-color: %4; }"
+               "QComboBox::drop-down { border: none; width: 20px; }"
+               "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %5;"
+               "  border: 1px solid %3; outline: none; }")
+        .arg(colourHex(kColourStage), colourHex(kColourCaption), colourHex(kColourPanelEdge), colourHex(kColourAccent),
+             colourHex(0xFF3A4E62));
+}
+
+QString effectPageStyle()
+{
+    return comboBoxStyle()
+        + QStringLiteral(
+              "QLabel[irrRole=\"header\"] { font-size: 20px; font-weight: 700; letter-spacing: 2px; }"
+              "QLabel[irrRole=\"small\"] { color: %1; font-size: 12px; font-weight: 600; }"
+              "QFrame[irrRole=\"tile\"] { background: %2; border: 1px solid %3; border-radius: 6px; }"
+              "QFrame[irrRole=\"tile\"]:hover { border-color: %4; }")
+              .arg(colourHex(kColourUnit), colourHex(kColourStage), colourHex(kColourPanelEdge),
+                   colourHex(kColourAccent));
 }
 
 }  // namespace irr::editor

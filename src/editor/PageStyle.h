@@ -8,11 +8,27 @@
 #include <QLabel>
 #include <QString>
 
+#include "controls/KnobSetup.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+class QComboBox;
+
 namespace irr::controls {
 class KnobWidget;
 }
 
 namespace irr::editor {
+
+// "#rrggbb" of an ARGB colour, for style sheets.
+QString colourHex(std::uint32_t argb);
+// Names and texts held by the unit are Latin-1.
+QString latin1Text(std::string_view s);
+
+// A knob in whole steps from kMin to kMax (kMax may lie below kMin).
+controls::KnobSetup knobSetup(float kMin, float kMax, bool showValue = true);
 
 // Style sheet of a whole editor view (stage, chain bar, radios, check boxes).
 QString editorStyleSheet();
@@ -32,5 +48,20 @@ QLabel* addValueLabel(controls::KnobWidget* knob, const QString& objectName);
 QCheckBox* makeOnOffBox(QWidget* parent, const QString& objectName, const QString& hint);
 // The chain-link box that ties the left controls to the right ones ("CheckBox1Style1").
 QCheckBox* makeLinkBox(QWidget* parent, const QString& objectName);
+
+// A page's on/off switch, in a holder of its own at (40, top) that others may
+// bind clicks to.
+QCheckBox* makePageOnBox(QWidget* page, const char* holderName, const char* boxName, int top);
+
+// A popup box filled with the unit's names for its values.
+QComboBox* makeCombo(QWidget* parent, const char* name, std::span<const std::string_view> items, const QRect& g,
+                     int maxVisibleItems = 10);
+// A small caption in the unit colour (irrRole "small").
+QLabel* smallLabel(QWidget* parent, const QString& text, const QRect& g);
+
+// The popup boxes of the effect pages.
+QString comboBoxStyle();
+// The delay and modulation pages: popups, headers, small captions and click tiles.
+QString effectPageStyle();
 
 }  // namespace irr::editor

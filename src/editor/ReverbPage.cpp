@@ -15,9 +15,6 @@ namespace irr::editor {
 
 namespace {
 
-QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
-QString latin1(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
 // The type list is a grid of six columns read left to right, in the unit's
 // numbering; the levels and the tails popup sit in a panel below it.
 constexpr int kPanelX = 40;
@@ -42,24 +39,10 @@ QString pageStyle()
                "QListWidget#lbReverb::item { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
                "  margin: 4px; font-size: 14px; font-weight: 600; }"
                "QListWidget#lbReverb::item:hover { border-color: %4; }"
-               "QListWidget#lbReverb::item:selected { color: %2; background: %4; border-color: %4; }"
-               "QComboBox { background: %2; color: %1; border: 1px solid %3; border-radius: 6px;"
-               "  padding: 3px 10px; font-size: 14px; font-weight: 600; }"
-               "QComboBox:hover { border-color: %4; }"
-               "QComboBox::drop-down { border: none; width: 20px; }"
-               "QComboBox QAbstractItemView { background: %2; color: %1; selection-background-color: %5;"
-               "  border: 1px solid %3; outline: none; }")
-        .arg(hex(kColourCaption), hex(kColourStage), hex(kColourPanelEdge), hex(kColourAccent), hex(0xFF3A4E62));
-}
-
-controls::KnobSetup levelSetup()
-{
-    controls::KnobSetup setup;
-    setup.kMin = 0;
-    setup.kMax = 100;
-    setup.kStep = 1;
-    setup.showValue = true;
-    return setup;
+               "QListWidget#lbReverb::item:selected { color: %2; background: %4; border-color: %4; }")
+               .arg(colourHex(kColourCaption), colourHex(kColourStage), colourHex(kColourPanelEdge),
+                    colourHex(kColourAccent))
+        + comboBoxStyle();
 }
 
 }  // namespace
@@ -72,12 +55,7 @@ ReverbPage::ReverbPage(link::LinkState& state, std::function<void(int)> refreshP
     setObjectName(QStringLiteral("tabReverb"));
     setStyleSheet(pageStyle());
 
-    // The on box sits in a container of its own, which others may bind clicks to.
-    auto* onBoxHolder = new QWidget(this);
-    onBoxHolder->setObjectName(QStringLiteral("reverbOnBoxHolder"));
-    onBoxHolder->setGeometry(40, 28, 120, 48);
-    cbReverbBypass_ = makeOnOffBox(onBoxHolder, QStringLiteral("cbReverbBypass"), QStringLiteral("Bypass"));
-    cbReverbBypass_->move(0, (onBoxHolder->height() - cbReverbBypass_->height()) / 2);
+    cbReverbBypass_ = makePageOnBox(this, "reverbOnBoxHolder", "cbReverbBypass", 28);
 
     makePanel(this, QRect(kPanelX, kListTop, kPanelWidth, kListPanelHeight));
     lbReverb_ = new QListWidget(this);
@@ -92,7 +70,7 @@ ReverbPage::ReverbPage(link::LinkState& state, std::function<void(int)> refreshP
     lbReverb_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbReverb_->setCursor(Qt::PointingHandCursor);
     for (std::string_view name : kReverbTypeNames) {
-        auto* item = new QListWidgetItem(latin1(name), lbReverb_);
+        auto* item = new QListWidgetItem(latin1Text(name), lbReverb_);
         item->setTextAlignment(Qt::AlignCenter);
         item->setSizeHint(QSize(kCellW, kCellH));
     }
@@ -103,7 +81,7 @@ ReverbPage::ReverbPage(link::LinkState& state, std::function<void(int)> refreshP
     makePanel(this, QRect(kPanelX, kLevelTop, kPanelWidth, kLevelPanelHeight));
     const int knobTop = kLevelTop + 24;
     auto placeKnob = [&](QWidget* parentWidget, const char* name, int x, const char* caption) {
-        auto* k = new controls::TKnob(levelSetup(), parentWidget);
+        auto* k = new controls::TKnob(knobSetup(0, 100), parentWidget);
         k->setObjectName(QString::fromLatin1(name));
         const QRect g(x, parentWidget == this ? knobTop : 0, kKnobSize, kKnobSize);
         k->setGeometry(g);
@@ -117,7 +95,7 @@ ReverbPage::ReverbPage(link::LinkState& state, std::function<void(int)> refreshP
     tails_ = new QComboBox(this);
     tails_->setObjectName(QStringLiteral("PopupBox7"));
     for (std::string_view name : kTailsNames)
-        tails_->addItem(latin1(name));
+        tails_->addItem(latin1Text(name));
     tails_->setCursor(Qt::PointingHandCursor);
     tails_->setGeometry(kFirstSlotCentre - 60, knobTop + 76, 120, 32);
 
