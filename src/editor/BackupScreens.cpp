@@ -2,6 +2,7 @@
 
 #include "editor/ConnectionScreens.h"
 #include "editor/DialogFilters.h"
+#include "editor/ScreensLookup.h"
 #include "editor/SlidePanel.h"
 #include "link/Command.h"
 #include "link/PresetBackup.h"
@@ -13,21 +14,6 @@
 #include <QPushButton>
 
 namespace irr::editor {
-
-namespace {
-
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string toUtf8(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-}
-
-}  // namespace
 
 BackupScreens::BackupScreens(std::shared_ptr<link::LinkState> state, QWidget* desktop, BackupServices services)
     : QObject(desktop), state_(std::move(state)), services_(std::move(services)), desktop_(desktop)
@@ -139,14 +125,7 @@ namespace {
 
 BackupScreens* backupScreens(const QPointer<QWidget>& root)
 {
-    if (!root)
-        return nullptr;
-    auto* tabMain = root->findChild<QWidget*>(QStringLiteral("tabMain"), Qt::FindDirectChildrenOnly);
-    auto* page = tabMain ? tabMain->findChild<QWidget*>(QStringLiteral("tabDesktop"), Qt::FindDirectChildrenOnly)
-                         : nullptr;
-    if (auto* found = page ? page->findChild<BackupScreens*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
-        return found;
-    return root->findChild<BackupScreens*>();
+    return findPageScreens<BackupScreens>(root, QStringLiteral("tabDesktop"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/ConnectionScreens.h"
 #include "editor/DialogFilters.h"
+#include "editor/ScreensLookup.h"
 #include "link/Command.h"
 #include "link/FirmwareUpdate.h"
 
@@ -14,17 +15,6 @@
 namespace irr::editor {
 
 namespace {
-
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string toUtf8(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-}
 
 bool isFile(const QString& path)
 {
@@ -144,16 +134,7 @@ namespace {
 
 FirmwareScreens* firmwareScreens(const QPointer<QWidget>& root)
 {
-    // A full image makes thousands of progress calls: look along the known
-    // path before searching the whole window.
-    if (!root)
-        return nullptr;
-    auto* tabMain = root->findChild<QWidget*>(QStringLiteral("tabMain"), Qt::FindDirectChildrenOnly);
-    auto* page = tabMain ? tabMain->findChild<QWidget*>(QStringLiteral("tabRecovery"), Qt::FindDirectChildrenOnly)
-                         : nullptr;
-    if (auto* found = page ? page->findChild<FirmwareScreens*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
-        return found;
-    return root->findChild<FirmwareScreens*>();
+    return findPageScreens<FirmwareScreens>(root, QStringLiteral("tabRecovery"));
 }
 
 }  // namespace

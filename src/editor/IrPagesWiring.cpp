@@ -3,44 +3,15 @@
 #include "editor/EditorView.h"
 #include "editor/IrBlockPages.h"
 #include "editor/MainWindow.h"
+#include "irtools/FileServices.h"
 #include "irtools/IrMemory.h"
 #include "irtools/IrSlotLists.h"
 
-#include <QFileDialog>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 
 namespace irr::editor {
-
-namespace {
-
-QStringList openManyInWindow(QWidget* parent, const QString& filter)
-{
-    // Not native: a dialog parented inside the scaled root is drawn in the scene.
-    QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter(filter);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
-}
-
-QString openOneInWindow(QWidget* parent, const QString& filter)
-{
-    QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(filter);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
-}
-
-}  // namespace
 
 IrPages installIrPages(MainForm& window, EditorView& view)
 {
@@ -54,8 +25,8 @@ IrPages installIrPages(MainForm& window, EditorView& view)
 
     QPointer<MainForm> win(&window);
     irtools::IrMemoryServices services;
-    services.chooseOpenFile = openOneInWindow;
-    services.chooseOpenFiles = openManyInWindow;
+    services.chooseOpenFile = irtools::openFileInWindow;
+    services.chooseOpenFiles = irtools::openFilesInWindow;
     services.showFormatOverlay = [win, page = out.formatPage] {
         if (win)
             win->showOverlay(page);

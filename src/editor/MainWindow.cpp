@@ -18,8 +18,6 @@
 #include "irtools/ToneMatcherPage.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -28,27 +26,6 @@ namespace irr::editor {
 
 namespace {
 
-QString chooseSaveFileInWindow(QWidget* parent, const QString& defaultName, const QString& filter)
-{
-    // A non-native dialog parented inside the scaled root is embedded in the
-    // scene, so it scales with the window like everything else.
-    QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(filter);
-    dialog.selectFile(defaultName);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
-}
-
-void messageBoxInWindow(QWidget* parent, const QString& text)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("BLUMO : IR II"), text, QMessageBox::Ok, parent);
-    box.exec();
-}
-
 ShellServices withDefaults(ShellServices services)
 {
     if (!services.bluetoothPoweredOn)
@@ -56,9 +33,9 @@ ShellServices withDefaults(ShellServices services)
     if (!services.requestPermissions)
         services.requestPermissions = grantAtOnce();
     if (!services.showMessage)
-        services.showMessage = messageBoxInWindow;
+        services.showMessage = irtools::messageInWindow;
     if (!services.chooseSaveFile)
-        services.chooseSaveFile = chooseSaveFileInWindow;
+        services.chooseSaveFile = irtools::saveFileInWindow;
     if (!services.openUrl)
         services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return services;
@@ -224,12 +201,12 @@ void MainForm::setRefreshIRLists(std::function<void()> refreshIRLists)
 
 void MainForm::setSaveFileChooser(SaveFileChooser chooser)
 {
-    services_.chooseSaveFile = chooser ? std::move(chooser) : chooseSaveFileInWindow;
+    services_.chooseSaveFile = chooser ? std::move(chooser) : irtools::saveFileInWindow;
 }
 
 void MainForm::setMessageSink(MessageSink sink)
 {
-    services_.showMessage = sink ? std::move(sink) : messageBoxInWindow;
+    services_.showMessage = sink ? std::move(sink) : irtools::messageInWindow;
 }
 
 void MainForm::showMessage(const QString& text)

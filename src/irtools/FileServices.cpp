@@ -9,30 +9,37 @@ namespace irr::irtools {
 
 namespace {
 
-QString openInWindow(QWidget* parent, const QString& filter)
+QStringList runInWindow(QWidget* parent, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
+                        const QString& filter, const QString& defaultName = {})
 {
     // Not native: a dialog parented inside the scaled root is drawn in the scene.
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
     dialog.setNameFilter(filter);
+    if (accept == QFileDialog::AcceptSave)
+        dialog.selectFile(defaultName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().value(0);
+    return dialog.selectedFiles();
 }
 
-QString saveInWindow(QWidget* parent, const QString& defaultName, const QString& filter)
+}  // namespace
+
+QString openFileInWindow(QWidget* parent, const QString& filter)
 {
-    QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(filter);
-    dialog.selectFile(defaultName);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return runInWindow(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter).value(0);
+}
+
+QStringList openFilesInWindow(QWidget* parent, const QString& filter)
+{
+    return runInWindow(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, filter);
+}
+
+QString saveFileInWindow(QWidget* parent, const QString& defaultName, const QString& filter)
+{
+    return runInWindow(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, filter, defaultName).value(0);
 }
 
 void messageInWindow(QWidget* parent, const QString& text)
@@ -41,14 +48,12 @@ void messageInWindow(QWidget* parent, const QString& text)
     box.exec();
 }
 
-}  // namespace
-
 FileServices withDialogDefaults(FileServices services)
 {
     if (!services.chooseOpenFile)
-        services.chooseOpenFile = openInWindow;
+        services.chooseOpenFile = openFileInWindow;
     if (!services.chooseSaveFile)
-        services.chooseSaveFile = saveInWindow;
+        services.chooseSaveFile = saveFileInWindow;
     if (!services.showMessage)
         services.showMessage = messageInWindow;
     return services;

@@ -4,6 +4,7 @@
 // tests answer them without a dialog.
 
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,13 @@ struct FileServices {
 // Fills every service left empty with a dialog parented inside the window
 // (so it scales with it) or a message box.
 FileServices withDialogDefaults(FileServices services);
+
+// The dialogs withDialogDefaults fills in, for windows that wire services of
+// their own. The choosers return nothing when the player cancels.
+QString openFileInWindow(QWidget* parent, const QString& filter);
+QStringList openFilesInWindow(QWidget* parent, const QString& filter);
+QString saveFileInWindow(QWidget* parent, const QString& defaultName, const QString& filter);
+void messageInWindow(QWidget* parent, const QString& text);
 
 // A name without an extension gets ".wav"; one with any extension keeps it.
 QString withWavExtension(const QString& chosen);
