@@ -119,9 +119,14 @@ void writeIrSingle(TPresetConfig& p, const IrSingleValues& v)
         p.IR.LeftMixer[0].IR = slot(v.slot);
 }
 
-void writeIrDuo(TPresetConfig& p, const IrDuoValues& v)
+namespace {
+
+// The duo and quad pages both run two outputs: a cut pair each, the width
+// and the output mixes, in the same bytes.
+template <class TwoOutputValues>
+void writeTwoOutputs(TPresetConfig& p, IrMode mode, const TwoOutputValues& v)
 {
-    switchOn(p, irDuo);
+    switchOn(p, mode);
     p.IR.Quality = 4;
     p.IR.LeftLP = cut(v.leftHighCut);
     p.IR.LeftHP = cut(v.leftLowCut);
@@ -132,19 +137,29 @@ void writeIrDuo(TPresetConfig& p, const IrDuoValues& v)
     p.IR.RightMIX = percent(v.rightMix);
 }
 
+template <class TwoOutputValues>
+TwoOutputValues readTwoOutputs(const TPresetConfig& p)
+{
+    TwoOutputValues v;
+    v.leftLowCut = p.IR.LeftHP;
+    v.leftHighCut = p.IR.LeftLP;
+    v.rightLowCut = p.IR.RightHP;
+    v.rightHighCut = p.IR.RightLP;
+    v.width = p.IR.RightPAN;
+    v.leftMix = p.IR.LeftMIX;
+    v.rightMix = p.IR.RightMIX;
+    return v;
+}
+
+}  // namespace
+
+void writeIrDuo(TPresetConfig& p, const IrDuoValues& v) { writeTwoOutputs(p, irDuo, v); }
+
 void writeIrQuad(TPresetConfig& p, const IrQuadValues& v)
 {
-    switchOn(p, irQuad);
-    p.IR.Quality = 4;
-    p.IR.LeftLP = cut(v.leftHighCut);
-    p.IR.LeftHP = cut(v.leftLowCut);
-    p.IR.RightLP = cut(v.rightHighCut);
-    p.IR.RightHP = cut(v.rightLowCut);
-    p.IR.RightPAN = percent(v.width);
+    writeTwoOutputs(p, irQuad, v);
     p.IR.LeftMixer[0].Gain = percent(v.mixAB);
     p.IR.RightMixer[0].Gain = percent(v.mixCD);
-    p.IR.LeftMIX = percent(v.leftMix);
-    p.IR.RightMIX = percent(v.rightMix);
 }
 
 void writeIrSerial(TPresetConfig& p, const IrSerialValues& v)
@@ -179,31 +194,13 @@ IrSingleValues readIrSingle(const TPresetConfig& p)
     return v;
 }
 
-IrDuoValues readIrDuo(const TPresetConfig& p)
-{
-    IrDuoValues v;
-    v.leftLowCut = p.IR.LeftHP;
-    v.leftHighCut = p.IR.LeftLP;
-    v.rightLowCut = p.IR.RightHP;
-    v.rightHighCut = p.IR.RightLP;
-    v.width = p.IR.RightPAN;
-    v.leftMix = p.IR.LeftMIX;
-    v.rightMix = p.IR.RightMIX;
-    return v;
-}
+IrDuoValues readIrDuo(const TPresetConfig& p) { return readTwoOutputs<IrDuoValues>(p); }
 
 IrQuadValues readIrQuad(const TPresetConfig& p)
 {
-    IrQuadValues v;
-    v.leftLowCut = p.IR.LeftHP;
-    v.leftHighCut = p.IR.LeftLP;
-    v.rightLowCut = p.IR.RightHP;
-    v.rightHighCut = p.IR.RightLP;
-    v.width = p.IR.RightPAN;
+    auto v = readTwoOutputs<IrQuadValues>(p);
     v.mixAB = p.IR.LeftMixer[0].Gain;
     v.mixCD = p.IR.RightMixer[0].Gain;
-    v.leftMix = p.IR.LeftMIX;
-    v.rightMix = p.IR.RightMIX;
     return v;
 }
 
