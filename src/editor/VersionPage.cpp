@@ -1,5 +1,6 @@
 #include "editor/VersionPage.h"
 
+#include "editor/ConnectionScreens.h"
 #include "editor/ShellWidgets.h"
 #include "editor/VersionCheck.h"
 #include "link/Versions.h"
@@ -32,16 +33,6 @@ QPlainTextEdit#Memo1 QScrollBar::add-page, QPlainTextEdit#Memo1 QScrollBar::sub-
 
 const char* const kCredits =
     "Remote Control for the BLUMO : IR II. Built with Qt, FFTW, libsndfile, libsoxr and hidapi.";
-
-// Texts from the unit are fixed-length 8-bit fields padded with zero bytes.
-QString fromUnitText(const std::string& latin1)
-{
-    QString text = QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
-    const qsizetype zero = text.indexOf(QChar(u'\0'));
-    if (zero >= 0)
-        text.truncate(zero);
-    return text;
-}
 
 // A version line reads the same whatever the unit's number format, on one line.
 QString versionLine(QString text)
