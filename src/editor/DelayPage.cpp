@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStackedWidget>
 
 #include <cmath>
 #include <numbers>
@@ -56,12 +55,6 @@ controls::KnobWidget* placeKnob(controls::KnobWidget* k, QWidget* parent, const 
     k->setGeometry(g);
     addKnobCaption(parent, g, QString::fromLatin1(caption), QString::fromLatin1(unit));
     return k;
-}
-
-void showInStack(QWidget* page)
-{
-    if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
-        stack->setCurrentWidget(page);
 }
 
 link::TDelay delayOf(link::LinkState& state)

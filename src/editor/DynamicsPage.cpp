@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QStackedWidget>
 
 namespace irr::editor {
 
@@ -203,8 +202,7 @@ void DynamicsPage::RefreshDynamicsPage()
         fillRow(side, bytes);
         setLabels(side, bytes);
     }
-    if (auto* stack = qobject_cast<QStackedWidget*>(parentWidget()))
-        stack->setCurrentWidget(this);
+    showInStack(this);
     state_.UIUpdating.store(false, std::memory_order_release);
 }
 

@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QStackedWidget>
 
 namespace irr::editor {
 
@@ -366,8 +365,7 @@ void EqPage::RefreshEQPage()
     outputs_[1].knob->SetKvalue(static_cast<float>(eq.Mix[1]));
     writeLevelTexts(eq);
     writeGainTexts(eq);
-    if (auto* stack = qobject_cast<QStackedWidget*>(parentWidget()))
-        stack->setCurrentWidget(this);
+    showInStack(this);
     state_.UIUpdating.store(false, std::memory_order_release);
 }
 

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 
 namespace irr::editor {
 
@@ -147,8 +146,7 @@ void GatePage::RefreshGatePage()
         knob(static_cast<Column>(c), release)->SetKvalue(col.releaseMs);
         knob(static_cast<Column>(c), mix)->SetKvalue(col.mix);
     }
-    if (auto* stack = qobject_cast<QStackedWidget*>(parentWidget()))
-        stack->setCurrentWidget(this);
+    showInStack(this);
     state_.UIUpdating.store(false, std::memory_order_release);
 }
 

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QStackedWidget>
 
 namespace irr::editor {
 
@@ -151,8 +150,7 @@ void GeneralPage::RefreshGeneralPage()
         knobs_[i]->SetKvalue(static_cast<float>(db));
         labels_[i]->setText(QString::number(db));
     }
-    if (auto* stack = qobject_cast<QStackedWidget*>(parentWidget()))
-        stack->setCurrentWidget(this);
+    showInStack(this);
     state_.UIUpdating.store(false, std::memory_order_release);
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedWidget>
 
 namespace irr::editor {
 
@@ -183,6 +184,12 @@ QLabel* smallLabel(QWidget* parent, const QString& text, const QRect& g)
     label->setProperty("irrRole", "small");
     label->setGeometry(g);
     return label;
+}
+
+void showInStack(QWidget* page)
+{
+    if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
+        stack->setCurrentWidget(page);
 }
 
 QString comboBoxStyle()

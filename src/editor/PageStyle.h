@@ -59,6 +59,9 @@ QComboBox* makeCombo(QWidget* parent, const char* name, std::span<const std::str
 // A small caption in the unit colour (irrRole "small").
 QLabel* smallLabel(QWidget* parent, const QString& text, const QRect& g);
 
+// Brings a page to the front of the stack it sits in, if it sits in one.
+void showInStack(QWidget* page);
+
 // The popup boxes of the effect pages.
 QString comboBoxStyle();
 // The delay and modulation pages: popups, headers, small captions and click tiles.

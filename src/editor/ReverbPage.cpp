@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QStackedWidget>
 
 namespace irr::editor {
 
@@ -183,8 +182,7 @@ void ReverbPage::RefreshReverbPage()
     level_->SetKvalue(static_cast<float>(r.Reverb));
     lbReverb_->setCurrentRow(reverbTypeRow(r.Mode));
     tails_->setCurrentIndex(reverbTailsItem(r.Tails));
-    if (auto* stack = qobject_cast<QStackedWidget*>(parentWidget()))
-        stack->setCurrentWidget(this);
+    showInStack(this);
     levelLayout_->setVisible(reverbLevelShown(r.Mode));
     state_.UIUpdating.store(false, std::memory_order_release);
 }
