@@ -3,6 +3,7 @@
 #include "editor/EditorColours.h"
 #include "editor/EqLogic.h"
 #include "editor/EqWidgets.h"
+#include "editor/PageStyle.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -28,8 +29,6 @@ constexpr std::array<TypeButton, kEqTypeCount> kTypeButtons{{
     {"Layout842", "Path195"},
     {"Layout845", "Path196"},
 }};
-
-QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
 
 constexpr int kButtonW = 96;
 constexpr int kButtonPitch = 100;
@@ -59,8 +58,8 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
                       "QDoubleSpinBox { background: %3; color: %2; border: 1px solid %4; border-radius: 6px;"
                       "  padding: 4px 8px; font-size: 20px; selection-background-color: %5; }"
                       "QDoubleSpinBox:focus { border-color: %5; }")
-                      .arg(hex(0xFF222B34), hex(kColourCaption), hex(kColourStage), hex(kColourPanelEdge),
-                           hex(kColourAccent)));
+                      .arg(colourHex(0xFF222B34), colourHex(kColourCaption), colourHex(kColourStage), colourHex(kColourPanelEdge),
+                           colourHex(kColourAccent)));
 
     for (int t = 0; t < kEqTypeCount; ++t) {
         // Each button sits in a container of its own, which others may bind clicks to.

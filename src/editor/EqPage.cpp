@@ -73,9 +73,6 @@ constexpr int kRowFreq = 88;
 constexpr int kRowQ = 112;
 constexpr int kStripTop = kAreaTop + kAreaH + 16;
 
-QString text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-QString text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
 QString pageStyle()
 {
     return QStringLiteral(
@@ -257,13 +254,13 @@ bool EqPage::linked() const { return cnEqLink_->isChecked(); }
 void EqPage::writeGainTexts(const link::TEQ& eq)
 {
     for (int b = 0; b < kEqBands; ++b)
-        bands_[static_cast<std::size_t>(b)].gainText->setText(text(eqGainText(eq.Gain[b])));
+        bands_[static_cast<std::size_t>(b)].gainText->setText(latin1Text(eqGainText(eq.Gain[b])));
 }
 
 void EqPage::writeLevelTexts(const link::TEQ& eq)
 {
-    outputs_[0].levelText->setText(text(eqLevelText(eq.Level[0])));
-    outputs_[1].levelText->setText(text(eqLevelText(eq.Level[1])));
+    outputs_[0].levelText->setText(latin1Text(eqLevelText(eq.Level[0])));
+    outputs_[1].levelText->setText(latin1Text(eqLevelText(eq.Level[1])));
 }
 
 void EqPage::tickOnBox()
@@ -354,9 +351,9 @@ void EqPage::RefreshEQPage()
         Band& b = bands_[static_cast<std::size_t>(i)];
         if (eq.Types[i] < kEqTypeCount)
             b.icon->setShape(eq.Types[i]);
-        b.freqText->setText(text(eqFreqText(eq.Freq[i])));
-        b.qText->setText(text(eqQText(eq.Q[i])));
-        b.typeText->setText(text(eqTypeName(eq.Types[i])));
+        b.freqText->setText(latin1Text(eqFreqText(eq.Freq[i])));
+        b.qText->setText(latin1Text(eqQText(eq.Q[i])));
+        b.typeText->setText(latin1Text(eqTypeName(eq.Types[i])));
         b.slider->SetValue(gainSliderFromByte(eq.Gain[i]));
     }
     outputs_[0].slider->SetValue(levelSliderFromByte(eq.Level[0]));

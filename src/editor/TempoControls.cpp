@@ -7,6 +7,7 @@
 #include "editor/MainWindow.h"
 #include "editor/ModulationLogic.h"
 #include "editor/ModulationPage.h"
+#include "editor/PageStyle.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kSyncItemWidth = 55;
 
-QString hex(std::uint32_t argb) { return QColor::fromRgba(argb).name(QColor::HexRgb); }
 
 // The lock box: a padlock, closed while the global tempo applies, open for the preset's own.
 class LockBox : public QCheckBox {
@@ -100,7 +100,7 @@ QString barStyle()
                "QDoubleSpinBox#nbTempo { background: %1; color: %4; border: 1px solid %2; border-radius: 6px;"
                "  font-size: 18px; font-weight: 600; padding: 2px 6px; }"
                "QCheckBox#cbLockTempo { color: %4; font-size: 12px; font-weight: 600; }")
-        .arg(hex(kColourStage), hex(kColourPanelEdge), hex(kColourAccent), hex(kColourCaption));
+        .arg(colourHex(kColourStage), colourHex(kColourPanelEdge), colourHex(kColourAccent), colourHex(kColourCaption));
 }
 
 QString syncStyle()
@@ -117,7 +117,7 @@ QString syncStyle()
                "  font-weight: 700; }"
                "QPushButton:hover { border-color: %5; }"
                "QLabel { color: %2; font-size: 14px; font-weight: 700; letter-spacing: 2px; }")
-        .arg(hex(0xFF222B34), hex(kColourCaption), hex(kColourStage), hex(kColourPanelEdge), hex(kColourAccent));
+        .arg(colourHex(0xFF222B34), colourHex(kColourCaption), colourHex(kColourStage), colourHex(kColourPanelEdge), colourHex(kColourAccent));
 }
 
 }  // namespace
