@@ -33,8 +33,6 @@ QWidget* makeNamedPage(const char* name, QWidget* parent)
     return page;
 }
 
-QString toQString(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
 }  // namespace
 
 EditorView::EditorView(link::LinkState& state, QWidget* parent)
@@ -101,8 +99,8 @@ void EditorView::buildChainBar(QWidget* tabPreset)
     chainGroup_->setExclusive(true);
 
     for (const auto& entry : kChainButtons) {
-        auto* button = new QRadioButton(toQString(entry.text), recChain_);
-        button->setObjectName(toQString(entry.button));
+        auto* button = new QRadioButton(latin1Text(entry.text), recChain_);
+        button->setObjectName(latin1Text(entry.button));
         button->setGeometry((kChainWidth - kChainButtonWidth) / 2, kChainTop + entry.page * kChainButtonHeight,
                             kChainButtonWidth, kChainButtonHeight);
         button->setCursor(Qt::PointingHandCursor);
@@ -116,10 +114,10 @@ void EditorView::buildChainBar(QWidget* tabPreset)
         const auto& block = kChainBlocks[i];
         auto* button = chainButtons_[static_cast<std::size_t>(block.page)];
         auto* tile = new ChainTile(button);
-        tile->setObjectName(toQString(block.tile));
+        tile->setObjectName(latin1Text(block.tile));
         tile->move(6, (kChainButtonHeight - tile->height()) / 2);
         auto* circle = new ChainCircle(tile);
-        circle->setObjectName(toQString(block.circle));
+        circle->setObjectName(latin1Text(block.circle));
         circle->move((tile->width() - circle->width()) / 2, (tile->height() - circle->height()) / 2);
         tiles_[i] = tile;
         circles_[i] = circle;
