@@ -31,14 +31,23 @@ protected:
     // shows), then the test's own bytes; the stored copy equals it, as after a read-out.
     void startView(const std::function<void(TPresetConfig&)>& prepare)
     {
-        state.withImages([&](LinkImages& im) {
+        startViewWith([&](LinkImages& im) {
             im.CurPresetNo = 9;
             for (std::size_t i = 0; i < link::kPresetSize; ++i)
                 im.Preset.bytes()[i] = static_cast<Byte>((i * 37 + 11) & 0x7F);
             im.Preset.IR.Index = 1;
             im.Preset.Delay.Index = 1;
             prepare(im.Preset);
-            im.PresetBank[9] = im.Preset;
+        });
+    }
+
+    // The images as `prepare` leaves them, the current preset stored and sent
+    // unchanged, then the view shown as after a read-out.
+    void startViewWith(const std::function<void(LinkImages&)>& prepare)
+    {
+        state.withImages([&](LinkImages& im) {
+            prepare(im);
+            im.PresetBank[im.CurPresetNo] = im.Preset;
             im.PresetSent = im.Preset;
         });
         view = std::make_unique<EditorView>(state);

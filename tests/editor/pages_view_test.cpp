@@ -2,11 +2,8 @@
 // every general and gate control down to its preset bytes, the fillers, the
 // modified mark, the chain buttons and the bypass tiles.
 
-#include "controls/KnobWidget.h"
-#include "editor/ChainWidgets.h"
+#include "EffectPageFixture.h"
 #include "editor/EditorColours.h"
-#include "editor/EditorView.h"
-#include "link/LinkState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,12 +25,12 @@ using link::Byte;
 using link::LinkImages;
 using link::TPresetConfig;
 
-class EditorViewTest : public ::testing::Test {
+class EditorViewTest : public testing::EffectPageTest {
 protected:
     void SetUp() override
     {
-        // Start from a preset that equals its stored copy, as after a read-out.
-        state.withImages([](LinkImages& im) {
+        // Levels at 0 dB, the gate bypassed.
+        startViewWith([](LinkImages& im) {
             im.CurPresetNo = 3;
             im.Preset.Gate.Index = 1;
             im.Preset.Gate.Bypass = 1;
@@ -43,33 +40,9 @@ protected:
             im.Preset.General.OutputLevel[1] = 30;
             im.Preset.IR.Index = 1;
             im.Preset.Delay.Index = 1;
-            im.PresetBank[3] = im.Preset;
-            im.PresetSent = im.Preset;
         });
-        view = std::make_unique<EditorView>(state);
-        state.UIUpdating.store(false);
-        view->showConnectedPreset();
     }
 
-    template <class T = QWidget>
-    T* find(const char* name)
-    {
-        auto* w = view->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    KnobWidget* knob(const char* name) { return find<KnobWidget>(name); }
-
-    TPresetConfig preset() const
-    {
-        return state.withImages([](const LinkImages& im) { return im.Preset; });
-    }
-    Byte presetByte(int index) const { return preset().bytes()[static_cast<std::size_t>(index)]; }
-    void editImages(const std::function<void(LinkImages&)>& f) { state.withImages(f); }
-
-    QString fxPage() const { return view->tabFX()->currentWidget()->objectName(); }
-    QColor circle(const char* name) { return find<ChainCircle>(name)->fillColor(); }
-    void click(QWidget* w) { sendMouse(w, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}); }
     void doubleClick(QWidget* w)
     {
         sendMouse(w, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
@@ -84,9 +57,6 @@ protected:
             QApplication::sendEvent(w, &event);
         }
     }
-
-    link::LinkState state;
-    std::unique_ptr<EditorView> view;
 };
 
 // ---- general page -------------------------------------------------------
