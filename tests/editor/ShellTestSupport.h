@@ -11,6 +11,9 @@
 #include "link/Timing.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -126,5 +129,28 @@ private:
     std::vector<std::string> calls_;
     bool allOnMain_ = true;
 };
+
+// What the editor view offers the connected view, by name: the page stack
+// with the preset view, the preset list and the settings page, the list, and
+// the version labels.
+inline QWidget* makeEditorViewStandIn()
+{
+    auto* view = new QWidget;
+    view->setObjectName("EditorView");
+    auto* tabControl1 = new QStackedWidget(view);
+    tabControl1->setObjectName("TabControl1");
+    for (const char* name : {"tabPreset", "tabPresetsList", "tabSettings"}) {
+        auto* page = new QWidget;
+        page->setObjectName(name);
+        tabControl1->addWidget(page);
+    }
+    auto* list = new QListWidget(tabControl1->widget(1));
+    list->setObjectName("lbBankList");
+    for (const char* name : {"lbFW", "lbSW"}) {
+        auto* label = new QLabel(tabControl1->widget(0));
+        label->setObjectName(name);
+    }
+    return view;
+}
 
 }  // namespace irr::editor::testing

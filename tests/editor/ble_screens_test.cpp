@@ -23,6 +23,7 @@ namespace {
 using testing::FakeServices;
 using testing::fastTiming;
 using testing::testApp;
+using testing::makeEditorViewStandIn;
 
 // What the Bluetooth LE task offers the window; records what the window asked.
 struct FakeBleTask final : BleTaskCalls {
@@ -46,26 +47,6 @@ struct FakeBleTask final : BleTaskCalls {
         return linkUp;
     }
 };
-
-QWidget* makeEditorViewStandIn()
-{
-    auto* view = new QWidget;
-    view->setObjectName("EditorView");
-    auto* tabControl1 = new QStackedWidget(view);
-    tabControl1->setObjectName("TabControl1");
-    for (const char* name : {"tabPresetsList", "tabPreset", "tabSettings"}) {
-        auto* page = new QWidget;
-        page->setObjectName(name);
-        tabControl1->addWidget(page);
-    }
-    auto* list = new QListWidget(tabControl1->widget(0));
-    list->setObjectName("lbBankList");
-    for (const char* name : {"lbFW", "lbSW"}) {
-        auto* label = new QLabel(tabControl1->widget(1));
-        label->setObjectName(name);
-    }
-    return view;
-}
 
 void setPresetName(link::TPresetConfig& preset, const std::string& name) { preset.setNameText(name); }
 
@@ -199,7 +180,7 @@ TEST(BleScreens, EndOfDownloadShowsTheNewPresetAndLeavesTheListAlone)
     rig.screens().showBleConnected();
     auto* list = rig.get<QListWidget>("lbBankList");
     list->item(9)->setText("kept as it was");
-    rig.get<QStackedWidget>("TabControl1")->setCurrentIndex(0);
+    rig.get<QStackedWidget>("TabControl1")->setCurrentWidget(rig.get<QWidget>("tabPresetsList"));
     rig.state->withImages([](link::LinkImages& im) {
         setPresetName(im.PresetBank[9], "Fetched");
         im.CurPresetNo = 9;

@@ -40,6 +40,7 @@ using namespace std::chrono_literals;
 using testing::FakeServices;
 using testing::pumpUntil;
 using testing::testApp;
+using testing::makeEditorViewStandIn;
 
 // Records the new calls and which thread ran them.
 class Recorder final : public QObject, public link::LinkUi {
@@ -143,26 +144,6 @@ TEST(BleWindowLinkUi, NewCallsReturnAtOnceWhenClosingAndTheExportGetsNoFile)
     EXPECT_LT(took, 1s);
     QCoreApplication::processEvents();
     EXPECT_TRUE(rig.screens.calls.empty());
-}
-
-QWidget* makeEditorViewStandIn()
-{
-    auto* view = new QWidget;
-    view->setObjectName("EditorView");
-    auto* tabControl1 = new QStackedWidget(view);
-    tabControl1->setObjectName("TabControl1");
-    for (const char* name : {"tabPreset", "tabPresetsList"}) {
-        auto* page = new QWidget;
-        page->setObjectName(name);
-        tabControl1->addWidget(page);
-    }
-    auto* list = new QListWidget(tabControl1->widget(1));
-    list->setObjectName("lbBankList");
-    for (const char* name : {"lbFW", "lbSW"}) {
-        auto* label = new QLabel(tabControl1->widget(0));
-        label->setObjectName(name);
-    }
-    return view;
 }
 
 link::Timing windowTiming()

@@ -21,27 +21,7 @@ namespace {
 using testing::FakeServices;
 using testing::fastTiming;
 using testing::testApp;
-
-// What the editor view offers the connected view, by name.
-QWidget* makeEditorViewStandIn()
-{
-    auto* view = new QWidget;
-    view->setObjectName("EditorView");
-    auto* tabControl1 = new QStackedWidget(view);
-    tabControl1->setObjectName("TabControl1");
-    for (const char* name : {"tabPreset", "tabPresetsList", "tabSettings"}) {
-        auto* page = new QWidget;
-        page->setObjectName(name);
-        tabControl1->addWidget(page);
-    }
-    auto* list = new QListWidget(tabControl1->widget(1));
-    list->setObjectName("lbBankList");
-    auto* fw = new QLabel(tabControl1->widget(0));
-    fw->setObjectName("lbFW");
-    auto* sw = new QLabel(tabControl1->widget(0));
-    sw->setObjectName("lbSW");
-    return view;
-}
+using testing::makeEditorViewStandIn;
 
 struct ScreensRig {
     std::shared_ptr<link::LinkState> state = std::make_shared<link::LinkState>();
