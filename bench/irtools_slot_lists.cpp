@@ -3,7 +3,7 @@
 // layout each refill causes is part of the cost; and the same with half the
 // slots empty. The link task waits on the main thread for this call.
 #include "irtools/IrSlotLists.h"
-#include "link/LinkState.h"
+#include "link/core/LinkState.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -3,7 +3,7 @@
 // program's own cost, and once with 1 ms per report, the pace of a full-speed
 // interrupt endpoint. The wire alone needs 2,251 x 1 ms; the counters say how
 // far above that the read-out lands and what share of it is our software.
-#include "link/UsbReadout.h"
+#include "link/usb/UsbReadout.h"
 #include "support/SimulatedUnit.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // mode and a size near one a backup can have (the rest of the input fills the
 // file), so the parser meets whole files, not only short ones. A file it takes
 // writes back to the very same bytes; every other file is refused.
-#include "link/PresetBackup.h"
+#include "link/jobs/PresetBackup.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // value is one length byte followed by that many bytes (a short tail is the
 // last value). Whatever the unit sends, nothing is stored outside the images'
 // tables and the current preset stays inside the bank.
-#include "link/BleReadout.h"
+#include "link/ble/BleReadout.h"
 
 #include <cstdint>
 #include <cstdlib>

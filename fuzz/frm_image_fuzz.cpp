@@ -1,6 +1,6 @@
 // A firmware image is accepted only at a size the unit can take, and then the
 // chunks cut from it carry every byte once, in order, with nothing past its end.
-#include "link/FirmwareUpdate.h"
+#include "link/jobs/FirmwareUpdate.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // first byte picks the reply's declared charset, the rest is the body. A number
 // read from it is finite and not negative, and a web host read from it never
 // yields an address off https or off that host.
-#include "editor/VersionCheck.h"
-#include "link/Versions.h"
+#include "editor/version/VersionCheck.h"
+#include "link/core/Versions.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "irtools/IrMemory.h"
 
-#include "link/Command.h"
+#include "link/core/Command.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

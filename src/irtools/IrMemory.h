@@ -8,7 +8,7 @@
 // and without a unit there is nothing to send to, so the buttons are greyed
 // and their handlers queue nothing unless a unit is connected over USB.
 
-#include "link/LinkState.h"
+#include "link/core/LinkState.h"
 
 #include <QPointer>
 #include <QString>

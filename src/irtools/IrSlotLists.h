@@ -2,7 +2,7 @@
 // The IR slot lists: every IR list box of the IR block pages holds the unit's
 // 200 slots, row i standing for slot i, so a row is a slot number.
 
-#include "link/LinkState.h"
+#include "link/core/LinkState.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 
 #include "irtools/FileServices.h"
 #include "irtools/SpectrumChart.h"
-#include "link/LinkState.h"
+#include "link/core/LinkState.h"
 
 #include <QWidget>
 

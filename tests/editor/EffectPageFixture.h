@@ -3,9 +3,9 @@
 // their object names, for the tests of the effect pages.
 
 #include "controls/KnobWidget.h"
-#include "editor/ChainWidgets.h"
-#include "editor/EditorView.h"
-#include "link/LinkState.h"
+#include "editor/effects/ChainWidgets.h"
+#include "editor/effects/EditorView.h"
+#include "link/core/LinkState.h"
 
 #include <QApplication>
 #include <QMouseEvent>

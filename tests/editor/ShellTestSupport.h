@@ -3,12 +3,12 @@
 // with its platform services replaced, and a recording stand-in for the
 // screens the link tasks call.
 
-#include "editor/ConnectionScreens.h"
-#include "editor/MainWindow.h"
-#include "editor/StartupHooks.h"
-#include "link/LinkState.h"
-#include "link/LinkUi.h"
-#include "link/Timing.h"
+#include "editor/connection/ConnectionScreens.h"
+#include "editor/shell/MainWindow.h"
+#include "editor/wiring/StartupHooks.h"
+#include "link/core/LinkState.h"
+#include "link/core/LinkUi.h"
+#include "link/core/Timing.h"
 
 #include <QApplication>
 #include <QLabel>

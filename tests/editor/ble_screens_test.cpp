@@ -3,9 +3,9 @@
 // overlay reaching the task.
 #include "ShellTestSupport.h"
 
-#include "editor/BleScreens.h"
-#include "editor/BleTaskHandle.h"
-#include "editor/ShellWidgets.h"
+#include "editor/connection/BleScreens.h"
+#include "editor/connection/BleTaskHandle.h"
+#include "editor/shell/ShellWidgets.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -5,14 +5,14 @@
 // screen. The real USB task runs the program's chain of job runners.
 #include "ShellTestSupport.h"
 
-#include "editor/EditorView.h"
-#include "editor/EditorViewEmbedding.h"
-#include "editor/ShellWidgets.h"
-#include "editor/SlidePanel.h"
-#include "link/FirmwareUpdate.h"
-#include "link/IrLibraryJobs.h"
-#include "link/PresetBackup.h"
-#include "link/UsbLinkTask.h"
+#include "editor/effects/EditorView.h"
+#include "editor/wiring/EditorViewEmbedding.h"
+#include "editor/shell/ShellWidgets.h"
+#include "editor/shell/SlidePanel.h"
+#include "link/jobs/FirmwareUpdate.h"
+#include "link/jobs/IrLibraryJobs.h"
+#include "link/jobs/PresetBackup.h"
+#include "link/usb/UsbLinkTask.h"
 #include "support/SimulatedUnit.h"
 
 #include <QFile>

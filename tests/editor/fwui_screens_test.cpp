@@ -3,13 +3,13 @@
 // jobs' calls show, carried through the window's LinkUi from a worker thread.
 #include "ShellTestSupport.h"
 
-#include "editor/EditorView.h"
-#include "editor/EditorViewEmbedding.h"
-#include "editor/FirmwareScreens.h"
-#include "editor/ShellWidgets.h"
-#include "editor/SlidePanel.h"
-#include "link/Command.h"
-#include "link/FirmwareUpdate.h"
+#include "editor/effects/EditorView.h"
+#include "editor/wiring/EditorViewEmbedding.h"
+#include "editor/connection/FirmwareScreens.h"
+#include "editor/shell/ShellWidgets.h"
+#include "editor/shell/SlidePanel.h"
+#include "link/core/Command.h"
+#include "link/jobs/FirmwareUpdate.h"
 
 #include <QDir>
 #include <QFile>

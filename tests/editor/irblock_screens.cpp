@@ -1,10 +1,10 @@
 // Renders the four IR block pages offscreen into PNG files, for the
 // documentation: irblock_screens <output folder>.
 
-#include "editor/EditorView.h"
-#include "editor/IrBlockPages.h"
+#include "editor/effects/EditorView.h"
+#include "editor/effects/irblock/IrBlockPages.h"
 #include "irtools/IrSlotLists.h"
-#include "link/LinkState.h"
+#include "link/core/LinkState.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,8 +5,8 @@ set(_editor_src "${PROJECT_SOURCE_DIR}/src/editor")
 # other parts of the editor library are in flux.
 irr_add_test(pages_logic_test LABELS pages
   SOURCES pages_logic_test.cpp
-          "${_editor_src}/GeneralGateLogic.cpp"
-          "${_editor_src}/EffectChain.cpp"
+          "${_editor_src}/effects/general/GeneralGateLogic.cpp"
+          "${_editor_src}/effects/EffectChain.cpp"
   LIBS irlink)
 
 irr_add_test(pages_view_test LABELS pages

@@ -4,8 +4,8 @@
 
 #include "EffectPageFixture.h"
 
-#include "editor/DelayLogic.h"
-#include "editor/DelayPage.h"
+#include "editor/effects/delay/DelayLogic.h"
+#include "editor/effects/delay/DelayPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

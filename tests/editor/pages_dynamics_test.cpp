@@ -3,7 +3,7 @@
 
 #include "EffectPageFixture.h"
 
-#include "editor/DynamicsLogic.h"
+#include "editor/effects/dynamics/DynamicsLogic.h"
 
 #include <QCheckBox>
 #include <QLabel>

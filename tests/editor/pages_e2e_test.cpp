@@ -3,7 +3,7 @@
 // gate frame.
 
 #include "controls/KnobWidget.h"
-#include "editor/EditorView.h"
+#include "editor/effects/EditorView.h"
 #include "support/UsbTaskRig.h"
 #include "support/WidgetTestMain.h"
 

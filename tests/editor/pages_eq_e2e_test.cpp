@@ -3,15 +3,15 @@
 // block frame. The EQ frame's flag byte is always 0; the block's own Bypass
 // byte carries the switch-on.
 
-#include "editor/EditorView.h"
-#include "editor/EqBandEditor.h"
-#include "editor/EqPage.h"
-#include "editor/EqWidgets.h"
-#include "link/FrameLayouts.h"
-#include "link/LinkState.h"
-#include "link/Timing.h"
-#include "link/UsbJobs.h"
-#include "link/UsbLinkTask.h"
+#include "editor/effects/EditorView.h"
+#include "editor/effects/eq/EqBandEditor.h"
+#include "editor/effects/eq/EqPage.h"
+#include "editor/effects/eq/EqWidgets.h"
+#include "link/frames/FrameLayouts.h"
+#include "link/core/LinkState.h"
+#include "link/core/Timing.h"
+#include "link/usb/UsbJobs.h"
+#include "link/usb/UsbLinkTask.h"
 #include "support/RecordingLinkUi.h"
 #include "support/SimulatedUnit.h"
 

@@ -3,10 +3,10 @@
 
 #include "EffectPageFixture.h"
 
-#include "editor/EqBandEditor.h"
-#include "editor/EqLogic.h"
-#include "editor/EqPage.h"
-#include "editor/EqWidgets.h"
+#include "editor/effects/eq/EqBandEditor.h"
+#include "editor/effects/eq/EqLogic.h"
+#include "editor/effects/eq/EqPage.h"
+#include "editor/effects/eq/EqWidgets.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -2,11 +2,11 @@
 // click area slides it in and its close button slides it out.
 #include "ShellTestSupport.h"
 
-#include "editor/EditorView.h"
-#include "editor/EditorViewEmbedding.h"
-#include "editor/EqBandEditor.h"
-#include "editor/ProgramHooks.h"
-#include "editor/SlidePanel.h"
+#include "editor/effects/EditorView.h"
+#include "editor/wiring/EditorViewEmbedding.h"
+#include "editor/effects/eq/EqBandEditor.h"
+#include "editor/wiring/ProgramHooks.h"
+#include "editor/shell/SlidePanel.h"
 
 #include <QMouseEvent>
 #include <QRadioButton>

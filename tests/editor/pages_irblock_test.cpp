@@ -4,8 +4,8 @@
 
 #include "EffectPageFixture.h"
 
-#include "editor/IrBlockLogic.h"
-#include "editor/IrBlockPages.h"
+#include "editor/effects/irblock/IrBlockLogic.h"
+#include "editor/effects/irblock/IrBlockPages.h"
 #include "irtools/IrSlotLists.h"
 
 #include <QCheckBox>

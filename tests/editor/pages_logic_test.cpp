@@ -1,8 +1,8 @@
 // Byte logic of the general and gate pages and of the effect chain.
 
-#include "editor/EditorColours.h"
-#include "editor/EffectChain.h"
-#include "editor/GeneralGateLogic.h"
+#include "editor/effects/EditorColours.h"
+#include "editor/effects/EffectChain.h"
+#include "editor/effects/general/GeneralGateLogic.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "EffectPageFixture.h"
 
-#include "editor/ModulationLogic.h"
-#include "editor/ModulationPage.h"
+#include "editor/effects/modulation/ModulationLogic.h"
+#include "editor/effects/modulation/ModulationPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 
 #include "EffectPageFixture.h"
 
-#include "editor/ReverbLogic.h"
+#include "editor/effects/reverb/ReverbLogic.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // Renders the effect pages offscreen into PNG files, for the
 // documentation: pages_screens <output folder>.
 
-#include "editor/EditorView.h"
-#include "editor/PresetOperations.h"
-#include "editor/SettingsPage.h"
-#include "link/LinkState.h"
+#include "editor/effects/EditorView.h"
+#include "editor/presets/PresetOperations.h"
+#include "editor/settings/SettingsPage.h"
+#include "link/core/LinkState.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // modified mark, the chain buttons and the bypass tiles.
 
 #include "EffectPageFixture.h"
-#include "editor/EditorColours.h"
+#include "editor/effects/EditorColours.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,8 +4,8 @@ set(_editor_src "${PROJECT_SOURCE_DIR}/src/editor")
 # The byte logic straight from its sources.
 irr_add_test(presets_logic_test LABELS presets
   SOURCES presets_logic_test.cpp
-          "${_editor_src}/PresetLogic.cpp"
-          "${_editor_src}/SettingsLogic.cpp"
+          "${_editor_src}/presets/PresetLogic.cpp"
+          "${_editor_src}/settings/SettingsLogic.cpp"
   LIBS irlink)
 
 irr_add_test(presets_ui_test LABELS presets

@@ -3,9 +3,9 @@
 // simulated unit as exact frames, and the unit ends up holding what the
 // editor shows.
 
-#include "editor/EditorView.h"
-#include "editor/PresetOperations.h"
-#include "editor/SettingsPage.h"
+#include "editor/effects/EditorView.h"
+#include "editor/presets/PresetOperations.h"
+#include "editor/settings/SettingsPage.h"
 #include "support/UsbTaskRig.h"
 #include "support/WidgetTestMain.h"
 

@@ -1,10 +1,10 @@
 // The byte logic of the preset operations and the global settings page,
 // called directly: which bytes change, which stay, which command goes out.
 
-#include "editor/PresetLogic.h"
-#include "editor/SettingsLogic.h"
-#include "link/BtPassword.h"
-#include "link/DeviceProtocol.h"
+#include "editor/presets/PresetLogic.h"
+#include "editor/settings/SettingsLogic.h"
+#include "link/ble/BtPassword.h"
+#include "link/core/DeviceProtocol.h"
 
 #include <gtest/gtest.h>
 

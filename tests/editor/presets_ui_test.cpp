@@ -4,11 +4,11 @@
 
 #include "ShellTestSupport.h"
 
-#include "editor/EditorColours.h"
-#include "editor/EditorView.h"
-#include "editor/EditorViewEmbedding.h"
-#include "editor/PresetOperations.h"
-#include "link/BtPassword.h"
+#include "editor/effects/EditorColours.h"
+#include "editor/effects/EditorView.h"
+#include "editor/wiring/EditorViewEmbedding.h"
+#include "editor/presets/PresetOperations.h"
+#include "link/ble/BtPassword.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // "CLOSE" says goodbye to a unit on USB and then ends the tasks.
 #include "ShellTestSupport.h"
 
-#include "editor/DesktopPage.h"
-#include "editor/ProgramHooks.h"
-#include "editor/SlidePanel.h"
+#include "editor/shell/DesktopPage.h"
+#include "editor/wiring/ProgramHooks.h"
+#include "editor/shell/SlidePanel.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 // into the editor.
 #include "ShellTestSupport.h"
 
-#include "editor/ShellTheme.h"
-#include "editor/ShellWidgets.h"
+#include "editor/shell/ShellTheme.h"
+#include "editor/shell/ShellWidgets.h"
 
 #include <QLabel>
 #include <QListWidget>

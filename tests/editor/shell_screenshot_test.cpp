@@ -1,7 +1,7 @@
 // The screenshot: name rule, size, the cancelled dialog and a failed write.
 #include "ShellTestSupport.h"
 
-#include "editor/Screenshot.h"
+#include "editor/shell/Screenshot.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // it, the window's geometry, and the built-in reference signal.
 #include "ShellTestSupport.h"
 
-#include "editor/NData.h"
-#include "editor/ScaledView.h"
-#include "editor/ShellWidgets.h"
+#include "editor/wiring/NData.h"
+#include "editor/shell/ScaledView.h"
+#include "editor/shell/ShellWidgets.h"
 
 #include <QFile>
 #include <QLabel>

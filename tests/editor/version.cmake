@@ -4,7 +4,7 @@ set(_editor_src "${PROJECT_SOURCE_DIR}/src/editor")
 # The check's reading and comparison carry no widgets: built straight from
 # their sources over Qt Core alone.
 irr_add_test(version_check_test LABELS pages
-  SOURCES version_check_test.cpp "${_editor_src}/VersionCheck.cpp" "${_editor_src}/WebHostSetting.cpp"
+  SOURCES version_check_test.cpp "${_editor_src}/version/VersionCheck.cpp" "${_editor_src}/version/WebHostSetting.cpp"
   LIBS Qt6::Core irlink)
 target_compile_definitions(version_check_test PRIVATE "IRR_WEB_HOST=\"${IRR_WEB_HOST}\"")
 

@@ -1,8 +1,8 @@
 // The version check without a network: reading the version number, the
 // comparison with our own version, the web host setting, body decoding, and
 // the two requests over a scripted fetcher.
-#include "editor/VersionCheck.h"
-#include "link/Versions.h"
+#include "editor/version/VersionCheck.h"
+#include "link/core/Versions.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 #include "LocalWebHost.h"
 #include "ShellTestSupport.h"
 
-#include "editor/HttpsFetcher.h"
+#include "editor/version/HttpsFetcher.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "LocalWebHost.h"
 #include "ShellTestSupport.h"
 
-#include "editor/DesktopPage.h"
-#include "editor/HttpsFetcher.h"
-#include "editor/VersionCheckTask.h"
-#include "editor/VersionPage.h"
+#include "editor/shell/DesktopPage.h"
+#include "editor/version/HttpsFetcher.h"
+#include "editor/version/VersionCheckTask.h"
+#include "editor/version/VersionPage.h"
 
 #include <QLabel>
 #include <QMouseEvent>

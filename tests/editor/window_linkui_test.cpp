@@ -2,8 +2,8 @@
 // none of them can hold up or outlive the close.
 #include "ShellTestSupport.h"
 
-#include "editor/MainThreadCall.h"
-#include "editor/WindowLinkUi.h"
+#include "editor/shell/MainThreadCall.h"
+#include "editor/connection/WindowLinkUi.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "irtools/IrMemory.h"
 #include "irtools/IrSlotLists.h"
-#include "link/LinkState.h"
+#include "link/core/LinkState.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,11 +3,11 @@
 // before anything is queued, and the IR pages' re-read areas queue the name read.
 #include "IrtoolsTestSupport.h"
 
-#include "editor/ConnectionScreens.h"
-#include "editor/EditorView.h"
-#include "editor/EditorViewEmbedding.h"
-#include "editor/MainWindow.h"
-#include "editor/StartupHooks.h"
+#include "editor/connection/ConnectionScreens.h"
+#include "editor/effects/EditorView.h"
+#include "editor/wiring/EditorViewEmbedding.h"
+#include "editor/shell/MainWindow.h"
+#include "editor/wiring/StartupHooks.h"
 #include "controls/KnobWidget.h"
 #include "irtools/IrMemory.h"
 #include "irtools/IrSlotLists.h"

@@ -5,7 +5,7 @@
 
 #include "irtools/TestSignalPage.h"
 #include "irtools/ToneMatcherPage.h"
-#include "link/LinkState.h"
+#include "link/core/LinkState.h"
 #include "signal/SignalLibrary.h"
 
 #include <QApplication>

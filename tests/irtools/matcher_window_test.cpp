@@ -4,11 +4,11 @@
 #include "IrtoolsTestSupport.h"
 #include "signal/SignalTestSupport.h"
 
-#include "editor/DesktopPage.h"
-#include "editor/MainWindow.h"
-#include "editor/ShellWidgets.h"
-#include "editor/SlidePanel.h"
-#include "editor/StartupHooks.h"
+#include "editor/shell/DesktopPage.h"
+#include "editor/shell/MainWindow.h"
+#include "editor/shell/ShellWidgets.h"
+#include "editor/shell/SlidePanel.h"
+#include "editor/wiring/StartupHooks.h"
 #include "irtools/ToneMatcherPage.h"
 #include "signal/SignalLibrary.h"
 

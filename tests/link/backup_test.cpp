@@ -2,10 +2,10 @@
 // through the USB task against the simulated unit. A file that does not fit
 // its record changes nothing; a fault mid-way leaves no file (or the old one
 // whole), leaves the preset as it was, and tells the player.
-#include "link/FirmwareUpdate.h"
-#include "link/IrLibraryJobs.h"
-#include "link/PresetBackup.h"
-#include "link/UsbLinkTask.h"
+#include "link/jobs/FirmwareUpdate.h"
+#include "link/jobs/IrLibraryJobs.h"
+#include "link/jobs/PresetBackup.h"
+#include "link/usb/UsbLinkTask.h"
 #include "support/PatternBytes.h"
 #include "support/TempDir.h"
 #include "support/UsbTaskRig.h"

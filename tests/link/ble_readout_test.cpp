@@ -1,7 +1,7 @@
 // The Bluetooth LE messages alone: their layouts and checks, the requests'
 // exact bytes, and the read-out handler's steps on the images.
-#include "link/BleReadout.h"
-#include "link/FrameBuilders.h"
+#include "link/ble/BleReadout.h"
+#include "link/frames/FrameBuilders.h"
 #include "ble_test_ui.h"
 #include "support/SimulatedBleUnit.h"
 

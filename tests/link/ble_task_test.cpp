@@ -1,7 +1,7 @@
 // The Bluetooth LE task on its own thread against the simulated unit in range:
 // discovery, connection, the read-out message by message, the password, live
 // edits as exact frames, commands, lost links and a unit that misbehaves.
-#include "link/BleLinkTask.h"
+#include "link/ble/BleLinkTask.h"
 #include "ble_test_ui.h"
 #include "support/SimulatedBleUnit.h"
 #include "support/TaskThread.h"

@@ -2,10 +2,10 @@
 // through the USB task against a simulated unit in recovery mode. A refused
 // image sends nothing; a fault mid-way ends within its time-out, sends no
 // finish frame and tells the player.
-#include "link/FirmwareUpdate.h"
-#include "link/IrLibraryJobs.h"
-#include "link/PresetBackup.h"
-#include "link/UsbLinkTask.h"
+#include "link/jobs/FirmwareUpdate.h"
+#include "link/jobs/IrLibraryJobs.h"
+#include "link/jobs/PresetBackup.h"
+#include "link/usb/UsbLinkTask.h"
 #include "support/PatternBytes.h"
 #include "support/TempDir.h"
 #include "support/UsbTaskRig.h"

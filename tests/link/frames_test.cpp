@@ -1,9 +1,9 @@
 // Every frame's wire code, length and byte order, the senders' choice of link,
 // and the change detector.
-#include "link/ChangeDetector.h"
-#include "link/FrameBuilders.h"
-#include "link/FrameCommands.h"
-#include "link/FrameSender.h"
+#include "link/frames/ChangeDetector.h"
+#include "link/frames/FrameBuilders.h"
+#include "link/frames/FrameCommands.h"
+#include "link/frames/FrameSender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Request and reply over the simulated unit: only a whole, timely report counts.
-#include "link/FrameBuilders.h"
-#include "link/HidExchange.h"
+#include "link/frames/FrameBuilders.h"
+#include "link/usb/HidExchange.h"
 #include "support/SimulatedUnit.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The preset and settings records byte for byte, and the link state's queue
 // and flags.
-#include "link/BtPassword.h"
-#include "link/LinkState.h"
+#include "link/ble/BtPassword.h"
+#include "link/core/LinkState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The IR library's frames, without a unit.
-#include "link/IrFrames.h"
+#include "link/jobs/IrFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // runner against the simulated unit, which keeps 200 slot images and two
 // preview buffers. Every fault must end within its time-out, leave the name
 // table and the disk as they were, and tell the player.
-#include "link/IrLibraryJobs.h"
-#include "link/UsbLinkTask.h"
+#include "link/jobs/IrLibraryJobs.h"
+#include "link/usb/UsbLinkTask.h"
 #include "signal/SignalLibrary.h"
 #include "support/TempDir.h"
 #include "support/UsbTaskRig.h"

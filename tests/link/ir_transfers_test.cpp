@@ -1,6 +1,6 @@
 // The IR library's exchanges against the simulated unit, without the task:
 // what the backup and the IR jobs build on.
-#include "link/IrTransfers.h"
+#include "link/jobs/IrTransfers.h"
 #include "support/SimulatedUnit.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The read-out of a freshly plugged unit, driven directly against the
 // simulated unit (no task thread), and the firmware gate.
-#include "link/FirmwareGate.h"
-#include "link/UsbReadout.h"
+#include "link/usb/FirmwareGate.h"
+#include "link/usb/UsbReadout.h"
 #include "support/RecordingLinkUi.h"
 #include "support/SimulatedUnit.h"
 

@@ -1,6 +1,6 @@
 // The USB task on its own thread against the simulated unit: plug-in, read-out,
 // live edits, commands, recovery mode, unplug and close.
-#include "link/UsbLinkTask.h"
+#include "link/usb/UsbLinkTask.h"
 #include "support/UsbTaskRig.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Bytes that look random to the code under test yet are the same on every
 // run, so a failure can be replayed and an image compared byte for byte.
 
-#include "link/LinkState.h"
+#include "link/core/LinkState.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // A LinkUi that records every call, in order, for tests to look at; it can be
 // called from any thread. Tests wait on it for the calls a link task makes.
 
-#include "link/LinkUi.h"
+#include "link/core/LinkUi.h"
 #include "support/CallLog.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "support/SimulatedBleUnit.h"
 
-#include "link/BleLinkTask.h"
-#include "link/BleReadout.h"
+#include "link/ble/BleLinkTask.h"
+#include "link/ble/BleReadout.h"
 
 #include <algorithm>
 #include <condition_variable>

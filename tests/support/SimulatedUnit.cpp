@@ -1,8 +1,8 @@
 #include "support/SimulatedUnit.h"
 
-#include "link/FirmwareUpdate.h"
-#include "link/FrameLayouts.h"
-#include "link/WireCodes.h"
+#include "link/jobs/FirmwareUpdate.h"
+#include "link/frames/FrameLayouts.h"
+#include "link/core/WireCodes.h"
 
 #include <algorithm>
 #include <cstring>

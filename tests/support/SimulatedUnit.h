@@ -7,7 +7,7 @@
 // the system refuses, unplugging after N reports. Thread-safe: the link task
 // talks to it while the test plugs, unplugs and inspects.
 
-#include "link/LinkState.h"
+#include "link/core/LinkState.h"
 #include "link/transport/HidTransport.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // Waiting helpers for tests that run a link task on its own thread, as the
 // program does, and must see it end promptly when asked to.
 
-#include "link/LinkState.h"
+#include "link/core/LinkState.h"
 
 #include <chrono>
 #include <functional>

@@ -2,7 +2,7 @@
 // A folder of its own for one test, removed with everything in it when the
 // test ends, so tests that write files can run side by side.
 
-#include "link/LinkState.h"
+#include "link/core/LinkState.h"
 
 #include <filesystem>
 #include <string>

@@ -5,10 +5,10 @@
 // TearDown, where a failed check still counts and the fixture's own job
 // runners, which the task uses, still exist.
 
-#include "link/LinkState.h"
-#include "link/Timing.h"
-#include "link/UsbJobs.h"
-#include "link/UsbLinkTask.h"
+#include "link/core/LinkState.h"
+#include "link/core/Timing.h"
+#include "link/usb/UsbJobs.h"
+#include "link/usb/UsbLinkTask.h"
 #include "support/RecordingLinkUi.h"
 #include "support/SimulatedUnit.h"
 #include "support/TaskThread.h"

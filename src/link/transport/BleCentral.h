@@ -9,7 +9,7 @@
 // arrive on a thread of the central's own and must not block for long: the task
 // queues them and handles them on its own thread.
 
-#include "link/Timing.h"
+#include "link/core/Timing.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The HID side of the USB link as two small interfaces, so the link task runs
 // the same against the real bus (hidapi) and against the simulated unit.
 
-#include "link/Timing.h"
+#include "link/core/Timing.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,0 +1,171 @@
+#include "editor/connection/BackupScreens.h"
+
+#include "editor/connection/ConnectionScreens.h"
+#include "editor/connection/DialogFilters.h"
+#include "editor/connection/ScreensLookup.h"
+#include "editor/shell/SlidePanel.h"
+#include "link/core/Command.h"
+#include "link/jobs/PresetBackup.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace irr::editor {
+
+BackupScreens::BackupScreens(std::shared_ptr<link::LinkState> state, QWidget* desktop, BackupServices services)
+    : QObject(desktop), state_(std::move(state)), services_(std::move(services)), desktop_(desktop)
+{
+    setObjectName(QStringLiteral("BackupScreens"));
+    pbMain_ = desktop->findChild<QProgressBar*>(QStringLiteral("pbMain"));
+    drawer_ = desktop->findChild<SlidePanel*>(QStringLiteral("MultiView1"));
+    if (auto* button = desktop->findChild<QPushButton*>(QStringLiteral("btnExport")))
+        connect(button, &QPushButton::clicked, this, &BackupScreens::btnExportClick);
+    if (auto* button = desktop->findChild<QPushButton*>(QStringLiteral("btnImport")))
+        connect(button, &QPushButton::clicked, this, &BackupScreens::btnImportClick);
+}
+
+BackupScreens::~BackupScreens()
+{
+    setBusy(false);
+}
+
+void BackupScreens::btnExportClick()
+{
+    // The jobs talk to the unit over USB only; over Bluetooth LE the command
+    // would be dropped and the busy cursor would never end.
+    if (state_->connState() != link::connUsb || !services_.chooseSaveFile)
+        return;
+    const QString chosen = services_.chooseSaveFile(lastExportName_, qtNameFilter(link::backup::kSaveFilter));
+    if (chosen.isEmpty())
+        return;
+    const QString path = fromUtf8(link::backup::withBkpExtension(toUtf8(chosen)));
+    lastExportName_ = path;
+    setBusy(true);
+    if (!state_->queue(link::pcExportPreset, 0, 0, toUtf8(path)))
+        setBusy(false);  // the link ended while the dialog stood
+}
+
+void BackupScreens::btnImportClick()
+{
+    if (state_->connState() != link::connUsb || !services_.chooseOpenFile)
+        return;
+    const QString chosen = services_.chooseOpenFile(qtNameFilter(link::backup::kOpenFilter));
+    if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
+        return;
+    state_->queue(link::pcImportPreset, 0, 0, toUtf8(chosen));
+}
+
+void BackupScreens::showProgress(int value, int maximum)
+{
+    if (!pbMain_)
+        return;
+    pbMain_->setMaximum(std::max(1, maximum));
+    pbMain_->setValue(std::clamp(value, pbMain_->minimum(), pbMain_->maximum()));
+}
+
+void BackupScreens::showExported()
+{
+    resetProgress();
+    closeDrawer();
+    setBusy(false);
+}
+
+void BackupScreens::showImported()
+{
+    resetProgress();
+    closeDrawer();
+}
+
+void BackupScreens::showFailed(const std::string& text)
+{
+    resetProgress();
+    setBusy(false);
+    if (services_.showMessage)
+        services_.showMessage(fromUtf8(text));
+}
+
+void BackupScreens::editorLeft()
+{
+    resetProgress();
+    setBusy(false);
+}
+
+void BackupScreens::setBusy(bool busy)
+{
+    // The cursors over the scaled view follow the control under the mouse, so
+    // only the application's override shows over all of them. Set once, taken
+    // back once.
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void BackupScreens::resetProgress()
+{
+    if (pbMain_)
+        pbMain_->setValue(0);
+}
+
+void BackupScreens::closeDrawer()
+{
+    if (drawer_ && drawer_->isShown())
+        drawer_->slideOut();
+}
+
+// --- The backup jobs' calls on the connection screens ---------------------------
+
+namespace {
+
+BackupScreens* backupScreens(const QPointer<QWidget>& root)
+{
+    return findPageScreens<BackupScreens>(root, QStringLiteral("tabDesktop"));
+}
+
+}  // namespace
+
+void ConnectionScreens::showBackupProgress(int value, int maximum)
+{
+    if (auto* backup = backupScreens(root_))
+        backup->showProgress(value, maximum);
+}
+
+void ConnectionScreens::showBackupExported()
+{
+    if (auto* backup = backupScreens(root_))
+        backup->showExported();
+}
+
+void ConnectionScreens::showBackupImported()
+{
+    // The job has set the images; the page, the header and the list row follow them.
+    if (hooks_.refreshPage)
+        hooks_.refreshPage(0);
+    const PresetSnapshot snap = presetSnapshot();
+    showPresetHeader(snap);
+    if (auto* list = root_ ? root_->findChild<QListWidget*>(QStringLiteral("lbBankList")) : nullptr) {
+        const auto row = static_cast<std::size_t>(snap.current);
+        if (row < snap.names.size()) {
+            if (QListWidgetItem* item = list->item(snap.current))
+                item->setText(QString::number(snap.current) + QStringLiteral(": ") + fromUnitText(snap.names[row]));
+        }
+    }
+    if (auto* backup = backupScreens(root_))
+        backup->showImported();
+}
+
+void ConnectionScreens::showBackupFailed(const std::string& text)
+{
+    if (closing())
+        return;
+    if (auto* backup = backupScreens(root_))
+        backup->showFailed(text);
+}
+
+}  // namespace irr::editor

@@ -1,0 +1,168 @@
+// The Bluetooth LE read-out's screens, the password overlay, and the IR jobs'
+// save dialog and failure message: the parts of ConnectionScreens that the
+// Bluetooth LE task and the USB task's job runner call.
+#include "editor/connection/BleScreens.h"
+
+#include "editor/connection/BleTaskHandle.h"
+#include "editor/connection/ConnectionScreens.h"
+#include "editor/shell/ShellWidgets.h"
+#include "link/core/Versions.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSpinBox>
+
+namespace irr::editor {
+
+namespace {
+
+template <class T = QWidget>
+T* named(const QPointer<QWidget>& root, const char* name)
+{
+    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QWidget* buildBtPasswordPage(QWidget* parent)
+{
+    QWidget* page = makePage(QStringLiteral("tabBTPass"), parent);
+    page->setFixedSize(1280, 150);
+    placeLabel(page, QStringLiteral("Label199"), QStringLiteral("BT PASSWORD"), QRect(240, 45, 260, 60),
+               Qt::AlignRight | Qt::AlignVCenter);
+    auto* box = new QSpinBox(page);
+    box->setObjectName(QStringLiteral("NumberBox9"));
+    box->setRange(0, kBtPinMax);
+    box->setValue(kDefaultBtPin);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setAlignment(Qt::AlignCenter);
+    box->setGeometry(QRect(530, 45, 200, 60));
+    placeButton(page, QStringLiteral("CornerButton4"), QStringLiteral("CONFIRM"), QRect(760, 45, 260, 60));
+    return page;
+}
+
+bool ConnectionScreens::closing() const
+{
+    return state_->StopThreads.load(std::memory_order_acquire);
+}
+
+// --- IR library jobs --------------------------------------------------------
+
+std::optional<std::string> ConnectionScreens::chooseIRExportFile(const std::string& suggestedName)
+{
+    if (closing() || !hooks_.chooseSaveFile)
+        return std::nullopt;
+    const QString chosen = hooks_.chooseSaveFile(fromUtf8(suggestedName), kIRExportFilter);
+    // A close that came while the dialog stood: the job must not write now.
+    if (chosen.isEmpty() || closing())
+        return std::nullopt;
+    const QByteArray utf8 = chosen.toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+void ConnectionScreens::showIRJobFailed(const std::string& text)
+{
+    if (!closing() && hooks_.showMessage)
+        hooks_.showMessage(fromUtf8(text));
+}
+
+// --- Bluetooth LE read-out ----------------------------------------------------
+
+void ConnectionScreens::showBleReadoutStart()
+{
+    showWaitingText(kBleLinkText, QString());
+    if (hooks_.hideOverlay)
+        hooks_.hideOverlay();
+    if (auto* box = named<QSpinBox>(root_, "NumberBox9"))
+        box->setValue(kDefaultBtPin);  // the typed PIN does not stay on screen
+    if (auto* bar = named<QProgressBar>(root_, "pbConnection")) {
+        bar->setMaximum(kBleReadoutProgressMax);
+        bar->setValue(1);
+        bar->show();
+    }
+    const PresetSnapshot snap = presetSnapshot();
+    if (auto* l = named<QLabel>(root_, "lbFW"))
+        l->setText(QStringLiteral("FW: ") + fromUnitText(snap.firmware));
+    if (auto* l = named<QLabel>(root_, "lbSW"))
+        l->setText(QStringLiteral("SW: ") + QString::fromLatin1(link::SWVersion));
+    if (auto* w = named(root_, "Layout452"))
+        w->hide();
+    // The backup is served over USB only.
+    for (const auto& [name, visible] :
+         {std::pair{"lyMenu", true}, {"btnImport", false}, {"btnExport", false}, {"btnToneMatcher", true}})
+        if (auto* w = named(root_, name))
+            w->setVisible(visible);
+}
+
+void ConnectionScreens::showBleFirmwareRefused(const std::string& text)
+{
+    showWaitingText(kBleLinkText, QString());
+    if (hooks_.hideOverlay)
+        hooks_.hideOverlay();
+    if (auto* box = named<QSpinBox>(root_, "NumberBox9"))
+        box->setValue(kDefaultBtPin);
+    if (auto* w = named(root_, "Layout452"))
+        w->show();
+    if (auto* l = named<QLabel>(root_, "Label144"))
+        l->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).remove(QChar(u'\0')));
+}
+
+void ConnectionScreens::showBleConnected()
+{
+    const PresetSnapshot snap = presetSnapshot();
+    if (hooks_.refreshPage)
+        hooks_.refreshPage(0);
+    showPage(named(root_, "tabMain"), QStringLiteral("tabDesktop"));
+    showPresetHeader(snap);
+    fillBankList(snap);
+    showPage(named(root_, "TabControl1"), QStringLiteral("tabPreset"));
+}
+
+void ConnectionScreens::showBlePresetDownloaded()
+{
+    const PresetSnapshot snap = presetSnapshot();
+    if (hooks_.refreshPage)
+        hooks_.refreshPage(0);
+    showPage(named(root_, "tabMain"), QStringLiteral("tabDesktop"));
+    showPresetHeader(snap);
+    showPage(named(root_, "TabControl1"), QStringLiteral("tabPreset"));
+}
+
+void ConnectionScreens::showBleUsbBusy(const std::string& text)
+{
+    showWaitingText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), QString());
+}
+
+void ConnectionScreens::showBlePasswordRequest()
+{
+    if (auto* box = named<QSpinBox>(root_, "NumberBox9"))
+        box->setValue(kDefaultBtPin);
+    if (hooks_.showOverlay)
+        hooks_.showOverlay(QStringLiteral("tabBTPass"));
+}
+
+void ConnectionScreens::showBleError(const std::string& text)
+{
+    if (hooks_.showMessage)
+        hooks_.showMessage(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void ConnectionScreens::CornerButton4Click()
+{
+    auto* box = named<QSpinBox>(root_, "NumberBox9");
+    if (!box)
+        return;
+    box->interpretText();  // a number still being typed counts as typed
+    const std::int32_t pin = box->value();
+    const bool sent = hooks_.bleTask && hooks_.bleTask->sendPassword(pin);
+    // The overlay stays until the unit answers; the version gate closes it.
+    if (!sent && hooks_.showMessage)
+        hooks_.showMessage(QStringLiteral("The password could not be sent: the Bluetooth link to the unit is down."));
+}
+
+}  // namespace irr::editor

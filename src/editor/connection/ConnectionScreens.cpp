@@ -1,0 +1,245 @@
+#include "editor/connection/ConnectionScreens.h"
+
+#include "editor/shell/ShellTheme.h"
+#include "editor/shell/ShellWidgets.h"
+#include "link/core/Versions.h"
+
+#include <QBluetoothLocalDevice>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QWidget>
+
+#include <vector>
+
+namespace irr::editor {
+
+const char* const kDeviceNotAccessibleHeadline = "USB: BLUMO:IR FOUND, NO ACCESS";
+const char* const kDeviceNotAccessibleHint =
+    "The system does not let this program open the unit. Run scripts/setup.sh once to install "
+    "the access rule, then unplug the USB cable and plug it in again.";
+
+namespace {
+
+constexpr int kReadoutProgressMax = 130;
+const QString kWaitingForConnection = QStringLiteral("WAITING FOR CONNECTION");
+
+}  // namespace
+
+QString fromUnitText(const std::string& latin1)
+{
+    // Texts from the unit are 8-bit and fixed-length; zero bytes pad them and
+    // are not characters to show.
+    QString text = QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
+    const qsizetype zero = text.indexOf(QChar(u'\0'));
+    if (zero >= 0)
+        text.truncate(zero);
+    return text;
+}
+
+bool localBluetoothPoweredOn()
+{
+    QBluetoothLocalDevice adapter;
+    return adapter.isValid() && adapter.hostMode() != QBluetoothLocalDevice::HostPoweredOff;
+}
+
+ConnectionScreens::ConnectionScreens(std::shared_ptr<link::LinkState> state, QWidget* root, QObject* parent)
+    : QObject(parent), state_(std::move(state)), root_(root)
+{
+}
+
+template <class T>
+T* ConnectionScreens::control(const char* name) const
+{
+    if (!root_)
+        return nullptr;
+    return root_->findChild<T*>(QString::fromLatin1(name));
+}
+
+void ConnectionScreens::showSplash()
+{
+    const QString version = QString::fromLatin1(link::SWVersion);
+    if (auto* l = control<QLabel>("lbVerSplash"))
+        l->setText(version);
+    if (auto* l = control<QLabel>("Label228"))
+        l->setText(version);
+
+    state_->setConnState(link::connNone);
+
+    if (hooks_.requestPermissions)
+        hooks_.requestPermissions(bluetoothScanPermissions(),
+                                  [this](const QStringList& permissions, const std::vector<PermissionStatus>& results) {
+                                      SplashPermissionResult(permissions, results);
+                                  });
+
+    if (auto* w = control("Layout452"))
+        w->hide();
+    showWaitingText(kWaitingForConnection, QString());
+    if (auto* bar = control<QProgressBar>("pbConnection")) {
+        bar->setValue(0);
+        bar->hide();
+    }
+    showPage(control("tabMain"), QStringLiteral("tabSplash"));
+    // A password asked for by a link that is gone is not wanted any more; the
+    // next link asks again.
+    if (currentPageName(control("tabsUP")) == QLatin1String("tabBTPass") && hooks_.hideOverlay)
+        hooks_.hideOverlay();
+
+    // Read once per showing: the indicator is not a live monitor.
+    const bool bluetoothOn = hooks_.bluetoothPoweredOn && hooks_.bluetoothPoweredOn();
+    if (auto* glyph = control("ptBT"))
+        glyph->setProperty("fillColor", QColor::fromRgba(bluetoothOn ? theme::kBluetoothOn : theme::kBluetoothOff));
+}
+
+void ConnectionScreens::SplashPermissionResult(const QStringList&, const std::vector<PermissionStatus>& results)
+{
+    if (!bluetoothScanPermitted(results) && hooks_.showMessage)
+        hooks_.showMessage(kLocationPermissionMessage);
+}
+
+void ConnectionScreens::showRecoveryPage()
+{
+    if (auto* bar = control<QProgressBar>("ProgressBar1")) {
+        bar->setValue(bar->minimum());
+        bar->hide();
+    }
+    if (auto* w = control("Layout597"))
+        w->hide();
+    if (auto* w = control("CornerButton10"))
+        w->setEnabled(true);
+    if (auto* l = control<QLabel>("Label44"))
+        l->clear();
+    showPage(control("tabMain"), QStringLiteral("tabRecovery"));
+}
+
+void ConnectionScreens::showWaitingText(const QString& headline, const QString& hint)
+{
+    if (auto* l = control<QLabel>("lbWaitConn"))
+        l->setText(headline);
+    if (auto* l = control<QLabel>("lbConnHint")) {
+        l->setText(hint);
+        l->setVisible(!hint.isEmpty());
+    }
+}
+
+void ConnectionScreens::showReadoutStart()
+{
+    showWaitingText(QStringLiteral("USB: BLUMO:IR"), QString());
+    if (auto* bar = control<QProgressBar>("pbConnection")) {
+        bar->setMaximum(kReadoutProgressMax);
+        bar->setValue(1);
+        bar->show();
+    }
+    if (auto* w = control("Layout452"))
+        w->hide();
+}
+
+void ConnectionScreens::showFirmwareRefused(const std::string& text)
+{
+    if (auto* bar = control<QProgressBar>("pbConnection"))
+        bar->setValue(bar->maximum());
+    if (auto* l = control<QLabel>("Label144"))
+        l->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    if (auto* w = control("Layout452"))
+        w->show();
+}
+
+void ConnectionScreens::showReadoutProgress(int value)
+{
+    if (auto* bar = control<QProgressBar>("pbConnection"))
+        bar->setValue(value);
+}
+
+void ConnectionScreens::showReadoutFailed(const std::string& text)
+{
+    if (auto* w = control("Layout452"))
+        w->hide();
+    if (auto* bar = control<QProgressBar>("pbConnection")) {
+        bar->setValue(0);
+        bar->hide();
+    }
+    showWaitingText(kWaitingForConnection, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    showPage(control("tabMain"), QStringLiteral("tabSplash"));
+}
+
+void ConnectionScreens::showUsbAccessProblem(const std::string& text)
+{
+    if (auto* w = control("Layout452"))
+        w->hide();
+    if (auto* bar = control<QProgressBar>("pbConnection")) {
+        bar->setValue(0);
+        bar->hide();
+    }
+    showWaitingText(QString::fromLatin1(kDeviceNotAccessibleHeadline),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    showPage(control("tabMain"), QStringLiteral("tabSplash"));
+}
+
+void ConnectionScreens::showDeviceNotAccessible()
+{
+    showUsbAccessProblem(kDeviceNotAccessibleHint);
+}
+
+ConnectionScreens::PresetSnapshot ConnectionScreens::presetSnapshot() const
+{
+    return state_->withImages([](const link::LinkImages& images) {
+        PresetSnapshot s;
+        s.firmware = images.HWVersion;
+        s.current = images.CurPresetNo;
+        s.names.reserve(images.PresetBank.size());
+        for (const auto& preset : images.PresetBank)
+            s.names.push_back(preset.nameText());
+        return s;
+    });
+}
+
+void ConnectionScreens::showPresetHeader(const PresetSnapshot& snap)
+{
+    const std::size_t current = static_cast<std::size_t>(snap.current) < snap.names.size()
+                                    ? static_cast<std::size_t>(snap.current)
+                                    : 0;
+    if (auto* l = control<QLabel>("Label343"))
+        l->setText(snap.names.empty() ? QString() : fromUnitText(snap.names[current]));
+    if (auto* l = control<QLabel>("Label342"))
+        l->setText(QString::number(snap.current) + QStringLiteral(" :"));
+}
+
+void ConnectionScreens::fillBankList(const PresetSnapshot& snap)
+{
+    if (auto* list = control<QListWidget>("lbBankList")) {
+        list->setUpdatesEnabled(false);
+        list->clear();
+        for (std::size_t n = 0; n < snap.names.size(); ++n)
+            list->addItem(QString::number(n) + QStringLiteral(": ") + fromUnitText(snap.names[n]));
+        list->setUpdatesEnabled(true);
+    }
+}
+
+void ConnectionScreens::showConnected()
+{
+    const PresetSnapshot snap = presetSnapshot();
+
+    if (auto* l = control<QLabel>("lbFW"))
+        l->setText(QStringLiteral("FW: ") + fromUnitText(snap.firmware));
+    if (auto* l = control<QLabel>("lbSW"))
+        l->setText(QStringLiteral("SW: ") + QString::fromLatin1(link::SWVersion));
+    if (hooks_.refreshPage)
+        hooks_.refreshPage(0);
+    showPage(control("tabMain"), QStringLiteral("tabDesktop"));
+    showPresetHeader(snap);
+    fillBankList(snap);
+    for (const char* name : {"lyMenu", "btnImport", "btnExport", "btnToneMatcher"})
+        if (auto* w = control(name))
+            w->setVisible(true);
+    showPage(control("TabControl1"), QStringLiteral("tabPreset"));
+}
+
+void ConnectionScreens::refreshIRLists()
+{
+    if (hooks_.refreshIRLists)
+        hooks_.refreshIRLists();
+}
+
+}  // namespace irr::editor

@@ -1,0 +1,51 @@
+#include "editor/effects/ChainWidgets.h"
+
+#include "editor/effects/EditorColours.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace irr::editor {
+
+ChainCircle::ChainCircle(QWidget* parent)
+    : QWidget(parent)
+    , fill_(QColor::fromRgba(kColourBlockOn))
+{
+    setFixedSize(10, 10);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ChainCircle::setFillColor(const QColor& colour)
+{
+    if (colour == fill_)
+        return;
+    fill_ = colour;
+    update();
+}
+
+void ChainCircle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill_);
+    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+ChainTile::ChainTile(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedSize(20, 50);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ChainTile::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+}
+
+void ChainTile::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+}  // namespace irr::editor

@@ -1,0 +1,135 @@
+#pragma once
+// The editor view inside tabDesktop: the page stack TabControl1 (preset view,
+// preset list, global settings), the effect pages in tabFX and the effect
+// chain bar RecChain at the right. RefreshPage is the one routine through
+// which the view shows the preset and settings images after any change.
+
+#include "editor/effects/EffectChain.h"
+#include "link/core/LinkState.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QButtonGroup;
+class QFrame;
+class QRadioButton;
+class QStackedWidget;
+
+namespace irr::editor {
+
+class ChainCircle;
+class ChainTile;
+class DelayQuadPage;
+class DelayStereoPage;
+class DynamicsPage;
+class EqPage;
+class GatePage;
+class GeneralPage;
+class ModulationPage;
+class ReverbPage;
+
+class EditorView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 651;  // the design height under the top bar
+    static constexpr int kChainWidth = 160;
+
+    explicit EditorView(link::LinkState& state, QWidget* parent = nullptr);
+    ~EditorView() override;
+
+    // Page 0..7 fills that page (ticking its chain button first); any other
+    // value (255 by convention) only recomputes the modified mark, the tempo
+    // display and the chain circles. Main thread only.
+    void RefreshPage(int page);
+
+    // What the window does once a unit is read out: fill the general page and
+    // show the preset view.
+    void showConnectedPreset();
+
+    // The preset header: toggles between the preset list and the preset view.
+    void Rectangle222Click();
+
+    // Hooks for pages built elsewhere. The tempo hook runs on every
+    // RefreshPage; a page filler runs for its page number (the IR
+    // page: 2; one set for another page runs instead of the page's own).
+    // Pages without a filler just show their tabFX page.
+    void setTempoRefresh(std::function<void()> refreshTempo);
+    void setPageFiller(int page, std::function<void()> filler);
+
+    // Colour of the save icon's fill as the last RefreshPage computed it.
+    QColor modifiedMarkColour() const { return modifiedMark_; }
+
+    QStackedWidget* tabControl1() const { return tabControl1_; }
+    QStackedWidget* tabFX() const { return tabFX_; }
+    // The pages by name: tabPreset, tabPresetsList, tabSettings, and the twelve
+    // tabFX pages (tabGeneral, tabGate, tabEQ, ... tabIRSerial).
+    QWidget* page(const QString& name) const;
+    QFrame* chainBar() const { return recChain_; }
+    // Room between the chain buttons and the version labels lbFW / lbSW at
+    // the foot of the bar (for the new-version notice).
+    QRect chainBarFreeArea() const;
+    GeneralPage* generalPage() const { return generalPage_; }
+    GatePage* gatePage() const { return gatePage_; }
+    DynamicsPage* dynamicsPage() const { return dynamicsPage_; }
+    ModulationPage* modulationPage() const { return modulationPage_; }
+    ReverbPage* reverbPage() const { return reverbPage_; }
+    EqPage* eqPage() const { return eqPage_; }
+    DelayStereoPage* delayPage() const { return delayPage_; }         // tabDelay
+    DelayQuadPage* delayQuadPage() const { return delayQuadPage_; }  // tabDelayQuad
+
+public slots:
+    void RadioButton4Change();
+    void RadioButton9Change();
+    void RadioButton10Change();
+    void RadioButton11Change();
+    void RadioButton12Change();
+    void RadioButton13Change();
+    void RadioButton14Change();
+    void RadioButton15Change();
+    void Layout80Click();
+    void Layout817Click();
+    void Layout816Click();
+    void Layout567Click();
+    void Layout81Click();
+    void Layout820Click();
+    void Layout821Click();
+
+signals:
+    // The save icon's fill colour changed (the modified mark).
+    void modifiedMarkChanged(const QColor& colour);
+
+private:
+    void buildChainBar(QWidget* tabPreset);
+    void chainButtonChanged(int page);
+    void bypassTileClicked(std::size_t chainIndex);
+    void runFiller(int page);
+    void showFxPage(const char* name);
+    QString currentFxPageName() const;
+
+    link::LinkState& state_;
+    QStackedWidget* tabControl1_ = nullptr;
+    QStackedWidget* tabFX_ = nullptr;
+    QFrame* recChain_ = nullptr;
+    QButtonGroup* chainGroup_ = nullptr;
+    std::array<QRadioButton*, kChainPageCount> chainButtons_{};
+    std::array<ChainTile*, kChainBlocks.size()> tiles_{};
+    std::array<ChainCircle*, kChainBlocks.size()> circles_{};
+    GeneralPage* generalPage_ = nullptr;
+    GatePage* gatePage_ = nullptr;
+    DynamicsPage* dynamicsPage_ = nullptr;
+    ModulationPage* modulationPage_ = nullptr;
+    ReverbPage* reverbPage_ = nullptr;
+    EqPage* eqPage_ = nullptr;
+    DelayStereoPage* delayPage_ = nullptr;
+    DelayQuadPage* delayQuadPage_ = nullptr;
+    std::function<void()> refreshTempo_;
+    std::array<std::function<void()>, kChainPageCount> fillers_{};
+    QColor modifiedMark_;
+};
+
+}  // namespace irr::editor

@@ -1,0 +1,207 @@
+#include "editor/effects/eq/EqBandEditor.h"
+
+#include "editor/effects/EditorColours.h"
+#include "editor/effects/eq/EqLogic.h"
+#include "editor/effects/eq/EqWidgets.h"
+#include "editor/effects/PageStyle.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+
+namespace irr::editor {
+
+namespace {
+
+constexpr std::uint32_t kTypeLit = 0xFF00BDFC;
+constexpr std::uint32_t kTypeDim = 0xFF293540;
+
+struct TypeButton {
+    const char* area;
+    const char* icon;
+};
+// In the order of the Types byte.
+constexpr std::array<TypeButton, kEqTypeCount> kTypeButtons{{
+    {"Layout863", "Path216"},
+    {"Layout834", "Path188"},
+    {"Layout830", "Path174"},
+    {"Layout854", "Path206"},
+    {"Layout851", "Path204"},
+    {"Layout842", "Path195"},
+    {"Layout845", "Path196"},
+}};
+
+constexpr int kButtonW = 96;
+constexpr int kButtonPitch = 100;
+constexpr int kButtonsLeft = 24;
+constexpr int kBoxW = 124;
+constexpr int kBoxPitch = 146;
+constexpr int kBoxesLeft = kButtonsLeft + kEqTypeCount * kButtonPitch + 24;
+constexpr int kCloseSize = 70;
+constexpr int kCloseX = kBoxesLeft + 3 * kBoxPitch + 8;
+static_assert(kCloseX + kCloseSize <= 1280 - 10, "the close button stays inside the page");
+
+}  // namespace
+
+EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refreshPage, std::function<bool()> linked,
+                           QWidget* parent)
+    : QWidget(parent)
+    , state_(state)
+    , refreshPage_(std::move(refreshPage))
+    , linked_(std::move(linked))
+{
+    setObjectName(QStringLiteral("tabEQUvals"));
+    setAttribute(Qt::WA_StyledBackground);
+    resize(kWidth, kHeight);
+    setStyleSheet(QStringLiteral(
+                      "QWidget#tabEQUvals { background: %1; }"
+                      "QLabel { color: %2; background: transparent; font-size: 13px; font-weight: 600; }"
+                      "QDoubleSpinBox { background: %3; color: %2; border: 1px solid %4; border-radius: 6px;"
+                      "  padding: 4px 8px; font-size: 20px; selection-background-color: %5; }"
+                      "QDoubleSpinBox:focus { border-color: %5; }")
+                      .arg(colourHex(0xFF222B34), colourHex(kColourCaption), colourHex(kColourStage), colourHex(kColourPanelEdge),
+                           colourHex(kColourAccent)));
+
+    for (int t = 0; t < kEqTypeCount; ++t) {
+        // Each button sits in a container of its own, which others may bind clicks to.
+        auto* holder = new QWidget(this);
+        holder->setObjectName(QStringLiteral("eqTypeHolder%1").arg(t));
+        holder->setGeometry(kButtonsLeft + t * kButtonPitch, 18, kButtonW, 114);
+        auto* area = new EqClickArea(holder);
+        area->setObjectName(QString::fromLatin1(kTypeButtons[t].area));
+        area->setGeometry(holder->rect());
+        area->setCursor(Qt::PointingHandCursor);
+        auto* icon = new EqIcon(t, QColor::fromRgba(kTypeDim), area);
+        icon->setObjectName(QString::fromLatin1(kTypeButtons[t].icon));
+        icon->setGeometry((kButtonW - 70) / 2, 12, 70, 56);
+        auto* caption = new QLabel(QString::fromLatin1(kEqTypeNames[static_cast<std::size_t>(t)].data(),
+                                                       static_cast<qsizetype>(kEqTypeNames[static_cast<std::size_t>(t)].size())), area);
+        caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        caption->setGeometry(0, 76, kButtonW, 24);
+        typeIcons_[static_cast<std::size_t>(t)] = icon;
+        connect(area, &EqClickArea::clicked, this, [this, t] { typeChosen(t); });
+    }
+
+    auto makeBox = [&](int slot, const char* name, const char* captionName, const char* caption, double lo, double hi,
+                       int decimals, double step) {
+        const int x = kBoxesLeft + slot * kBoxPitch;
+        auto* label = new QLabel(QString::fromLatin1(caption), this);
+        label->setObjectName(QString::fromLatin1(captionName));
+        label->setGeometry(x, 34, kBoxW, 22);
+        auto* box = new QDoubleSpinBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setRange(lo, hi);
+        box->setDecimals(decimals);
+        box->setSingleStep(step);
+        box->setValue(1.0);
+        box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        box->setAlignment(Qt::AlignCenter);
+        // A value counts once it is entered (Enter, leaving the box, a step):
+        // the digits on the way to it are not the player's values.
+        box->setKeyboardTracking(false);
+        box->setGeometry(x, 60, kBoxW, 44);
+        return box;
+    };
+    freq_ = makeBox(0, "NumberBox1", "Label402", "FREQUENCY", kFreqBoxMin, kFreqBoxMax, 0, 1);
+    q_ = makeBox(1, "NumberBox2", "Label403", "Q", kQBoxMin, kQBoxMax, 1, 0.1);
+    gain_ = makeBox(2, "NumberBox10", "Label250", "GAIN", kGainBoxMin, kGainBoxMax, 1, 0.1);
+    connect(freq_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::NumberBox1Change);
+    connect(q_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::NumberBox2Change);
+    connect(gain_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::NumberBox10Change);
+
+    auto* closeHolder = new QWidget(this);
+    closeHolder->setObjectName(QStringLiteral("eqCloseHolder"));
+    closeHolder->setGeometry(kCloseX, (kHeight - kCloseSize) / 2, kCloseSize, kCloseSize);
+    auto* close = new EqClickArea(closeHolder);
+    close->setObjectName(QStringLiteral("Layout592"));
+    close->setGeometry(closeHolder->rect());
+    close->setCursor(Qt::PointingHandCursor);
+    close->setToolTip(QStringLiteral("Close"));
+    auto* cross = new EqIcon(EqIcon::kCloseCross, QColor::fromRgba(kColourCaption), close);
+    cross->setObjectName(QStringLiteral("Path193"));
+    cross->setGeometry(15, 15, 40, 40);
+    connect(close, &EqClickArea::clicked, this, &EqBandEditor::closeRequested);
+}
+
+void EqBandEditor::RefreshEQBandEditor(int band)
+{
+    if (!eqBandValid(band))
+        return;
+    tag_ = band;
+    const link::TEQ eq = state_.withImages([](const link::LinkImages& im) { return im.Preset.EQ; });
+    state_.UIUpdating.store(true, std::memory_order_release);
+    for (int t = 0; t < kEqTypeCount; ++t)
+        typeIcons_[static_cast<std::size_t>(t)]->setFillColor(QColor::fromRgba(eq.Types[band] == t ? kTypeLit : kTypeDim));
+    freq_->setValue(freqBoxFromWord(eq.Freq[band]));
+    q_->setValue(qBoxFromByte(eq.Q[band]));
+    gain_->setValue(gainBoxFromByte(eq.Gain[band]));
+    state_.UIUpdating.store(false, std::memory_order_release);
+    if (showOverlay_)
+        showOverlay_(this);
+}
+
+void EqBandEditor::finishEdit()
+{
+    RefreshEQBandEditor(tag_);
+    // Through RefreshPage rather than the page's filler alone, so that the
+    // modified mark and the chain circle follow the edit at once.
+    refreshPage_(3);
+}
+
+void EqBandEditor::typeChosen(int type)
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    const int band = tag_;
+    const bool linked = linked_ && linked_();
+    state_.withImages([&](link::LinkImages& im) {
+        state_.BlockFrameFlag.store(applyEqBandType(im.Preset, band, type, linked), std::memory_order_release);
+    });
+    finishEdit();
+}
+
+void EqBandEditor::Layout863Click() { typeChosen(0); }
+void EqBandEditor::Layout834Click() { typeChosen(1); }
+void EqBandEditor::Layout830Click() { typeChosen(2); }
+void EqBandEditor::Layout854Click() { typeChosen(3); }
+void EqBandEditor::Layout851Click() { typeChosen(4); }
+void EqBandEditor::Layout842Click() { typeChosen(5); }
+void EqBandEditor::Layout845Click() { typeChosen(6); }
+
+namespace {
+
+template <class Apply>
+void boxChanged(link::LinkState& state, int band, bool linked, double value, Apply apply)
+{
+    state.withImages([&](link::LinkImages& im) {
+        state.BlockFrameFlag.store(apply(im.Preset, band, value, linked), std::memory_order_release);
+    });
+}
+
+}  // namespace
+
+void EqBandEditor::NumberBox1Change()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    boxChanged(state_, tag_, linked_ && linked_(), freq_->value(), applyEqBandFreq);
+    finishEdit();
+}
+
+void EqBandEditor::NumberBox2Change()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    boxChanged(state_, tag_, linked_ && linked_(), q_->value(), applyEqBandQ);
+    finishEdit();
+}
+
+void EqBandEditor::NumberBox10Change()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    boxChanged(state_, tag_, linked_ && linked_(), gain_->value(), applyEqBandGain);
+    finishEdit();
+}
+
+}  // namespace irr::editor

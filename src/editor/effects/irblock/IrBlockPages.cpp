@@ -1,0 +1,628 @@
+#include "editor/effects/irblock/IrBlockPages.h"
+
+#include "controls/TKnob.h"
+#include "controls/TPanKnob.h"
+#include "editor/effects/EditorView.h"
+#include "editor/effects/PageStyle.h"
+#include "irtools/IrMemory.h"
+#include "irtools/IrSlotLists.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QSlider>
+#include <QStackedWidget>
+
+namespace irr::editor {
+
+namespace {
+
+enum class KnobKind { Rotary, Pan };
+
+struct IrKnob {
+    IrMode page;
+    const char* name;
+    KnobKind kind;
+    const char* caption;
+    const char* unit;
+    float kMin;
+    float kMax;
+    float kStep;
+    const char* valueLabel;  // nullptr: the knob shows its own value
+    bool hidden;
+};
+
+// Each page's knobs in a row across the top, left to right.
+constexpr std::array<IrKnob, 25> kIrKnobs{{
+    {irSingle, "Knob157", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label159", false},
+    {irSingle, "Knob158", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label158", false},
+    {irSingle, "Knob90", KnobKind::Pan, "LEFT - RIGHT", "SOURCE", -50, 50, 1, "Label194", false},
+    {irSingle, "Knob91", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irSingle, "Knob92", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irSingle, "Knob156", KnobKind::Rotary, "QUALITY", "LOW - HIGH", 0, 4, 1, nullptr, true},
+    {irDuo, "Knob98", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label39", false},
+    {irDuo, "Knob102", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label62", false},
+    {irDuo, "Knob96", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irDuo, "Knob95", KnobKind::Rotary, "LEFT - RIGHT", "WIDTH", 0, 100, 1, nullptr, false},
+    {irDuo, "Knob97", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irDuo, "Knob101", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label61", false},
+    {irDuo, "Knob100", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label63", false},
+    {irDuo, "Knob153", KnobKind::Rotary, "QUALITY", "LOW - HIGH", 0, 40, 10, nullptr, true},
+    {irQuad, "Knob160", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label172", false},
+    {irQuad, "Knob163", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label160", false},
+    {irQuad, "Knob94", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irQuad, "Knob93", KnobKind::Rotary, "LEFT - RIGHT", "WIDTH", 0, 100, 1, nullptr, false},
+    {irQuad, "Knob159", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irQuad, "Knob162", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label174", false},
+    {irQuad, "Knob161", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label173", false},
+    {irSerial, "Knob44", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label262", false},
+    {irSerial, "Knob45", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label267", false},
+    {irSerial, "PanKnob4", KnobKind::Pan, "LEFT - RIGHT", "SOURCE", -50, 50, 1, "Label257", false},
+    {irSerial, "PanKnob5", KnobKind::Pan, "LEVEL", "dB", -20, 20, 1, "Label249", false},
+}};
+// The serial page's two mix knobs follow its four above; kept apart so the
+// table above stays one row per page position.
+constexpr std::array<IrKnob, 2> kSerialMixKnobs{{
+    {irSerial, "Knob42", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irSerial, "Knob43", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
+}};
+
+constexpr int kKnobTop = 84;
+constexpr int kKnobSize = 120;
+constexpr int kKnobPitch = 150;
+constexpr int kListTop = 290;
+
+QString latin(const char* s) { return QString::fromLatin1(s); }
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+std::size_t modeIndex(IrMode mode) { return static_cast<std::size_t>(mode) - 1; }
+
+}  // namespace
+
+IrBlockPages::IrBlockPages(link::LinkState& state, EditorView& view)
+    : QObject(&view)
+    , state_(state)
+    , view_(view)
+{
+    setObjectName(QStringLiteral("IrBlockPages"));
+    const std::array<const char*, 4> names{"tabSingle", "tabDuo", "tabQuad", "tabIRSerial"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        pages_[i] = view.page(latin(names[i]));
+    for (QWidget* page : pages_)
+        if (!page)
+            return;  // a view without the IR pages: nothing to build into
+    for (QWidget* page : pages_)
+        page->setStyleSheet(QStringLiteral(
+            "QListWidget { background: #243240; color: #E0E6EC; border: 1px solid #3A4B5C; border-radius: 6px; }"
+            "QListWidget::item:selected { background: #00BFFF; color: #161C22; }"
+            "QFrame#Rectangle232, QFrame#Rectangle241, QFrame#Rectangle27 { background: transparent; }"
+            "QSlider::groove:vertical { background: #243240; width: 6px; border-radius: 3px; }"
+            "QSlider::handle:vertical { background: #00BFFF; height: 18px; margin: 0 -7px; border-radius: 9px; }"
+            "*[irrRole=\"tile\"] { background: #314253; border-radius: 8px; color: #E0E6EC; }"));
+
+    // Knobs first: the rows are the same on every page.
+    std::array<int, 4> column{};
+    auto place = [&](const IrKnob& k) {
+        QWidget* page = pages_[modeIndex(k.page)];
+        controls::KnobSetup setup;
+        setup.kMin = k.kMin;
+        setup.kMax = k.kMax;
+        setup.kStep = k.kStep;
+        setup.showValue = k.valueLabel == nullptr;
+        controls::KnobWidget* w = nullptr;
+        if (k.kind == KnobKind::Pan) {
+            setup.styleLookup = QStringLiteral("PanKnobstyle");
+            w = new controls::TPanKnob(setup, page);
+        } else {
+            setup.styleLookup = QStringLiteral("Knobstyle");
+            w = new controls::TKnob(setup, page);
+        }
+        w->setObjectName(latin(k.name));
+        if (k.hidden) {
+            w->setGeometry(0, 0, 10, 10);
+            w->hide();
+            return;
+        }
+        const int at = column[modeIndex(k.page)]++;
+        const QRect g(30 + at * kKnobPitch, kKnobTop, kKnobSize, kKnobSize);
+        w->setGeometry(g);
+        addKnobCaption(page, g, latin(k.caption), latin(k.unit));
+        if (k.valueLabel)
+            addValueLabel(w, latin(k.valueLabel));
+        connect(w, &controls::KnobWidget::changed, this, [this, mode = k.page] {
+            switch (mode) {
+            case irSingle: Knob90Change(); break;
+            case irDuo: Knob95Change(); break;
+            case irQuad: Knob93Change(); break;
+            case irSerial: PanKnob4Change(); break;
+            }
+        });
+    };
+    for (const auto& k : kIrKnobs)
+        place(k);
+    for (const auto& k : kSerialMixKnobs)
+        place(k);
+
+    buildSingle(pages_[0]);
+    buildDuo(pages_[1]);
+    buildQuad(pages_[2]);
+    buildSerial(pages_[3]);
+
+    if (auto* level = knob("PanKnob5"))
+        connect(level, &controls::KnobWidget::doubleClicked, this, [level] { level->SetKvalue(0); });
+
+    view.setPageFiller(pageIR, [this] { RefreshIRPage(); });
+}
+
+IrBlockPages* installIrBlockPages(link::LinkState& state, EditorView& view)
+{
+    if (auto* existing = view.findChild<IrBlockPages*>(QStringLiteral("IrBlockPages"), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new IrBlockPages(state, view);
+}
+
+controls::KnobWidget* IrBlockPages::knob(const char* name) const
+{
+    return view_.findChild<controls::KnobWidget*>(latin(name));
+}
+
+QLabel* IrBlockPages::label(const char* name) const { return view_.findChild<QLabel*>(latin(name)); }
+
+QWidget* IrBlockPages::memoryPanel(const char* name) const
+{
+    return view_.findChild<QWidget*>(latin(name));
+}
+
+std::vector<QListWidget*> IrBlockPages::lists() const { return {lists_.begin(), lists_.end()}; }
+
+QCheckBox* IrBlockPages::buildHeader(QWidget* page, IrMode mode, const char* onBox, const char* onBoxArea,
+                                     const char* tileArea, const char* tile, const char* tileHint)
+{
+    // The containers of the on box and the tile are re-read areas of their own.
+    auto* boxArea = new irtools::ClickArea(page);
+    boxArea->setObjectName(latin(onBoxArea));
+    boxArea->setGeometry(30, 20, 120, 60);
+    boxArea->setCursor(Qt::ArrowCursor);
+    connect(boxArea, &irtools::ClickArea::clicked, this, &IrBlockPages::rereadRequested);
+    auto* box = makeOnOffBox(boxArea, latin(onBox), QStringLiteral("Bypass"));
+    box->move(0, (boxArea->height() - box->height()) / 2);
+    onBoxes_[modeIndex(mode)] = box;
+
+    auto* area = new irtools::ClickArea(page);
+    area->setObjectName(latin(tileArea));
+    area->setGeometry(170, 20, 120, 60);
+    area->setCursor(Qt::ArrowCursor);
+    connect(area, &irtools::ClickArea::clicked, this, &IrBlockPages::rereadRequested);
+    auto* tileWidget = new irtools::ClickArea(area);
+    tileWidget->setObjectName(latin(tile));
+    tileWidget->setToolTip(latin(tileHint));
+    tileWidget->setProperty("irrRole", "tile");
+    tileWidget->setAttribute(Qt::WA_StyledBackground);
+    tileWidget->setGeometry(10, 6, 100, 48);
+    auto* caption = new QLabel(QStringLiteral("SINGLE\nDUO\nQUAD\nSERIAL").split(QLatin1Char('\n'))[modeIndex(mode)],
+                               tileWidget);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setGeometry(tileWidget->rect());
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(tileWidget, &irtools::ClickArea::clicked, this, [this, mode] { modeTile(nextIrMode(mode)); });
+    return box;
+}
+
+QListWidget* IrBlockPages::buildList(QWidget* page, IrList which, const QRect& geometry)
+{
+    auto* list = new QListWidget(page);
+    list->setObjectName(latin(irListInfo(which).name));
+    list->setGeometry(geometry);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->viewport()->installEventFilter(this);
+    list->viewport()->setProperty("irrIrList", static_cast<int>(which));
+    lists_[static_cast<std::size_t>(which)] = list;
+    return list;
+}
+
+QSlider* IrBlockPages::buildBar(QWidget* page, const char* name, const QRect& geometry, const char* above,
+                                const char* below)
+{
+    auto* bar = new QSlider(Qt::Vertical, page);
+    bar->setObjectName(latin(name));
+    bar->setRange(0, 100);
+    bar->setSingleStep(1);
+    bar->setGeometry(geometry);
+    auto* top = new QLabel(page);
+    top->setObjectName(latin(above));
+    top->setAlignment(Qt::AlignCenter);
+    top->setGeometry(geometry.x() - 15, geometry.y() - 22, geometry.width() + 30, 20);
+    auto* bottom = new QLabel(page);
+    bottom->setObjectName(latin(below));
+    bottom->setAlignment(Qt::AlignCenter);
+    bottom->setGeometry(geometry.x() - 15, geometry.bottom() + 2, geometry.width() + 30, 20);
+    return bar;
+}
+
+void IrBlockPages::buildSingle(QWidget* page)
+{
+    buildHeader(page, irSingle, "cbIRSingle", "Layout487", "Layout489", "Layout493", "Toggle to Duo IR's mode");
+    buildList(page, IrList::Single, QRect(30, kListTop, 860, 340));
+    auto* panel = new QFrame(page);
+    panel->setObjectName(QStringLiteral("Rectangle232"));
+    panel->setGeometry(910, kListTop, 180, 300);
+    irtools::buildIrMemoryButtons(panel, irtools::IrMemoryPanel::Single);
+    connect(onBoxes_[0], &QCheckBox::toggled, this, &IrBlockPages::cbIRSingleChange);
+}
+
+void IrBlockPages::buildDuo(QWidget* page)
+{
+    buildHeader(page, irDuo, "cbIRDuo", "Layout566", "Layout545", "Layout782", "Toggle to Quad IR's mode");
+    buildList(page, IrList::DuoL, QRect(30, kListTop, 390, 340));
+    auto* left = new QFrame(page);
+    left->setObjectName(QStringLiteral("Rectangle241"));
+    left->setGeometry(425, kListTop, 125, 300);
+    irtools::buildIrMemoryButtons(left, irtools::IrMemoryPanel::DuoLeft);
+    buildList(page, IrList::DuoR, QRect(565, kListTop, 390, 340));
+    auto* right = new QFrame(page);
+    right->setObjectName(QStringLiteral("Rectangle27"));
+    right->setGeometry(960, kListTop, 125, 110);
+    irtools::buildIrMemoryButtons(right, irtools::IrMemoryPanel::DuoRight);
+    connect(onBoxes_[1], &QCheckBox::toggled, this, &IrBlockPages::cbIRDuoChange);
+}
+
+void IrBlockPages::buildQuad(QWidget* page)
+{
+    buildHeader(page, irQuad, "cbQuad", "Layout807", "Layout811", "Layout812", "Toggle to Serial IR mode");
+    // A top left, C top right, B bottom left, D bottom right; the balance
+    // bars at the outer edges.
+    buildList(page, IrList::QuadA, QRect(80, 250, 460, 180));
+    buildList(page, IrList::QuadC, QRect(570, 250, 460, 180));
+    buildList(page, IrList::QuadB, QRect(80, 445, 460, 180));
+    buildList(page, IrList::QuadD, QRect(570, 445, 460, 180));
+    tbMixAB_ = buildBar(page, "tbMixAB", QRect(35, 270, 30, 330), "Label229", "Label236");
+    tbMixCD_ = buildBar(page, "tbMixCD", QRect(1050, 270, 30, 330), "Label237", "Label238");
+    tbMixAB_->installEventFilter(this);
+    connect(tbMixAB_, &QSlider::valueChanged, this, &IrBlockPages::Knob93Change);
+    connect(tbMixCD_, &QSlider::valueChanged, this, &IrBlockPages::Knob93Change);
+    connect(onBoxes_[2], &QCheckBox::toggled, this, &IrBlockPages::cbQuadChange);
+}
+
+void IrBlockPages::buildSerial(QWidget* page)
+{
+    buildHeader(page, irSerial, "cbSerialIR", "Layout343", "Layout345", "Layout348", "Toggle to Single IR's mode");
+    buildList(page, IrList::Serial, QRect(30, 250, 500, 375));
+    buildList(page, IrList::SerialA, QRect(550, 250, 460, 180));
+    buildList(page, IrList::SerialB, QRect(550, 445, 460, 180));
+    tbSerial_ = buildBar(page, "tbSerial", QRect(1050, 270, 30, 330), "Label251", "Label252");
+    tbSerial_->installEventFilter(this);
+    connect(tbSerial_, &QSlider::valueChanged, this, &IrBlockPages::PanKnob4Change);
+    connect(onBoxes_[3], &QCheckBox::toggled, this, &IrBlockPages::cbSerialIRChange);
+}
+
+bool IrBlockPages::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == tbMixAB_ || watched == tbSerial_) {
+            // The bar's own change event writes the byte.
+            static_cast<QSlider*>(watched)->setValue(50);
+            return true;
+        }
+        const QVariant which = watched->property("irrIrList");
+        if (which.isValid()) {
+            // The press before the double-click has already selected the row under the pointer.
+            listDblClick(static_cast<IrList>(which.toInt()));
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+int IrBlockPages::slotFromList(QListWidget* list)
+{
+    if (list->count() == 0)
+        return -1;
+    if (list->selectedItems().isEmpty())
+        list->setCurrentRow(0);
+    return list->row(list->selectedItems().front());
+}
+
+void IrBlockPages::finishValueEdit(QCheckBox* onBox)
+{
+    state_.UIUpdating.store(true, std::memory_order_release);
+    onBox->setChecked(true);
+    state_.UIUpdating.store(false, std::memory_order_release);
+    view_.RefreshPage(pageNone);
+}
+
+void IrBlockPages::Knob90Change()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    IrSingleValues v;
+    v.lowCut = knob("Knob157")->Kvalue();
+    v.highCut = knob("Knob158")->Kvalue();
+    v.pan = knob("Knob90")->Kvalue();
+    v.leftMix = knob("Knob91")->Kvalue();
+    v.rightMix = knob("Knob92")->Kvalue();
+    v.quality = knob("Knob156")->Kvalue();
+    v.slot = slotFromList(list(IrList::Single));
+    const auto preset = state_.withImages([&](link::LinkImages& im) {
+        writeIrSingle(im.Preset, v);
+        return im.Preset;
+    });
+    updateLabels(preset, irSingle);
+    finishValueEdit(onBoxes_[0]);
+}
+
+void IrBlockPages::Knob95Change()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    IrDuoValues v;
+    v.leftLowCut = knob("Knob98")->Kvalue();
+    v.leftHighCut = knob("Knob102")->Kvalue();
+    v.rightLowCut = knob("Knob101")->Kvalue();
+    v.rightHighCut = knob("Knob100")->Kvalue();
+    v.width = knob("Knob95")->Kvalue();
+    v.leftMix = knob("Knob96")->Kvalue();
+    v.rightMix = knob("Knob97")->Kvalue();
+    const auto preset = state_.withImages([&](link::LinkImages& im) {
+        writeIrDuo(im.Preset, v);
+        return im.Preset;
+    });
+    updateLabels(preset, irDuo);
+    finishValueEdit(onBoxes_[1]);
+}
+
+void IrBlockPages::Knob93Change()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    IrQuadValues v;
+    v.leftLowCut = knob("Knob160")->Kvalue();
+    v.leftHighCut = knob("Knob163")->Kvalue();
+    v.rightLowCut = knob("Knob162")->Kvalue();
+    v.rightHighCut = knob("Knob161")->Kvalue();
+    v.width = knob("Knob93")->Kvalue();
+    v.mixAB = static_cast<float>(tbMixAB_->value());
+    v.mixCD = static_cast<float>(tbMixCD_->value());
+    v.leftMix = knob("Knob94")->Kvalue();
+    v.rightMix = knob("Knob159")->Kvalue();
+    const auto preset = state_.withImages([&](link::LinkImages& im) {
+        writeIrQuad(im.Preset, v);
+        return im.Preset;
+    });
+    updateLabels(preset, irQuad);
+    finishValueEdit(onBoxes_[2]);
+}
+
+void IrBlockPages::PanKnob4Change()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    IrSerialValues v;
+    v.lowCut = knob("Knob44")->Kvalue();
+    v.highCut = knob("Knob45")->Kvalue();
+    v.pan = knob("PanKnob4")->Kvalue();
+    v.levelDb = knob("PanKnob5")->Kvalue();
+    v.leftMix = knob("Knob42")->Kvalue();
+    v.rightMix = knob("Knob43")->Kvalue();
+    v.slot = slotFromList(list(IrList::Serial));
+    v.slotA = slotFromList(list(IrList::SerialA));
+    v.slotB = slotFromList(list(IrList::SerialB));
+    v.blend = static_cast<float>(tbSerial_->value());
+    const auto preset = state_.withImages([&](link::LinkImages& im) {
+        writeIrSerial(im.Preset, v);
+        return im.Preset;
+    });
+    updateLabels(preset, irSerial);
+    finishValueEdit(onBoxes_[3]);
+}
+
+void IrBlockPages::listDblClick(IrList which)
+{
+    QListWidget* l = list(which);
+    if (l->count() == 0)
+        return;  // no slot to choose before the names are read
+    if (l->selectedItems().isEmpty())
+        l->setCurrentRow(0);
+    const int row = l->row(l->selectedItems().front());
+    const IrListInfo& info = irListInfo(which);
+    const int before = state_.withImages([&](link::LinkImages& im) {
+        const int old = slotByte(im.Preset, which);
+        chooseIrSlot(im.Preset, which, row);
+        return old;
+    });
+    if (before < l->count())
+        irtools::setSlotMark(l->item(before), false);
+    irtools::setSlotMark(l->item(row), true);
+    view_.RefreshPage(info.list == IrList::DuoL || info.list == IrList::DuoR ? pageNone : pageIR);
+}
+
+void IrBlockPages::onBoxChanged(IrMode mode, QCheckBox* box)
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    const bool ticked = box->isChecked();
+    state_.withImages([&](link::LinkImages& im) { setIrOnBox(im.Preset, mode, ticked); });
+    view_.RefreshPage(pageIR);
+}
+
+void IrBlockPages::cbIRSingleChange() { onBoxChanged(irSingle, onBoxes_[0]); }
+void IrBlockPages::cbIRDuoChange() { onBoxChanged(irDuo, onBoxes_[1]); }
+void IrBlockPages::cbQuadChange() { onBoxChanged(irQuad, onBoxes_[2]); }
+void IrBlockPages::cbSerialIRChange() { onBoxChanged(irSerial, onBoxes_[3]); }
+
+void IrBlockPages::modeTile(IrMode next)
+{
+    state_.withImages([&](link::LinkImages& im) { im.Preset.IR.Index = next; });
+    view_.RefreshPage(pageIR);
+}
+
+void IrBlockPages::Layout493Click() { modeTile(irDuo); }
+void IrBlockPages::Layout782Click() { modeTile(irQuad); }
+void IrBlockPages::Layout812Click() { modeTile(irSerial); }
+void IrBlockPages::Layout348Click() { modeTile(irSingle); }
+
+void IrBlockPages::updateLabels(const link::TPresetConfig& p, IrMode mode)
+{
+    auto setText = [this](const char* name, const std::string& s) {
+        if (auto* l = label(name))
+            l->setText(text(s));
+    };
+    switch (mode) {
+    case irSingle:
+        setText("Label159", lowCutName(p.IR.LeftHP));
+        setText("Label158", highCutName(p.IR.LeftLP));
+        setText("Label194", panLabel(knob("Knob90")->Kvalue()));
+        break;
+    case irDuo:
+        setText("Label39", lowCutName(p.IR.LeftHP));
+        setText("Label62", highCutName(p.IR.LeftLP));
+        setText("Label61", lowCutName(p.IR.RightHP));
+        setText("Label63", highCutName(p.IR.RightLP));
+        break;
+    case irQuad:
+        setText("Label172", lowCutName(p.IR.LeftHP));
+        setText("Label160", highCutName(p.IR.LeftLP));
+        setText("Label174", lowCutName(p.IR.RightHP));
+        setText("Label173", highCutName(p.IR.RightLP));
+        setText("Label236", balanceBelow(p.IR.LeftMixer[0].Gain));
+        setText("Label229", balanceAbove(p.IR.LeftMixer[0].Gain));
+        setText("Label238", balanceBelow(p.IR.RightMixer[0].Gain));
+        setText("Label237", balanceAbove(p.IR.RightMixer[0].Gain));
+        break;
+    case irSerial:
+        setText("Label262", lowCutName(p.IR.RightHP));
+        setText("Label267", highCutName(p.IR.RightLP));
+        setText("Label257", panLabel(knob("PanKnob4")->Kvalue()));
+        setText("Label249", levelLabel(knob("PanKnob5")->Kvalue()));
+        setText("Label252", balanceBelow(p.IR.RightMixer[0].Gain));
+        setText("Label251", balanceAbove(p.IR.RightMixer[0].Gain));
+        break;
+    }
+}
+
+void IrBlockPages::markSlot(QListWidget* l, int slot, bool scroll)
+{
+    // A slot byte past the list (beyond 199, or before the names were read)
+    // marks and selects nothing.
+    if (slot < 0 || slot >= l->count()) {
+        l->clearSelection();
+        l->setCurrentRow(-1);
+        return;
+    }
+    l->setCurrentRow(slot);
+    irtools::setSlotMark(l->item(slot), true);
+    if (scroll)
+        l->scrollToItem(l->item(slot));
+}
+
+void IrBlockPages::showPage(QWidget* page)
+{
+    if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
+        stack->setCurrentWidget(page);
+}
+
+void IrBlockPages::showMemoryPanels()
+{
+    const bool shown = state_.connState() != link::connBle;
+    for (const char* name : {"Rectangle232", "Rectangle241", "Rectangle27"})
+        if (auto* panel = memoryPanel(name))
+            panel->setVisible(shown);
+}
+
+void IrBlockPages::fillSingle(const link::TPresetConfig& p)
+{
+    const IrSingleValues v = readIrSingle(p);
+    knob("Knob157")->SetKvalue(v.lowCut);
+    knob("Knob158")->SetKvalue(v.highCut);
+    knob("Knob90")->SetKvalue(v.pan);
+    knob("Knob91")->SetKvalue(v.leftMix);
+    knob("Knob92")->SetKvalue(v.rightMix);
+    knob("Knob156")->SetKvalue(v.quality);
+}
+
+void IrBlockPages::fillDuo(const link::TPresetConfig& p)
+{
+    const IrDuoValues v = readIrDuo(p);
+    knob("Knob98")->SetKvalue(v.leftLowCut);
+    knob("Knob102")->SetKvalue(v.leftHighCut);
+    knob("Knob101")->SetKvalue(v.rightLowCut);
+    knob("Knob100")->SetKvalue(v.rightHighCut);
+    knob("Knob95")->SetKvalue(v.width);
+    knob("Knob96")->SetKvalue(v.leftMix);
+    knob("Knob97")->SetKvalue(v.rightMix);
+    knob("Knob153")->SetKvalue(float(p.IR.Quality) * 10);
+}
+
+void IrBlockPages::fillQuad(const link::TPresetConfig& p)
+{
+    const IrQuadValues v = readIrQuad(p);
+    knob("Knob160")->SetKvalue(v.leftLowCut);
+    knob("Knob163")->SetKvalue(v.leftHighCut);
+    knob("Knob162")->SetKvalue(v.rightLowCut);
+    knob("Knob161")->SetKvalue(v.rightHighCut);
+    knob("Knob93")->SetKvalue(v.width);
+    knob("Knob94")->SetKvalue(v.leftMix);
+    knob("Knob159")->SetKvalue(v.rightMix);
+    tbMixAB_->setValue(static_cast<int>(v.mixAB));
+    tbMixCD_->setValue(static_cast<int>(v.mixCD));
+}
+
+void IrBlockPages::fillSerial(const link::TPresetConfig& p)
+{
+    const IrSerialValues v = readIrSerial(p);
+    knob("Knob44")->SetKvalue(v.lowCut);
+    knob("Knob45")->SetKvalue(v.highCut);
+    knob("PanKnob4")->SetKvalue(v.pan);
+    knob("PanKnob5")->SetKvalue(v.levelDb);
+    knob("Knob42")->SetKvalue(v.leftMix);
+    knob("Knob43")->SetKvalue(v.rightMix);
+    tbSerial_->setValue(static_cast<int>(v.blend));
+}
+
+void IrBlockPages::remarkSlots()
+{
+    const bool wasUpdating = state_.UIUpdating.exchange(true, std::memory_order_acq_rel);
+    const link::TPresetConfig p = state_.withImages([](const link::LinkImages& im) { return im.Preset; });
+    for (const auto& info : kIrLists) {
+        QListWidget* l = list(info.list);
+        for (int i = 0; i < l->count(); ++i)
+            irtools::setSlotMark(l->item(i), false);
+        markSlot(l, slotByte(p, info.list), true);
+    }
+    state_.UIUpdating.store(wasUpdating, std::memory_order_release);
+}
+
+void IrBlockPages::RefreshIRPage()
+{
+    state_.UIUpdating.store(true, std::memory_order_release);
+    const link::TPresetConfig p = state_.withImages([](const link::LinkImages& im) { return im.Preset; });
+    const int index = p.IR.Index;
+    if (index >= irSingle && index <= irSerial) {
+        const auto mode = static_cast<IrMode>(index);
+        if (mode == irSingle || mode == irDuo)
+            showMemoryPanels();
+        showPage(pages_[modeIndex(mode)]);
+        onBoxes_[modeIndex(mode)]->setChecked(irOnBoxFromBypass(p.IR.Bypass));
+        switch (mode) {
+        case irSingle: fillSingle(p); break;
+        case irDuo: fillDuo(p); break;
+        case irQuad: fillQuad(p); break;
+        case irSerial: fillSerial(p); break;
+        }
+        for (const auto& info : kIrLists) {
+            if (info.mode != mode)
+                continue;
+            QListWidget* l = list(info.list);
+            for (int i = 0; i < l->count(); ++i)
+                irtools::setSlotMark(l->item(i), false);
+        }
+        for (const auto& info : kIrLists)
+            if (info.mode == mode)
+                markSlot(list(info.list), slotByte(p, info.list), true);
+        updateLabels(p, mode);
+    }
+    state_.UIUpdating.store(false, std::memory_order_release);
+    if (afterFill_)
+        afterFill_();
+}
+
+}  // namespace irr::editor

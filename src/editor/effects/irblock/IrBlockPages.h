@@ -1,0 +1,127 @@
+#pragma once
+// The four IR block pages of tabFX (tabSingle, tabDuo, tabQuad, tabIRSerial):
+// cut, pan, width, mix and level controls, the IR slot lists whose
+// double-click chooses a slot, the on boxes and the tiles that step the mode.
+// The pages fill the view's placeholder pages of those names; RefreshPage(2)
+// runs RefreshIRPage, which shows the page of the block's mode.
+//
+// The slot lists are filled by the IR slot list refresh; the IR memory
+// buttons' panels (Rectangle232, Rectangle241, Rectangle27) are built here and
+// wired by the window.
+
+#include "editor/effects/irblock/IrBlockLogic.h"
+#include "link/core/LinkState.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QSlider;
+class QWidget;
+
+namespace irr::controls {
+class KnobWidget;
+}
+
+namespace irr::editor {
+
+class EditorView;
+
+class IrBlockPages : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the pages into `view` and makes RefreshIRPage the filler of page 2.
+    IrBlockPages(link::LinkState& state, EditorView& view);
+
+    // Filler: shows the page of the block's mode (none for a mode outside 1..4)
+    // and fills it from Preset under UIUpdating. Reads the image only.
+    void RefreshIRPage();
+
+    // The ten slot lists, in the order of kIrLists.
+    std::vector<QListWidget*> lists() const;
+    QListWidget* list(IrList which) const { return lists_[static_cast<std::size_t>(which)]; }
+    // The panels of the IR memory buttons: Rectangle232, Rectangle241, Rectangle27.
+    QWidget* memoryPanel(const char* name) const;
+    // After the lists were refilled: selects and marks each list's slot from
+    // Preset again, so a later edit keeps the preset's slots instead of taking
+    // the first row of a list left without selection. Changes no byte and
+    // shows no other page.
+    void remarkSlots();
+    // Runs after each fill (the window greys the memory buttons by the link there).
+    void setAfterFill(std::function<void()> afterFill) { afterFill_ = std::move(afterFill); }
+
+    // Value handlers.
+    void Knob90Change();    // single
+    void Knob95Change();    // duo
+    void Knob93Change();    // quad
+    void PanKnob4Change();  // serial
+    // A double-click on a slot list.
+    void listDblClick(IrList which);
+    // On boxes.
+    void cbIRSingleChange();
+    void cbIRDuoChange();
+    void cbQuadChange();
+    void cbSerialIRChange();
+    // Mode tiles.
+    void Layout493Click();
+    void Layout782Click();
+    void Layout812Click();
+    void Layout348Click();
+
+signals:
+    // A click that reached one of the pages' re-read areas (the containers of
+    // the on boxes and mode tiles).
+    void rereadRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildSingle(QWidget* page);
+    void buildDuo(QWidget* page);
+    void buildQuad(QWidget* page);
+    void buildSerial(QWidget* page);
+    QCheckBox* buildHeader(QWidget* page, IrMode mode, const char* onBox, const char* onBoxArea, const char* tileArea,
+                           const char* tile, const char* tileHint);
+    QListWidget* buildList(QWidget* page, IrList which, const QRect& geometry);
+    QSlider* buildBar(QWidget* page, const char* name, const QRect& geometry, const char* above, const char* below);
+
+    void onBoxChanged(IrMode mode, QCheckBox* box);
+    void modeTile(IrMode next);
+    void finishValueEdit(QCheckBox* onBox);
+    void updateLabels(const link::TPresetConfig& preset, IrMode mode);
+    // The slot the value handler takes from a list: its selected row, the first
+    // row when nothing is selected, -1 when the list is empty.
+    int slotFromList(QListWidget* list);
+    void markSlot(QListWidget* list, int slot, bool scroll);
+    void fillSingle(const link::TPresetConfig& p);
+    void fillDuo(const link::TPresetConfig& p);
+    void fillQuad(const link::TPresetConfig& p);
+    void fillSerial(const link::TPresetConfig& p);
+    void showPage(QWidget* page);
+    void showMemoryPanels();
+
+    controls::KnobWidget* knob(const char* name) const;
+    QLabel* label(const char* name) const;
+
+    link::LinkState& state_;
+    EditorView& view_;
+    std::array<QWidget*, 4> pages_{};  // by mode - 1
+    std::array<QListWidget*, kIrListCount> lists_{};
+    std::array<QCheckBox*, 4> onBoxes_{};
+    QSlider* tbMixAB_ = nullptr;
+    QSlider* tbMixCD_ = nullptr;
+    QSlider* tbSerial_ = nullptr;
+    std::function<void()> afterFill_;
+};
+
+// Builds the IR block pages into the view; the view owns them.
+IrBlockPages* installIrBlockPages(link::LinkState& state, EditorView& view);
+
+}  // namespace irr::editor

@@ -1,0 +1,94 @@
+#pragma once
+// The tempo controls of the top bar (the tempo box nbTempo, the lock box
+// cbLockTempo that chooses the global or the preset tempo, the tap tile
+// Layout482) and the tempo-sync overlay tabSync with its note list ListBox1,
+// which the SYNC tiles of the modulation and delay pages open.
+
+#include "editor/effects/tempo/TempoLogic.h"
+#include "link/core/LinkState.h"
+
+#include <QDoubleSpinBox>
+#include <QObject>
+
+#include <functional>
+
+class QCheckBox;
+class QHBoxLayout;
+class QListWidget;
+class QWidget;
+
+namespace irr::editor {
+
+class EditorView;
+class MainForm;
+
+// The tempo box: whole beats per minute on show, while a tap's tempo is kept
+// unrounded until the change handler truncates it. A double click is its tap.
+class TempoBox : public QDoubleSpinBox {
+    Q_OBJECT
+public:
+    explicit TempoBox(QWidget* parent = nullptr);
+    QString textFromValue(double value) const override;
+
+signals:
+    void tapped();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Where the tempo controls go and how they reach the overlay panel.
+struct TempoHost {
+    QHBoxLayout* topBarTools = nullptr;  // the top bar's row of tiles
+    std::function<void(QWidget*)> addOverlayPage;
+    std::function<void(QWidget*)> showOverlay;
+    std::function<void()> hideOverlay;
+};
+
+class TempoControls : public QObject {
+    Q_OBJECT
+public:
+    // Hooks itself into the view: RefreshTempo runs on every RefreshPage, and
+    // the SYNC tiles of the modulation and delay pages open the note list.
+    TempoControls(link::LinkState& state, EditorView& view, TempoHost host, TapTempo::Clock clock = {},
+                  QObject* parent = nullptr);
+    ~TempoControls() override;
+
+    QWidget* tempoBar() const { return bar_; }
+    QWidget* syncPage() const { return tabSync_; }
+    TempoBox* tempoBox() const { return nbTempo_; }
+
+    // Fills the tempo and lock boxes from the images under UIUpdating.
+    void RefreshTempo();
+
+public slots:
+    void nbTempoChange();
+    void cbLockTempoChange();
+    void Layout482MouseDown();  // tap tile
+    void nbTempoTap();          // tap on the tempo box
+    // The SYNC tiles: Layout60 (0), Layout61 (1), Layout110 (2), Layout99 (3),
+    // Layout163 (4), Layout165 (5), Layout179 (6), Layout181 (7).
+    void openSync(int target);
+    void ListBox1Change();
+    void Layout592Click();  // the overlay's close tile
+
+private:
+    void refreshShownPages(bool delayLooked);
+    float manualValue(int target) const;
+
+    link::LinkState& state_;
+    EditorView& view_;
+    TempoHost host_;
+    TapTempo tap_;
+    QWidget* bar_ = nullptr;
+    TempoBox* nbTempo_ = nullptr;
+    QCheckBox* cbLockTempo_ = nullptr;
+    QWidget* tabSync_ = nullptr;
+    QListWidget* listBox1_ = nullptr;
+};
+
+// Builds the tempo controls for a window and its editor view; the view owns them.
+TempoControls* installTempoControls(MainForm& window, EditorView& view);
+
+}  // namespace irr::editor

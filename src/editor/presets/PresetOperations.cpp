@@ -1,0 +1,467 @@
+#include "editor/presets/PresetOperations.h"
+
+#include "editor/effects/EditorColours.h"
+#include "editor/effects/EditorView.h"
+#include "editor/effects/EffectChain.h"
+#include "editor/presets/PresetLogic.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QThread>
+#include <QValidator>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace irr::editor {
+
+namespace {
+
+QString fromUnitText(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Typed letters become capitals; anything outside the name's set is refused.
+class BankNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        if (input.size() > kBankNameMax)
+            return Invalid;
+        for (QChar c : input)
+            if (c.unicode() > 0x7F || !bankNameCharAllowed(static_cast<char>(c.unicode())))
+                return Invalid;
+        return Acceptable;
+    }
+    void fixup(QString& input) const override { input = QString::fromLatin1(filterBankName(input.toStdString())); }
+};
+
+QPushButton* makeTile(QWidget* parent, const char* name, const QString& text, const QString& hint)
+{
+    auto* tile = new QPushButton(text, parent);
+    tile->setObjectName(QString::fromLatin1(name));
+    tile->setToolTip(hint);
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setFocusPolicy(Qt::NoFocus);
+    return tile;
+}
+
+QWidget* makeOverlayPage(const char* name)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    page->resize(1280, 150);
+    return page;
+}
+
+}  // namespace
+
+// --- SaveIcon ---------------------------------------------------------------------
+
+SaveIcon::SaveIcon(QWidget* parent) : QWidget(parent), fill_(QColor::fromRgba(kColourNotModified))
+{
+    setObjectName(QStringLiteral("ptSave"));
+    setFixedSize(28, 28);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SaveIcon::setFillColor(const QColor& c)
+{
+    if (c == fill_)
+        return;
+    fill_ = c;
+    update();
+}
+
+void SaveIcon::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    QPainterPath disk;
+    disk.moveTo(r.topLeft());
+    disk.lineTo(r.right() - 5, r.top());
+    disk.lineTo(r.right(), r.top() + 5);
+    disk.lineTo(r.bottomRight());
+    disk.lineTo(r.bottomLeft());
+    disk.closeSubpath();
+    p.fillPath(disk, fill_);
+    p.fillRect(QRectF(r.left() + 5, r.top(), r.width() - 12, 7), QColor::fromRgba(kColourStage));
+    p.fillRect(QRectF(r.left() + 4, r.bottom() - 9, r.width() - 8, 7), QColor::fromRgba(kColourStage));
+}
+
+// --- PresetOperations -------------------------------------------------------------
+
+PresetOperations::PresetOperations(link::LinkState& state, EditorView& view, PresetHost host, QObject* parent)
+    : QObject(parent)
+    , state_(state)
+    , view_(view)
+    , host_(std::move(host))
+{
+    setObjectName(QStringLiteral("PresetOperations"));
+    buildList();
+    buildHeaderTiles();
+    buildTopBarTiles();
+    buildRenameOverlay();
+    buildConfirmOverlay();
+    connect(&view_, &EditorView::modifiedMarkChanged, ptSave_, &SaveIcon::setFillColor);
+    ptSave_->setFillColor(view_.modifiedMarkColour());
+}
+
+void PresetOperations::buildList()
+{
+    QWidget* page = view_.page(QStringLiteral("tabPresetsList"));
+    // An older list of the same name would be filled by the read-out instead of ours.
+    if (auto* old = page->findChild<QListWidget*>(QStringLiteral("lbBankList")))
+        delete old;
+    auto* layout = page->layout() ? qobject_cast<QVBoxLayout*>(page->layout()) : new QVBoxLayout(page);
+    if (layout)
+        layout->setContentsMargins(40, 16, 200, 16);
+    list_ = new QListWidget(page);
+    list_->setObjectName(QStringLiteral("lbBankList"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setStyleSheet(QStringLiteral(
+        "QListWidget { background: #1B242D; color: #E0E6EC; border: none; font-size: 20px; }"
+        "QListWidget::item { padding: 6px 12px; border-bottom: 1px solid #243240; }"
+        "QListWidget::item:selected { background: #314253; color: #00BFFF; }"
+        "QScrollBar:vertical { background: #1B242D; width: 10px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #3A4B5C; border-radius: 5px; min-height: 40px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    for (int n = 0; n < link::kPresetCount; ++n)
+        list_->addItem(listItemText(n, QString()));
+    if (layout)
+        layout->addWidget(list_);
+    else
+        list_->setGeometry(page->rect());
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { lbBankListDblClick(); });
+}
+
+void PresetOperations::buildHeaderTiles()
+{
+    QWidget* parent = host_.header ? host_.header : view_.page(QStringLiteral("tabPresetsList"));
+    previous_ = makeTile(parent, "Layout473", QStringLiteral("<"), QStringLiteral("Previous preset"));
+    next_ = makeTile(parent, "Layout472", QStringLiteral(">"), QStringLiteral("Next preset"));
+    rename_ = makeTile(parent, "Layout474", QStringLiteral("RENAME"), QStringLiteral("Rename preset"));
+    for (auto* tile : {previous_, next_})
+        tile->setFixedSize(40, 40);
+    if (auto* row = host_.header ? qobject_cast<QHBoxLayout*>(host_.header->layout()) : nullptr) {
+        row->insertWidget(0, previous_);
+        row->addWidget(next_);
+        row->addWidget(rename_);
+    } else {
+        // A view without the window's header (tests, screenshots): the handlers still work.
+        for (auto* tile : {previous_, next_, rename_})
+            tile->hide();
+    }
+    connect(previous_, &QPushButton::clicked, this, &PresetOperations::Layout473Click);
+    connect(next_, &QPushButton::clicked, this, &PresetOperations::Layout472Click);
+    connect(rename_, &QPushButton::clicked, this, &PresetOperations::Layout474Click);
+}
+
+void PresetOperations::buildTopBarTiles()
+{
+    QWidget* parent = host_.header ? host_.header->parentWidget() : view_.page(QStringLiteral("tabPresetsList"));
+    save_ = makeTile(parent, "Layout477", QString(), QStringLiteral("Save preset to device"));
+    save_->setFixedSize(48, 48);
+    ptSave_ = new SaveIcon(save_);
+    ptSave_->move((48 - ptSave_->width()) / 2, (48 - ptSave_->height()) / 2);
+    copy_ = makeTile(parent, "Layout478", QStringLiteral("COPY"), QStringLiteral("Copy"));
+    paste_ = makeTile(parent, "Layout475", QStringLiteral("PASTE"), QStringLiteral("Paste"));
+    if (host_.topBarTools) {
+        host_.topBarTools->addWidget(save_);
+        host_.topBarTools->addWidget(copy_);
+        host_.topBarTools->addWidget(paste_);
+    } else {
+        for (auto* tile : {save_, copy_, paste_})
+            tile->hide();
+    }
+    connect(save_, &QPushButton::clicked, this, &PresetOperations::Layout477Click);
+    connect(copy_, &QPushButton::clicked, this, &PresetOperations::Layout478Click);
+    connect(paste_, &QPushButton::clicked, this, &PresetOperations::Layout475Click);
+}
+
+void PresetOperations::buildRenameOverlay()
+{
+    tabRename_ = makeOverlayPage("tabRename");
+    auto* row = new QHBoxLayout(tabRename_);
+    row->setContentsMargins(200, 30, 200, 30);
+    edBankName_ = new QLineEdit(tabRename_);
+    edBankName_->setObjectName(QStringLiteral("edBankName"));
+    edBankName_->setPlaceholderText(QStringLiteral("BANK NAME"));
+    edBankName_->setMaxLength(kBankNameMax);
+    edBankName_->setValidator(new BankNameValidator(edBankName_));
+    edBankName_->setMinimumHeight(48);
+    edBankName_->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: #243240; color: #E0E6EC; border: 1px solid #3A4B5C; border-radius: 6px;"
+        " font-size: 22px; padding: 0 12px; selection-background-color: #00BFFF; }"
+        "QLineEdit:focus { border-color: #00BFFF; }"));
+    row->addWidget(edBankName_, 1);
+    auto* confirm = makeTile(tabRename_, "Layout226", QStringLiteral("OK"), QStringLiteral("Rename preset"));
+    confirm->setMinimumSize(120, 48);
+    row->addWidget(confirm);
+    connect(confirm, &QPushButton::clicked, this, &PresetOperations::Layout226Click);
+    connect(edBankName_, &QLineEdit::returnPressed, this, &PresetOperations::Layout226Click);
+    if (host_.addOverlayPage)
+        host_.addOverlayPage(tabRename_);
+    else
+        tabRename_->setParent(view_.page(QStringLiteral("tabPresetsList"))), tabRename_->hide();
+}
+
+void PresetOperations::buildConfirmOverlay()
+{
+    tabConfirm_ = makeOverlayPage("tabConfirm");
+    auto* row = new QHBoxLayout(tabConfirm_);
+    row->setContentsMargins(100, 20, 40, 20);
+    lbConfirm_ = new QLabel(tabConfirm_);
+    lbConfirm_->setObjectName(QStringLiteral("lbConfirm"));
+    lbConfirm_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 500;"));
+    row->addWidget(lbConfirm_, 1);
+    lyConfirm_ = makeTile(tabConfirm_, "lyConfirm",
+                          QStringLiteral("PRESS HERE TO CONFIRM!\nTHIS OPERATION CANNOT BE UNDONE!"), QString());
+    lyConfirm_->setMinimumSize(360, 90);
+    lyConfirm_->setProperty("Tag", 0);
+    row->addWidget(lyConfirm_);
+    auto* close = makeTile(tabConfirm_, "Layout592", QStringLiteral("X"), QStringLiteral("Close"));
+    close->setFixedSize(60, 60);
+    row->addWidget(close);
+    connect(lyConfirm_, &QPushButton::clicked, this, &PresetOperations::lyConfirmClick);
+    connect(close, &QPushButton::clicked, this, &PresetOperations::Layout592Click);
+    if (host_.addOverlayPage)
+        host_.addOverlayPage(tabConfirm_);
+    else
+        tabConfirm_->setParent(view_.page(QStringLiteral("tabPresetsList"))), tabConfirm_->hide();
+}
+
+QString PresetOperations::listItemText(int n, const QString& name) const
+{
+    return QString::number(n) + QStringLiteral(": ") + name;
+}
+
+void PresetOperations::setHeader(int n, const QString& name)
+{
+    if (!host_.header)
+        return;
+    if (auto* number = host_.header->findChild<QLabel*>(QStringLiteral("Label342")))
+        number->setText(QString::number(n) + QStringLiteral(" :"));
+    if (auto* label = host_.header->findChild<QLabel*>(QStringLiteral("Label343")))
+        label->setText(name);
+}
+
+void PresetOperations::showCurrentPreset()
+{
+    view_.RefreshPage(pageGeneral);
+    if (host_.showDesktop)
+        host_.showDesktop();
+    const auto [n, name] = state_.withImages([](const link::LinkImages& im) {
+        const int cur = im.CurPresetNo;
+        return std::pair{cur, presetInBank(cur) ? im.PresetBank[cur].nameText() : std::string()};
+    });
+    setHeader(n, fromUnitText(name));
+    if (auto* preset = view_.page(QStringLiteral("tabPreset")))
+        view_.tabControl1()->setCurrentWidget(preset);
+}
+
+bool PresetOperations::waitForQueuedStore()
+{
+    if (!storeQueued_)
+        return true;
+    // The store and paste frames name the current preset as the unit task
+    // finds it when it serves them; changing it first would store or paste
+    // over the preset the player is going to.
+    QElapsedTimer timer;
+    timer.start();
+    while (!state_.commandsIdle() && state_.connState() != link::connNone) {
+        if (timer.elapsed() > storeWait_.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    storeQueued_ = false;
+    return true;
+}
+
+void PresetOperations::lbBankListDblClick()
+{
+    const int n = list_->currentRow();
+    if (!presetInBank(n))
+        return;
+    const link::Byte conn = state_.connState();
+    if (conn == link::connNone)
+        return;
+    if (!waitForQueuedStore())
+        return;  // the unit has not taken the store yet; the player can select again
+
+    if (conn == link::connUsb) {
+        if (!state_.queue(link::pcSelectPreset, static_cast<link::Byte>(n), 1))
+            return;
+        state_.withImages([n](link::LinkImages& im) { selectPreset(im, n); });
+        showCurrentPreset();
+        return;
+    }
+
+    // Bluetooth LE: the current number goes first, the download's end makes that preset current.
+    const bool fetched = state_.withImages([n](const link::LinkImages& im) { return presetFetched(im, n); });
+    if (!fetched) {
+        if (!ble_.requestDownload)
+            return;
+        const link::Byte before = state_.withImages([n](link::LinkImages& im) {
+            const link::Byte was = im.CurPresetNo;
+            im.CurPresetNo = static_cast<link::Byte>(n);
+            return was;
+        });
+        // A download that never started must not leave the number of a preset
+        // that the images do not hold: a store would then write over it.
+        if (!ble_.requestDownload(static_cast<link::Byte>(n)))
+            state_.withImages([before](link::LinkImages& im) { im.CurPresetNo = before; });
+        return;
+    }
+    if (!ble_.selectPreset || !ble_.selectPreset(static_cast<link::Byte>(n)))
+        return;
+    state_.withImages([n](link::LinkImages& im) { selectPreset(im, n); });
+    showCurrentPreset();
+}
+
+void PresetOperations::selectListItem(int n)
+{
+    list_->setCurrentRow(n);
+    lbBankListDblClick();
+}
+
+void PresetOperations::Layout473Click()
+{
+    const int cur = state_.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
+    if (cur > 0 && presetInBank(cur - 1))
+        selectListItem(cur - 1);
+}
+
+void PresetOperations::Layout472Click()
+{
+    const int cur = state_.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
+    if (cur + 1 < link::kPresetCount)
+        selectListItem(cur + 1);
+}
+
+void PresetOperations::Layout477Click()
+{
+    // Without a link the store would never reach the unit; the mark stays.
+    if (state_.connState() == link::connNone)
+        return;
+    // Blocks edited just before the store go out first, so the unit stores
+    // what the bank is about to hold. They are marked sent in the same step,
+    // so the link task's own comparison cannot send them a second time.
+    std::vector<std::uint32_t> unsent;
+    std::optional<link::TPresetConfig> sentBefore;
+    state_.withImages([&](link::LinkImages& im) {
+        if (!presetInBank(im.CurPresetNo))
+            return;
+        unsent = unsentBlockCommands(im);
+        sentBefore = im.PresetSent;
+        im.PresetSent = im.Preset;
+    });
+    if (!sentBefore)
+        return;
+    bool queued = true;
+    for (std::uint32_t command : unsent)
+        queued = queued && state_.queue(command);
+    queued = queued && state_.queue(link::pcSavePreset);
+    if (!queued) {
+        // The link ended meanwhile: leave the edit to be sent to the next one.
+        state_.withImages([&](link::LinkImages& im) { im.PresetSent = *sentBefore; });
+        return;
+    }
+    state_.withImages([](link::LinkImages& im) { storePreset(im); });
+    storeQueued_ = true;
+    view_.RefreshPage(pageNone);
+}
+
+void PresetOperations::Layout478Click()
+{
+    state_.withImages([](link::LinkImages& im) { copyPreset(im); });
+}
+
+void PresetOperations::Layout475Click()
+{
+    if (state_.connState() == link::connNone)
+        return;
+    const auto command = state_.withImages([](const link::LinkImages& im) -> std::optional<link::Command> {
+        if (!pasteAllowed(im))
+            return std::nullopt;
+        return link::Command::make(link::pcPastePreset, static_cast<link::Byte>(im.PresetClipboard.source),
+                                   im.CurPresetNo);
+    });
+    if (!command || !state_.queue(*command))
+        return;
+    state_.withImages([](link::LinkImages& im) { pastePreset(im); });
+    storeQueued_ = true;
+    view_.RefreshPage(pageGeneral);
+    if (host_.showDesktop)
+        host_.showDesktop();
+}
+
+void PresetOperations::Layout474Click()
+{
+    const std::string name = state_.withImages([](const link::LinkImages& im) { return renameBoxText(im.Preset); });
+    edBankName_->setText(fromUnitText(name));
+    if (host_.showOverlay)
+        host_.showOverlay(tabRename_);
+}
+
+void PresetOperations::Layout226Click()
+{
+    const QString text = edBankName_->text().left(kBankNameMax);
+    // Latin-1 keeps the bytes of a name the unit sent that the box cannot type.
+    const QByteArray bytes = text.toLatin1();
+    const auto [ok, n] = state_.withImages([&](link::LinkImages& im) {
+        const bool done = renamePreset(im, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return std::pair{done, int(im.CurPresetNo)};
+    });
+    if (ok) {
+        if (auto* item = list_->item(n))
+            item->setText(listItemText(n, text));
+        setHeader(n, text);
+    }
+    if (host_.hideOverlay)
+        host_.hideOverlay();
+}
+
+void PresetOperations::openConfirm(int tag)
+{
+    static const char* const kTexts[] = {"RESET CURRENT PRESET TO DEFAULTS", "RESET ALL PRESETS TO DEFAULTS",
+                                         "RESET GLOBAL SETTINGS TO DEFAULT"};
+    lbConfirm_->setText(QString::fromLatin1(kTexts[tag]));
+    lyConfirm_->setProperty("Tag", tag);
+    if (host_.showOverlay)
+        host_.showOverlay(tabConfirm_);
+}
+
+void PresetOperations::CornerButton1Click() { openConfirm(resetCurrentPreset); }
+void PresetOperations::CornerButton2Click() { openConfirm(resetAllPresets); }
+void PresetOperations::CornerButton3Click() { openConfirm(resetGlobalSettings); }
+
+void PresetOperations::lyConfirmClick()
+{
+    lbConfirm_->setText(QStringLiteral("PLEASE WAIT!"));
+    const int tag = lyConfirm_->property("Tag").toInt();
+    const link::Byte cur = state_.withImages([](const link::LinkImages& im) { return im.CurPresetNo; });
+    if (const auto command = resetCommand(tag, cur))
+        state_.queue(*command);
+    if (host_.hideOverlay)
+        host_.hideOverlay();
+}
+
+void PresetOperations::Layout592Click()
+{
+    if (host_.hideOverlay)
+        host_.hideOverlay();
+}
+
+}  // namespace irr::editor

@@ -1,0 +1,132 @@
+#pragma once
+// Whole-preset operations of the editor: the preset list page (lbBankList on
+// tabPresetsList), the previous / next / rename tiles of the preset header,
+// the save, copy and paste tiles of the top bar, and the rename (tabRename)
+// and confirm (tabConfirm) overlays. The handlers change the images through
+// PresetLogic and queue the commands the unit must get.
+
+#include "link/core/LinkState.h"
+#include "link/core/Timing.h"
+
+#include <QColor>
+#include <QObject>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace irr::editor {
+
+class EditorView;
+class MainForm;
+class SettingsPage;
+
+// Where the operations put their controls and how they reach the window.
+struct PresetHost {
+    QWidget* header = nullptr;             // Rectangle222, holding Label342 and Label343
+    QHBoxLayout* topBarTools = nullptr;    // the top bar's row for the save, copy and paste tiles
+    std::function<void(QWidget*)> addOverlayPage;
+    std::function<void(QWidget*)> showOverlay;
+    std::function<void()> hideOverlay;
+    std::function<void()> showDesktop;     // tabDesktop becomes the active page of tabMain
+};
+
+// The two messages the preset list writes straight to a unit linked over
+// Bluetooth LE; each returns false when the message could not be written.
+struct PresetBleCalls {
+    std::function<bool(link::Byte)> selectPreset;     // [5, p, 1]
+    std::function<bool(link::Byte)> requestDownload;  // [6, p, 0]
+};
+
+// The save icon: a disk whose fill shows whether the preset differs from the unit.
+class SaveIcon : public QWidget {
+    Q_OBJECT
+public:
+    explicit SaveIcon(QWidget* parent = nullptr);
+    QColor fillColor() const { return fill_; }
+    void setFillColor(const QColor& c);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor fill_;
+};
+
+class PresetOperations : public QObject {
+    Q_OBJECT
+public:
+    PresetOperations(link::LinkState& state, EditorView& view, PresetHost host, QObject* parent = nullptr);
+
+    void setBleCalls(PresetBleCalls calls) { ble_ = std::move(calls); }
+    // How long a selection waits for a queued store or paste to reach the unit
+    // (both name the current preset, which the selection is about to change).
+    void setStoreWait(link::Millis wait) { storeWait_ = wait; }
+
+    QListWidget* list() const { return list_; }
+    QWidget* renamePage() const { return tabRename_; }
+    QWidget* confirmPage() const { return tabConfirm_; }
+    SaveIcon* saveIcon() const { return ptSave_; }
+
+    // The common end of a selection: general page, preset view, header.
+    void showCurrentPreset();
+
+public slots:
+    void lbBankListDblClick();
+    void Layout473Click();  // previous preset
+    void Layout472Click();  // next preset
+    void Layout477Click();  // save
+    void Layout478Click();  // copy
+    void Layout475Click();  // paste
+    void Layout474Click();  // open the rename overlay
+    void Layout226Click();  // confirm the new name
+    void CornerButton1Click();
+    void CornerButton2Click();
+    void CornerButton3Click();
+    void lyConfirmClick();
+    void Layout592Click();  // close the confirm overlay
+
+private:
+    void buildList();
+    void buildHeaderTiles();
+    void buildTopBarTiles();
+    void buildRenameOverlay();
+    void buildConfirmOverlay();
+    void openConfirm(int tag);
+    void selectListItem(int n);
+    void setHeader(int n, const QString& name);
+    bool waitForQueuedStore();
+    QString listItemText(int n, const QString& name) const;
+
+    link::LinkState& state_;
+    EditorView& view_;
+    PresetHost host_;
+    PresetBleCalls ble_;
+    link::Millis storeWait_{3000};
+    bool storeQueued_ = false;  // a store or paste was queued and may not have reached the unit
+
+    QListWidget* list_ = nullptr;
+    QPushButton* previous_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QPushButton* rename_ = nullptr;
+    QPushButton* save_ = nullptr;
+    SaveIcon* ptSave_ = nullptr;
+    QPushButton* copy_ = nullptr;
+    QPushButton* paste_ = nullptr;
+    QWidget* tabRename_ = nullptr;
+    QLineEdit* edBankName_ = nullptr;
+    QWidget* tabConfirm_ = nullptr;
+    QLabel* lbConfirm_ = nullptr;
+    QPushButton* lyConfirm_ = nullptr;
+};
+
+// Builds the preset list, the preset tiles and overlays and the global
+// settings page into the window around `view`; the window owns them.
+PresetOperations* installPresetPages(MainForm& window, EditorView* view);
+
+}  // namespace irr::editor

@@ -1,0 +1,95 @@
+#pragma once
+// The global settings page on tabSettings: the sub-pages GLOBAL (start preset,
+// Bluetooth password, the three resets), FSW (the tip and ring footswitch
+// inputs) and MIDI (channel, skip options, program-change map). Handlers write
+// the settings image; the link task sends the settings frame on its next pass,
+// the map entries go as their own command.
+
+#include "editor/settings/SettingsLogic.h"
+#include "link/core/LinkState.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QComboBox;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+
+namespace irr::editor {
+
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    // `tabControl1` is the page stack whose tabSettings page this fills.
+    SettingsPage(link::LinkState& state, QStackedWidget* tabControl1, QWidget* parent);
+
+    // Sets every control from Settings and shows the page with GLOBAL ticked.
+    void RefreshSettingsPage();
+
+public slots:
+    void Layout476Click();  // the "Global settings" tile: open, or back to the preset pages
+    void RadioButton19Change();
+    void RadioButton1Change();
+    void RadioButton18Change();
+    void nbStartBankChange();
+    void PopupBox118Change();
+    void NumberBox31Change();
+    void RadioButton3Change();  // the tip input's controls
+    void RadioButton6Change();  // the ring input's controls
+    void PopupBox11Change();
+    void PopupBox15Change();
+    void PopupBox10Change();
+    void PopupBox8Change();
+    void NumberBox4Change();
+    void NumberBox8Change();
+
+signals:
+    // CornerButton1..3: reset the current preset (0), all presets (1), the settings (2).
+    void resetRequested(int tag);
+
+private:
+    struct FootswitchWidgets {
+        std::array<QRadioButton*, kFootswitchFunctions> buttons{};  // by function value
+        QButtonGroup* group = nullptr;
+        QSpinBox* presetA = nullptr;
+        QSpinBox* presetB = nullptr;
+        QComboBox* block = nullptr;
+    };
+
+    void buildGlobal(QWidget* page);
+    void buildFootswitches(QWidget* page);
+    void buildFootswitch(QWidget* page, FootswitchWidgets& w, int left, const char* title,
+                         const std::array<const char*, 5>& buttons, const char* boxA, const char* boxB,
+                         const char* popup, const char* group);
+    void buildMidi(QWidget* page);
+    bool updating() const;
+    void footswitchChanged(Footswitch fsw);
+    void fillFootswitch(Footswitch fsw);
+    void midiChanged(MidiPopup popup, QComboBox* box);
+    void showSubPage(const char* name);
+    template <class F>
+    void editSettings(F&& f);
+
+    link::LinkState& state_;
+    QStackedWidget* tabControl1_;
+    QStackedWidget* tabGSettings_ = nullptr;
+    QRadioButton* rbGlobal_ = nullptr;
+    QRadioButton* rbFsw_ = nullptr;
+    QRadioButton* rbMidi_ = nullptr;
+    QSpinBox* nbStartBank_ = nullptr;
+    QComboBox* popupBTPassAct_ = nullptr;
+    QSpinBox* numberBTPass_ = nullptr;
+    FootswitchWidgets tip_;
+    FootswitchWidgets ring_;
+    QComboBox* skipClock_ = nullptr;
+    QComboBox* channel_ = nullptr;
+    QComboBox* skipPC_ = nullptr;
+    QComboBox* skipCC_ = nullptr;
+    QSpinBox* pcNumber_ = nullptr;
+    QSpinBox* pcPreset_ = nullptr;
+};
+
+}  // namespace irr::editor

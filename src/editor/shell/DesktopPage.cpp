@@ -1,0 +1,165 @@
+#include "editor/shell/DesktopPage.h"
+
+#include "editor/shell/ShellIcons.h"
+#include "editor/shell/ShellTheme.h"
+#include "editor/shell/ShellWidgets.h"
+#include "editor/shell/SlidePanel.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace irr::editor {
+
+DesktopPage::DesktopPage(int slideTimeMs, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabDesktop"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    QFrame* topBar = buildTopBar();
+    topBar->setGeometry(0, 0, 1280, kTopBarHeight);
+
+    editorArea_ = new QWidget(this);
+    editorArea_->setObjectName(QStringLiteral("lyEditorArea"));
+    editorArea_->setGeometry(0, kTopBarHeight, 1280, 720 - kTopBarHeight);
+    editorLayout_ = new QVBoxLayout(editorArea_);
+    editorLayout_->setContentsMargins(0, 0, 0, 0);
+
+    // The thin bar of the long IR and backup jobs, along the top bar's lower edge.
+    auto* progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("pbMain"));
+    progress->setGeometry(0, kTopBarHeight - 4, 1280, 4);
+    progress->setTextVisible(false);
+    progress->setRange(0, 1);
+    progress->setValue(0);
+
+    buildDrawer(slideTimeMs);
+}
+
+QFrame* DesktopPage::buildTopBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("TopBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 0, 8, 0);
+    row->setSpacing(12);
+
+    // The preset header: number and name of the current preset; a click
+    // toggles between the preset view and the preset list.
+    header_ = new QFrame(bar);
+    header_->setObjectName(QStringLiteral("Rectangle222"));
+    header_->setCursor(Qt::PointingHandCursor);
+    header_->installEventFilter(this);
+    auto* headerRow = new QHBoxLayout(header_);
+    headerRow->setContentsMargins(8, 0, 8, 0);
+    auto* number = new QLabel(header_);
+    number->setObjectName(QStringLiteral("Label342"));
+    auto* name = new QLabel(header_);
+    name->setObjectName(QStringLiteral("Label343"));
+    name->setMinimumWidth(420);
+    headerRow->addWidget(number);
+    headerRow->addWidget(name, 1);
+    row->addWidget(header_);
+
+    tools_ = new QHBoxLayout();
+    tools_->setSpacing(8);
+    row->addLayout(tools_);
+    row->addStretch(1);
+
+    // The new-version notice; the version check shows it.
+    notice_ = new QFrame(bar);
+    notice_->setObjectName(QStringLiteral("Layout281"));
+    auto* noticeRow = new QHBoxLayout(notice_);
+    noticeRow->setContentsMargins(0, 0, 0, 0);
+    noticeText_ = new QLabel(QStringLiteral("NEW VERSION           IS OUT!"), notice_);
+    noticeText_->setObjectName(QStringLiteral("lbNewVersion"));
+    noticeText_->setCursor(Qt::PointingHandCursor);
+    noticeText_->setStyleSheet(QStringLiteral("color: #FFB347; font-weight: 500;"));
+    noticeText_->installEventFilter(this);
+    noticeRow->addWidget(noticeText_);
+    notice_->hide();
+    row->addWidget(notice_);
+
+    // The version tile: our version, the unit's, and the maker's web links.
+    version_ = new QPushButton(QStringLiteral("INFO"), bar);
+    version_->setObjectName(QStringLiteral("Layout485"));
+    version_->setToolTip(QStringLiteral("Version"));
+    version_->setCursor(Qt::PointingHandCursor);
+    version_->setFocusPolicy(Qt::NoFocus);
+    connect(version_, &QPushButton::clicked, this, &DesktopPage::versionPageRequested);
+    row->addWidget(version_);
+
+    menu_ = new QPushButton(bar);
+    menu_->setObjectName(QStringLiteral("lyMenu"));
+    menu_->setProperty("role", QStringLiteral("icon"));
+    menu_->setFixedSize(50, 65);
+    menu_->setIcon(menuIcon(QColor::fromRgba(theme::kText), 40));
+    menu_->setIconSize(QSize(40, 40));
+    menu_->setToolTip(QStringLiteral("Menu"));
+    menu_->setCursor(Qt::PointingHandCursor);
+    menu_->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(menu_);
+    return bar;
+}
+
+void DesktopPage::buildDrawer(int slideTimeMs)
+{
+    const QRect home(1280 - kDrawerWidth, kTopBarHeight, kDrawerWidth, kDrawerHeight);
+    drawer_ = new SlidePanel(SlidePanel::Edge::Right, home, slideTimeMs, this);
+    drawer_->setObjectName(QStringLiteral("MultiView1"));
+    auto* column = new QVBoxLayout(drawer_);
+    column->setContentsMargins(12, 16, 12, 16);
+    column->setSpacing(10);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"btnExport", "EXPORT PRESET"}, {"btnImport", "IMPORT PRESET"}, {"btnToneMatcher", "TONE MATCHER"}};
+    for (const auto& [objectName, text] : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(text), drawer_);
+        button->setObjectName(QString::fromLatin1(objectName));
+        button->setMinimumHeight(56);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        column->addWidget(button);
+    }
+    column->addStretch(1);
+}
+
+void DesktopPage::setEditorView(QWidget* view)
+{
+    if (editorView_) {
+        editorLayout_->removeWidget(editorView_);
+        editorView_->deleteLater();
+    }
+    editorView_ = view;
+    if (view) {
+        view->setParent(editorArea_);
+        editorLayout_->addWidget(view);
+        view->show();
+    }
+    drawer_->raise();
+}
+
+bool DesktopPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == header_ && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && header_->rect().contains(mouse->position().toPoint())) {
+            emit presetHeaderClicked();
+            return true;
+        }
+    }
+    if (watched == noticeText_ && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && noticeText_->rect().contains(mouse->position().toPoint())) {
+            emit versionPageRequested();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace irr::editor

@@ -1,0 +1,223 @@
+#include "editor/shell/MainWindow.h"
+
+#include "editor/connection/BleScreens.h"
+#include "editor/shell/CloseRequestPage.h"
+#include "editor/connection/ConnectionScreens.h"
+#include "editor/shell/DesktopPage.h"
+#include "editor/shell/MainThreadCall.h"
+#include "editor/connection/RecoveryPage.h"
+#include "editor/shell/ScaledView.h"
+#include "editor/shell/ShellTheme.h"
+#include "editor/shell/ShellWidgets.h"
+#include "editor/shell/SlidePanel.h"
+#include "editor/shell/SplashPage.h"
+#include "editor/version/VersionCheck.h"
+#include "editor/version/VersionPage.h"
+#include "editor/connection/WindowLinkUi.h"
+#include "irtools/FileServices.h"
+#include "irtools/ToneMatcherPage.h"
+
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace irr::editor {
+
+namespace {
+
+ShellServices withDefaults(ShellServices services)
+{
+    if (!services.bluetoothPoweredOn)
+        services.bluetoothPoweredOn = localBluetoothPoweredOn;
+    if (!services.requestPermissions)
+        services.requestPermissions = grantAtOnce();
+    if (!services.showMessage)
+        services.showMessage = irtools::messageInWindow;
+    if (!services.chooseSaveFile)
+        services.chooseSaveFile = irtools::saveFileInWindow;
+    if (!services.openUrl)
+        services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return services;
+}
+
+}  // namespace
+
+MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, StartupHooks hooks,
+                   ShellServices services)
+    : state_(std::move(state)), timing_(timing), hooks_(std::move(hooks)), services_(withDefaults(std::move(services)))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("BLUMO : IR II - Remote Control"));
+    resize(kDesignWidth, kDesignHeight);
+
+    buildDesignRoot();
+    view_ = new ScaledView(scaledLayout1_, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+
+    screens_ = new ConnectionScreens(state_, scaledLayout1_, this);
+    ScreenHooks& screenHooks = screens_->hooks();
+    screenHooks.bluetoothPoweredOn = services_.bluetoothPoweredOn;
+    screenHooks.requestPermissions = services_.requestPermissions;
+    screenHooks.showMessage = [this](const QString& text) { showMessage(text); };
+    screenHooks.showOverlay = [this](const QString& page) { showOverlay(page); };
+    screenHooks.hideOverlay = [this] { hideOverlay(); };
+    screenHooks.chooseSaveFile = [this](const QString& defaultName, const QString& filter) {
+        return services_.chooseSaveFile(dialogParent(), defaultName, filter);
+    };
+    screenHooks.bleTask = hooks_.bleTask;
+    QWidget* tabBTPass = buildBtPasswordPage();
+    addOverlayPage(tabBTPass);
+    connect(tabBTPass->findChild<QPushButton*>(QStringLiteral("CornerButton4")), &QPushButton::clicked, screens_,
+            &ConnectionScreens::CornerButton4Click);
+
+    std::weak_ptr<link::LinkState> weakState = state_;
+    mainThread_ = MainThreadCall::create(
+        this,
+        [weakState] {
+            const auto s = weakState.lock();
+            return !s || s->StopThreads.load(std::memory_order_acquire);
+        },
+        timing_.uiCallPoll);
+    linkUi_ = std::make_shared<WindowLinkUi>(mainThread_, screens_);
+    wireFirmwareAndBackup();
+}
+
+void MainForm::buildDesignRoot()
+{
+    scaledLayout1_ = new QWidget();
+    scaledLayout1_->setObjectName(QStringLiteral("ScaledLayout1"));
+    scaledLayout1_->setAttribute(Qt::WA_StyledBackground);
+    scaledLayout1_->setFixedSize(kDesignWidth, kDesignHeight);
+    scaledLayout1_->setStyleSheet(theme::shellStyleSheet());
+
+    tabMain_ = new QStackedWidget(scaledLayout1_);
+    tabMain_->setObjectName(QStringLiteral("tabMain"));
+    tabMain_->setGeometry(0, 0, kDesignWidth, kDesignHeight);
+
+    tabMain_->addWidget(buildSplashPage());
+    tabMain_->addWidget(buildRecoveryPage());
+    desktop_ = new DesktopPage(kSlideTimeMs);
+    versionPage_ = new VersionPage(state_, configuredWebHost());
+    versionPage_->setNotice(desktop_->newVersionNotice(), desktop_->newVersionLabel());
+    versionPage_->setOpener([this](const QUrl& url) { services_.openUrl(url); });
+    versionPage_->setPageSwitcher([this](const QString& name) { showMainPage(name); });
+    tabMain_->addWidget(versionPage_);
+    tabMain_->addWidget(desktop_);
+    matcher_ = new irtools::ToneMatcherPage(state_, toneMatcherServices());
+    tabMain_->addWidget(matcher_);
+    tabMain_->addWidget(makePage(QStringLiteral("tabClose")));
+    tabMain_->setCurrentIndex(0);
+
+    buildOverlayPanel();
+    wireToneMatcher();
+
+    connect(desktop_->menuButton(), &QPushButton::clicked, this, &MainForm::lyMenuClick);
+    connect(desktop_, &DesktopPage::versionPageRequested, versionPage_, &VersionPage::Layout485Click);
+    connect(matcher_->screenshotButton(), &QPushButton::clicked, this, &MainForm::Layout311Click);
+}
+
+void MainForm::buildOverlayPanel()
+{
+    multiView2_ = new SlidePanel(SlidePanel::Edge::Top, QRect(0, 0, kDesignWidth, kOverlayHeight), kSlideTimeMs,
+                                 scaledLayout1_);
+    multiView2_->setObjectName(QStringLiteral("MultiView2"));
+    auto* layout = new QVBoxLayout(multiView2_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tabsUP_ = new QStackedWidget(multiView2_);
+    tabsUP_->setObjectName(QStringLiteral("tabsUP"));
+    layout->addWidget(tabsUP_);
+
+    tabCloseReq_ = buildCloseRequestPage();
+    addOverlayPage(tabCloseReq_);
+    connect(tabCloseReq_->findChild<QPushButton*>(QStringLiteral("Layout318")), &QPushButton::clicked, this,
+            &MainForm::Layout318Click);
+    connect(tabCloseReq_->findChild<QPushButton*>(QStringLiteral("Layout319")), &QPushButton::clicked, this,
+            &MainForm::Layout319Click);
+}
+
+QWidget* MainForm::mainPage(const QString& name) const
+{
+    for (int i = 0; i < tabMain_->count(); ++i)
+        if (tabMain_->widget(i)->objectName() == name)
+            return tabMain_->widget(i);
+    return nullptr;
+}
+
+void MainForm::showMainPage(const QString& name)
+{
+    showPage(tabMain_, name);
+}
+
+void MainForm::setEditorView(QWidget* view)
+{
+    desktop_->setEditorView(view);
+}
+
+QHBoxLayout* MainForm::topBarTools() const
+{
+    return desktop_->topBarTools();
+}
+
+void MainForm::addOverlayPage(QWidget* page)
+{
+    tabsUP_->addWidget(page);
+}
+
+void MainForm::showOverlay(QWidget* page)
+{
+    if (page && tabsUP_->indexOf(page) >= 0)
+        tabsUP_->setCurrentWidget(page);
+    multiView2_->setExtent(kOverlayHeight);
+    multiView2_->slideIn();
+}
+
+void MainForm::showOverlay(const QString& pageName)
+{
+    showOverlay(tabsUP_->findChild<QWidget*>(pageName));
+}
+
+void MainForm::hideOverlay()
+{
+    multiView2_->slideOut();
+}
+
+bool MainForm::overlayShown() const
+{
+    return multiView2_->isShown();
+}
+
+void MainForm::setRefreshPage(std::function<void(int)> refreshPage)
+{
+    screens_->hooks().refreshPage = std::move(refreshPage);
+}
+
+void MainForm::setRefreshIRLists(std::function<void()> refreshIRLists)
+{
+    screens_->hooks().refreshIRLists = std::move(refreshIRLists);
+}
+
+void MainForm::setSaveFileChooser(SaveFileChooser chooser)
+{
+    services_.chooseSaveFile = chooser ? std::move(chooser) : irtools::saveFileInWindow;
+}
+
+void MainForm::setMessageSink(MessageSink sink)
+{
+    services_.showMessage = sink ? std::move(sink) : irtools::messageInWindow;
+}
+
+void MainForm::showMessage(const QString& text)
+{
+    services_.showMessage(dialogParent(), text);
+}
+
+QWidget* MainForm::dialogParent() const
+{
+    // Inside the scaled root, so dialogs scale too.
+    return tabMain_->currentWidget() ? tabMain_->currentWidget() : scaledLayout1_;
+}
+
+}  // namespace irr::editor

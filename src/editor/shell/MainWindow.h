@@ -1,0 +1,170 @@
+#pragma once
+// The program's one window. It holds the 1280 x 720 design root ScaledLayout1
+// (scaled to the window with its aspect ratio kept), the main page control
+// tabMain with the waiting screen, the firmware page, the version page, the
+// editor, the tone matcher and tabClose, and the overlay panel MultiView2 whose
+// page control tabsUP carries the small dialogs (the close request among them).
+//
+// Construction builds the controls; FormCreate() then runs the start-up
+// (reference signal, geometry, waiting screen, background tasks). Embed the
+// editor view and other pages between the two.
+
+#include "editor/shell/BackgroundTask.h"
+#include "editor/connection/Permissions.h"
+#include "editor/wiring/StartupHooks.h"
+#include "link/core/LinkState.h"
+#include "link/core/Timing.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QHBoxLayout;
+class QStackedWidget;
+
+namespace irr::irtools {
+class ToneMatcherPage;
+struct FileServices;
+}  // namespace irr::irtools
+
+namespace irr::editor {
+
+class ConnectionScreens;
+class DesktopPage;
+class MainThreadCall;
+class ScaledView;
+class SlidePanel;
+class VersionPage;
+
+// Asks the player for a file to save; returns the chosen path or an empty
+// text when cancelled. `parent` is a widget inside the scaled root.
+using SaveFileChooser =
+    std::function<QString(QWidget* parent, const QString& defaultName, const QString& filter)>;
+// Asks the player for a file to open; returns it, or an empty text when cancelled.
+using OpenFileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
+// Shows a message to the player.
+using MessageSink = std::function<void(QWidget* parent, const QString& text)>;
+
+// The platform services the window uses; tests replace them.
+struct ShellServices {
+    std::function<bool()> bluetoothPoweredOn;  // default: the local adapter is powered on
+    PermissionRequester requestPermissions;    // default: granted at once
+    MessageSink showMessage;                   // default: a message box
+    SaveFileChooser chooseSaveFile;            // default: a save dialog inside the window
+    OpenFileChooser chooseOpenFile;            // default: an open dialog inside the window
+    std::function<void(const QUrl&)> openUrl;  // default: the desktop's browser
+};
+
+class MainForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDesignWidth = 1280;
+    static constexpr int kDesignHeight = 720;
+    static constexpr int kOverlayHeight = 150;
+    static constexpr int kSlideTimeMs = 100;
+
+    MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, StartupHooks hooks,
+             ShellServices services = {});
+    ~MainForm() override;
+
+    // Start-up, in its fixed order; call once, after the pages are embedded.
+    void FormCreate();
+
+    // --- Pages ---------------------------------------------------------------
+    QWidget* designRoot() const { return scaledLayout1_; }  // ScaledLayout1
+    QStackedWidget* tabMain() const { return tabMain_; }
+    // A page of tabMain by name (tabSplash, tabRecovery, tabVersion,
+    // tabDesktop, tabMatcher, tabClose).
+    QWidget* mainPage(const QString& name) const;
+    void showMainPage(const QString& name);
+    DesktopPage* desktop() const { return desktop_; }
+    irtools::ToneMatcherPage* matcher() const { return matcher_; }  // tabMatcher
+    VersionPage* versionPage() const { return versionPage_; }  // tabVersion
+    // The editor view (TabControl1 and its pages) under the editor's top bar,
+    // 1280 x 651; the window owns it from then on.
+    void setEditorView(QWidget* view);
+    // The top bar's row for the editor's own tiles (save, copy, paste).
+    QHBoxLayout* topBarTools() const;
+
+    // --- Overlay panel (MultiView2 / tabsUP) ------------------------------------
+    // Adds a 1280 x 150 page (named after its overlay) to tabsUP.
+    void addOverlayPage(QWidget* page);
+    // Shows the page in the panel and slides the panel in.
+    void showOverlay(QWidget* page);
+    void showOverlay(const QString& pageName);
+    void hideOverlay();
+    bool overlayShown() const;
+    QStackedWidget* tabsUP() const { return tabsUP_; }
+
+    // --- Hooks to the editor and the link ----------------------------------------
+    void setRefreshPage(std::function<void(int)> refreshPage);
+    void setRefreshIRLists(std::function<void()> refreshIRLists);
+    ConnectionScreens& screens() const { return *screens_; }
+    // What the link tasks call; valid for the window's life and beyond
+    // (calls then return without running).
+    std::shared_ptr<link::LinkUi> linkUi() const { return linkUi_; }
+    std::shared_ptr<MainThreadCall> mainThread() const { return mainThread_; }
+    const std::shared_ptr<link::LinkState>& state() const { return state_; }
+    void setSaveFileChooser(SaveFileChooser chooser);
+    void setMessageSink(MessageSink sink);
+    void showMessage(const QString& text);
+
+    // --- Handlers ----------------------------------------------------------------
+    bool FormCloseQuery();  // true lets the close through
+    void FormClose();       // stops and joins the background tasks
+    void FormResize();
+    void Layout318Click();  // "CLOSE"
+    void Layout319Click();  // "CANCEL"
+    void lyMenuClick();
+    void Layout311Click();  // screenshot
+    void btnToneMatcherClick();  // the drawer's "TONE MATCHER"
+    void Layout309Click();       // from the tone matcher back to the editor
+    void Button17Click();        // the tone matcher's "TEST SIGNAL"
+
+    // Whether every background task ended within the bound at close.
+    bool tasksJoined() const { return tasksJoined_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildDesignRoot();
+    void buildOverlayPanel();
+    irtools::FileServices toneMatcherServices();
+    void wireToneMatcher();
+    void wireFirmwareAndBackup();
+    void startTask(const char* name, const TaskFactory& factory);
+    void stopTasks();
+    QWidget* dialogParent() const;
+
+    std::shared_ptr<link::LinkState> state_;
+    link::Timing timing_;
+    StartupHooks hooks_;
+    ShellServices services_;
+
+    QWidget* scaledLayout1_ = nullptr;
+    ScaledView* view_ = nullptr;
+    QStackedWidget* tabMain_ = nullptr;
+    DesktopPage* desktop_ = nullptr;
+    irtools::ToneMatcherPage* matcher_ = nullptr;
+    VersionPage* versionPage_ = nullptr;
+    SlidePanel* multiView2_ = nullptr;
+    QStackedWidget* tabsUP_ = nullptr;
+    QWidget* tabCloseReq_ = nullptr;
+
+    ConnectionScreens* screens_ = nullptr;
+    std::shared_ptr<MainThreadCall> mainThread_;
+    std::shared_ptr<link::LinkUi> linkUi_;
+
+    std::vector<BackgroundTask> tasks_;  // TaskVersion, TaskUSB, TaskBT
+    bool formCreated_ = false;
+    bool tasksJoined_ = true;
+};
+
+using TMainForm = MainForm;
+
+}  // namespace irr::editor

@@ -1,0 +1,41 @@
+#include "editor/shell/ShellTheme.h"
+
+namespace irr::editor::theme {
+
+QString shellStyleSheet()
+{
+    // Object-name selectors only for the shell's own big texts; the pages bring their own.
+    return QStringLiteral(R"(
+QWidget#ScaledLayout1 { background: #161C22; }
+QWidget { color: #E0E6EC; font-family: "Roboto"; font-size: 16px; }
+QStackedWidget#tabMain > QWidget { background: #161C22; }
+QLabel { background: transparent; }
+QLabel[role="muted"] { color: #859094; }
+QLabel[role="title"] { font-size: 72px; font-weight: 300; }
+QLabel[role="subtitle"] { color: #859094; font-size: 18px; }
+QLabel#lbWaitConn { color: #00BFFF; font-size: 34px; font-weight: 500; }
+QLabel#lbConnHint { color: #E0E6EC; font-size: 20px; }
+QFrame#Layout452 { background: #2A1C1C; border: 2px solid #FF6347; border-radius: 10px; }
+QFrame#Layout452 QLabel { font-size: 18px; }
+QLabel#Label144 { color: #FF6347; font-size: 22px; font-weight: 500; }
+QProgressBar { background: #222B34; border: none; border-radius: 4px; }
+QProgressBar::chunk { background: #00BFFF; border-radius: 4px; }
+QPushButton { background: #314253; border: none; border-radius: 8px; padding: 8px 16px;
+              font-size: 18px; font-weight: 500; }
+QPushButton:hover { background: #3D5368; }
+QPushButton:pressed { background: #00BFFF; color: #161C22; }
+QPushButton:disabled { color: #5A656F; background: #222B34; }
+QPushButton[role="icon"] { background: transparent; padding: 0px; }
+QPushButton[role="icon"]:hover { background: #314253; }
+QFrame#TopBar, QFrame#MatcherHeader { background: #222B34; }
+QFrame#MultiView1 { background: #222B34; border-left: 1px solid #314253; }
+QFrame#MultiView2 { background: #222B34; border-bottom: 2px solid #00BFFF; }
+QLabel#Label343 { font-size: 24px; font-weight: 500; }
+QLabel#Label342 { color: #00BFFF; font-size: 24px; font-weight: 500; }
+QLabel#lbCloseQuestion { font-size: 30px; font-weight: 500; }
+QPushButton#Layout318 { background: #FF6347; color: #161C22; }
+QPushButton#Layout318:hover { background: #FF7F66; }
+)");
+}
+
+}  // namespace irr::editor::theme

@@ -1,0 +1,218 @@
+#include "editor/version/VersionPage.h"
+
+#include "editor/connection/ConnectionScreens.h"
+#include "editor/shell/ShellWidgets.h"
+#include "editor/version/VersionCheck.h"
+#include "link/core/Versions.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace irr::editor {
+
+namespace {
+
+const char* const kPageStyle = R"(
+QFrame#Rectangle50 { background: #161C22; }
+QFrame#Rectangle51 { background: #222B34; border: 1px solid #314253; border-radius: 12px; }
+QLabel#Label151 { font-size: 44px; font-weight: 300; }
+QLabel#Label152, QLabel#Label153, QLabel#Label155 { font-size: 20px; }
+QLabel#Label154 { color: #FFB347; font-size: 20px; font-weight: 500; }
+QLabel#Label156 { color: #00BFFF; font-size: 18px; text-decoration: underline; }
+QLabel#lbCredits { color: #859094; font-size: 14px; }
+QPlainTextEdit#Memo1 { background: #161C22; border: 1px solid #314253; border-radius: 6px; font-size: 16px; }
+QPlainTextEdit#Memo1 QScrollBar:vertical { background: #161C22; width: 10px; margin: 0px; }
+QPlainTextEdit#Memo1 QScrollBar::handle:vertical { background: #314253; border-radius: 5px; min-height: 24px; }
+QPlainTextEdit#Memo1 QScrollBar::add-line, QPlainTextEdit#Memo1 QScrollBar::sub-line { height: 0px; }
+QPlainTextEdit#Memo1 QScrollBar::add-page, QPlainTextEdit#Memo1 QScrollBar::sub-page { background: none; }
+)";
+
+const char* const kCredits =
+    "Remote Control for the BLUMO : IR II. Built with Qt, FFTW, libsndfile, libsoxr and hidapi.";
+
+// A version line reads the same whatever the unit's number format, on one line.
+QString versionLine(QString text)
+{
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    text.remove(QLatin1Char('\n'));
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+QLabel* plainLabel(QWidget* parent, const QString& name, const QRect& where,
+                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    QLabel* label = placeLabel(parent, name, QString(), where, align);
+    label->setTextFormat(Qt::PlainText);  // outside text is shown, never interpreted
+    return label;
+}
+
+bool isClick(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return mouse->button() == Qt::LeftButton && widget && widget->rect().contains(mouse->position().toPoint());
+}
+
+}  // namespace
+
+QString plainTextHint(const QString& text)
+{
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+VersionPage::VersionPage(std::shared_ptr<link::LinkState> state, std::optional<QUrl> webHost, QWidget* parent)
+    : QWidget(parent), state_(std::move(state)), webHost_(std::move(webHost))
+{
+    setObjectName(QStringLiteral("tabVersion"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromLatin1(kPageStyle));
+
+    auto* background = new QFrame(this);
+    background->setObjectName(QStringLiteral("Rectangle50"));
+    background->setGeometry(0, 0, 1280, 720);
+    background->installEventFilter(this);
+
+    auto* card = new QFrame(background);
+    card->setObjectName(QStringLiteral("Rectangle51"));
+    card->setGeometry(240, 50, 800, 620);
+    card->installEventFilter(this);
+
+    auto* close = placeButton(card, QStringLiteral("Layout283"), QStringLiteral("CLOSE"), QRect(676, 16, 108, 42));
+    connect(close, &QPushButton::clicked, this, &VersionPage::Layout283Click);
+
+    placeLabel(card, QStringLiteral("Label151"), QStringLiteral("BLUMO:IR II"), QRect(0, 40, 800, 64),
+               Qt::AlignCenter);
+    label152_ = plainLabel(card, QStringLiteral("Label152"), QRect(70, 118, 660, 30));
+    label153_ = plainLabel(card, QStringLiteral("Label153"), QRect(70, 152, 660, 30));
+    label155_ = plainLabel(card, QStringLiteral("Label155"), QRect(70, 186, 660, 30));
+
+    label154_ = plainLabel(card, QStringLiteral("Label154"), QRect(70, 226, 660, 32), Qt::AlignCenter);
+    label154_->setEnabled(false);
+    label154_->hide();
+
+    memo1_ = new QPlainTextEdit(card);
+    memo1_->setObjectName(QStringLiteral("Memo1"));
+    memo1_->setGeometry(70, 268, 660, 226);
+    memo1_->setReadOnly(true);
+    memo1_->setTextInteractionFlags(Qt::NoTextInteraction);  // a click closes the page
+    memo1_->setFocusPolicy(Qt::NoFocus);
+    memo1_->viewport()->installEventFilter(this);
+
+    auto* beta = placeButton(card, QStringLiteral("Layout214"), QStringLiteral("BETA VERSION"),
+                             QRect(70, 512, 240, 46));
+    connect(beta, &QPushButton::clicked, this, &VersionPage::Layout214Click);
+
+    QLabel* web = plainLabel(card, QStringLiteral("Label156"), QRect(330, 512, 400, 46),
+                             Qt::AlignRight | Qt::AlignVCenter);
+    if (webHost_)
+        web->setText(webHost_->host());
+    web->setCursor(Qt::PointingHandCursor);
+    web->installEventFilter(this);
+
+    QLabel* credits = placeLabel(card, QStringLiteral("lbCredits"), QString::fromLatin1(kCredits),
+                                 QRect(70, 568, 660, 36), Qt::AlignCenter);
+    credits->setWordWrap(true);
+}
+
+void VersionPage::setNotice(QWidget* layout281, QLabel* lbNewVersion)
+{
+    layout281_ = layout281;
+    lbNewVersion_ = lbNewVersion;
+}
+
+bool VersionPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Events arrive while the page is still being built.
+    const QString name = watched->objectName();
+    if ((memo1_ && watched == memo1_->viewport()) || name == QLatin1String("Rectangle50") ||
+        name == QLatin1String("Rectangle51")) {
+        if (event->type() == QEvent::MouseButtonPress)
+            return true;  // so the release comes back here
+        if (isClick(watched, event)) {
+            Rectangle50Click();
+            return true;
+        }
+    } else if (name == QLatin1String("Label156")) {
+        if (event->type() == QEvent::MouseButtonPress)
+            return true;
+        if (isClick(watched, event)) {
+            Label156Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VersionPage::Layout485Click()
+{
+    if (showMainPage_)
+        showMainPage_(QStringLiteral("tabVersion"));
+    struct UnitTexts {
+        std::string firmware;
+        std::string serial;
+    };
+    const UnitTexts unit = state_->withImages([](const link::LinkImages& images) {
+        return UnitTexts{images.HWVersion, images.SerialNo};
+    });
+    label152_->setText(versionLine(QStringLiteral("Software Version : ") + QString::fromLatin1(link::SWVersion)));
+    label153_->setText(versionLine(QStringLiteral("Hardware Version : ") + fromUnitText(unit.firmware)));
+    label155_->setText(versionLine(QStringLiteral("Serial : [") + fromUnitText(unit.serial) + QStringLiteral("]")));
+}
+
+void VersionPage::Rectangle50Click()
+{
+    if (showMainPage_)
+        showMainPage_(QStringLiteral("tabDesktop"));
+}
+
+void VersionPage::Layout283Click()
+{
+    Rectangle50Click();
+}
+
+void VersionPage::Label156Click()
+{
+    open(kProductPagePath);
+}
+
+void VersionPage::Layout214Click()
+{
+    open(kBetaDownloadPath);
+}
+
+void VersionPage::open(const char* path)
+{
+    // Only our own fixed addresses are ever opened.
+    if (webHost_ && opener_)
+        opener_(webAddress(*webHost_, path));
+}
+
+void VersionPage::VersionCheckStep(const QString& versionText, const QString& versionDesc)
+{
+    versionText_ = versionText;
+    versionDesc_ = versionDesc;
+
+    memo1_->clear();
+    memo1_->appendPlainText(versionDesc_);
+
+    if (layout281_)
+        layout281_->hide();
+    if (compareWithOwnVersion(versionText_, link::SWVersion) != VersionVerdict::Newer)
+        return;
+    label154_->setEnabled(true);
+    label154_->setVisible(true);
+    label154_->setText(QString::fromLatin1(kDownloadNotice));
+    if (layout281_)
+        layout281_->show();
+    if (lbNewVersion_)
+        lbNewVersion_->setToolTip(plainTextHint(versionDesc_));
+}
+
+}  // namespace irr::editor

@@ -1,0 +1,28 @@
+#include "editor/wiring/EditorViewEmbedding.h"
+
+#include "editor/shell/DesktopPage.h"
+#include "editor/effects/EditorView.h"
+#include "editor/wiring/IrPagesWiring.h"
+#include "editor/wiring/EqOverlay.h"
+#include "editor/shell/MainWindow.h"
+#include "editor/presets/PresetOperations.h"
+#include "editor/effects/tempo/TempoControls.h"
+
+namespace irr::editor {
+
+void embedEditorView(MainForm& window, EditorView* view)
+{
+    window.setEditorView(view);
+    window.setRefreshPage([view](int page) { view->RefreshPage(page); });
+    QObject::connect(window.desktop(), &DesktopPage::presetHeaderClicked, view, &EditorView::Rectangle222Click);
+    installEqBandEditor(window, *view);
+    // The preset list (lbBankList, which the read-out fills by name), the
+    // preset tiles and overlays, and the global settings page.
+    installPresetPages(window, view);
+    // The IR block pages with their slot lists and IR memory buttons.
+    installIrPages(window, *view);
+    // The tempo box, lock box and tap tile in the top bar, and the sync list overlay.
+    installTempoControls(window, *view);
+}
+
+}  // namespace irr::editor

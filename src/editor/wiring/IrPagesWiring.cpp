@@ -1,0 +1,86 @@
+#include "editor/wiring/IrPagesWiring.h"
+
+#include "editor/effects/EditorView.h"
+#include "editor/effects/irblock/IrBlockPages.h"
+#include "editor/shell/MainWindow.h"
+#include "irtools/FileServices.h"
+#include "irtools/IrMemory.h"
+#include "irtools/IrSlotLists.h"
+
+#include <QPointer>
+#include <QProgressBar>
+#include <QRegularExpression>
+
+namespace irr::editor {
+
+IrPages installIrPages(MainForm& window, EditorView& view)
+{
+    IrPages out;
+    const auto& state = window.state();
+    out.blockPages = installIrBlockPages(*state, view);
+    out.memory = new irtools::IrMemory(*state, out.blockPages);
+    out.memory->setObjectName(QStringLiteral("IrMemory"));
+    out.formatPage = new irtools::IrFormatPage();
+    window.addOverlayPage(out.formatPage);
+
+    QPointer<MainForm> win(&window);
+    irtools::IrMemoryServices services;
+    services.chooseOpenFile = irtools::openFileInWindow;
+    services.chooseOpenFiles = irtools::openFilesInWindow;
+    services.showFormatOverlay = [win, page = out.formatPage] {
+        if (win)
+            win->showOverlay(page);
+    };
+    services.showProgress = [win](int value, int maximum) {
+        // The editor's thin bar, where the window has one.
+        if (!win)
+            return;
+        if (auto* bar = win->findChild<QProgressBar*>(QStringLiteral("pbMain"))) {
+            bar->setMaximum(maximum);
+            bar->setValue(value);
+        }
+    };
+    out.memory->setServices(std::move(services));
+
+    IrBlockPages* pages = out.blockPages;
+    irtools::IrMemory* memory = out.memory;
+    struct Panel {
+        const char* name;
+        irtools::IrMemoryPanel kind;
+        IrList list;
+    };
+    for (const Panel& p : {Panel{"Rectangle232", irtools::IrMemoryPanel::Single, IrList::Single},
+                           Panel{"Rectangle241", irtools::IrMemoryPanel::DuoLeft, IrList::DuoL},
+                           Panel{"Rectangle27", irtools::IrMemoryPanel::DuoRight, IrList::DuoR}})
+        if (QWidget* panel = pages->memoryPanel(p.name))
+            memory->attachPanel(panel, p.kind, pages->list(p.list));
+
+    QObject::connect(out.formatPage, &irtools::IrFormatPage::confirmed, memory, &irtools::IrMemory::Layout82Click);
+    QObject::connect(out.formatPage, &irtools::IrFormatPage::closeRequested, &window, &MainForm::hideOverlay);
+    QObject::connect(pages, &IrBlockPages::rereadRequested, memory, &irtools::IrMemory::Layout486Click);
+    QObject::connect(out.formatPage, &irtools::IrFormatPage::rereadRequested, memory,
+                     &irtools::IrMemory::Layout486Click);
+    pages->setAfterFill([memory] { memory->updateEnabled(); });
+    // The other pages' on box containers are re-read areas too.
+    const QRegularExpression holders(QStringLiteral("OnBoxHolder$|^eqCloseHolder$"));
+    for (QWidget* holder : view.findChildren<QWidget*>(holders))
+        memory->bindReReadArea(holder);
+    for (QWidget* holder : window.designRoot()->findChildren<QWidget*>(holders))
+        memory->bindReReadArea(holder);
+
+    QPointer<IrBlockPages> alive(pages);
+    window.setRefreshIRLists([win, alive, memory, state] {
+        if (!alive || !win)
+            return;
+        irtools::RefreshIRLists(*state, alive->lists());
+        // Refilled lists have lost the preset's slots; without them the next
+        // knob move on the single or serial page would store slot 0.
+        alive->remarkSlots();
+        memory->updateEnabled();
+        // Whatever overlay is open closes, the format confirmation included.
+        win->hideOverlay();
+    });
+    return out;
+}
+
+}  // namespace irr::editor

@@ -1,0 +1,347 @@
+#include "link/ble/BleLinkTask.h"
+
+#include "link/frames/ChangeDetector.h"
+#include "link/frames/FrameCommands.h"
+
+#include <algorithm>
+
+namespace irr::link {
+
+namespace {
+// A unit that floods notifications faster than the task takes them loses the
+// excess instead of growing the queue without end.
+constexpr std::size_t kInboxLimit = 4096;
+}  // namespace
+
+BleLinkTask::BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, const Timing& timing,
+                         std::string nameFilter)
+    : state_(state), central_(central), ui_(ui), timing_(timing), nameFilter_(std::move(nameFilter)),
+      sender_(state, nullptr, this), readout_(state, *this, ui)
+{
+}
+
+BleLinkTask::~BleLinkTask() { central_.setEvents(nullptr); }
+
+std::optional<BleCharacteristicRef> BleLinkTask::findCharacteristic(const std::vector<BleServiceInfo>& services)
+{
+    for (std::size_t s = 0; s < services.size(); ++s) {
+        const auto& chars = services[s].characteristics;
+        for (std::size_t c = 0; c < chars.size(); ++c)
+            if (chars[c].uuid == kBleCharacteristicUuid)
+                return BleCharacteristicRef{static_cast<int>(s), static_cast<int>(c)};
+    }
+    return std::nullopt;
+}
+
+// --- events of the central --------------------------------------------------
+
+void BleLinkTask::onBleValue(std::vector<std::uint8_t> value, int gattStatus)
+{
+    {
+        std::lock_guard lock(inboxMutex_);
+        if (inbox_.size() >= kInboxLimit)
+            return;
+        inbox_.push_back(InboxItem{false, std::move(value), gattStatus});
+    }
+    inboxWake_.notify_all();
+}
+
+void BleLinkTask::onBleDisconnected()
+{
+    {
+        std::lock_guard lock(inboxMutex_);
+        inbox_.push_back(InboxItem{true, {}, 0});
+    }
+    inboxWake_.notify_all();
+}
+
+void BleLinkTask::waitForEvent(Millis d)
+{
+    // Slices so that a stop set without a wake is seen soon.
+    constexpr Millis slice{20};
+    const auto deadline = Clock::now() + d;
+    std::unique_lock lock(inboxMutex_);
+    while (inbox_.empty() && !stopping()) {
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return;
+        inboxWake_.wait_until(lock, std::min<Clock::time_point>(deadline, now + slice));
+    }
+}
+
+// --- writes -------------------------------------------------------------------
+
+bool BleLinkTask::writeFrame(std::span<const std::uint8_t> frame)
+{
+    return linkUp() && central_.write(frame);
+}
+
+void BleLinkTask::expectAnswer()
+{
+    std::lock_guard lock(inboxMutex_);
+    answerDue_ = Clock::now() + timing_.bleReply;
+}
+
+bool BleLinkTask::writeMessage(const BleBytes& message, bool answerExpected)
+{
+    if (!linkUp())
+        return false;
+    if (answerExpected)
+        expectAnswer();
+    return central_.write(message);
+}
+
+bool BleLinkTask::sendPassword(std::int32_t pin)
+{
+    // The unit answers with its device information or asks again. The
+    // buffer is wiped once written, so the PIN stays in no memory of ours.
+    BleBytes message = blemsg::password(pin);
+    const bool sent = writeMessage(message, true);
+    std::fill(message.begin(), message.end(), Byte{0});
+    return sent;
+}
+
+bool BleLinkTask::requestPresetDownload(Byte preset)
+{
+    if (preset >= kPresetCount)
+        return false;
+    return writeMessage(blemsg::reqPresetDownload(preset, 0), true);
+}
+
+bool BleLinkTask::sendSelectPreset(Byte preset)
+{
+    if (preset >= kPresetCount)
+        return false;
+    return writeMessage(blemsg::selectPreset(preset), false);
+}
+
+// --- the link -----------------------------------------------------------------
+
+bool BleLinkTask::peerMatches(const BlePeer& peer) const
+{
+    const bool service = std::find(peer.services.begin(), peer.services.end(), kBleServiceUuid) != peer.services.end();
+    const bool name = nameFilter_.empty() || peer.name.find(nameFilter_) != std::string::npos;
+    return service && name;
+}
+
+void BleLinkTask::dropLink(bool showSplash)
+{
+    const bool wasUp = linkUp_.exchange(false, std::memory_order_acq_rel);
+    central_.disconnect();
+    {
+        std::lock_guard lock(inboxMutex_);
+        answerDue_.reset();
+        inbox_.clear();
+    }
+    readout_.reset();
+    if (wasUp && state_.connState() == connBle)
+        state_.setConnState(connNone);  // also clears the queue and hands PoolReady back
+    state_.BLEScanStarted.store(false, std::memory_order_release);
+    if (wasUp && showSplash)
+        ui_.showSplash();
+}
+
+BleLinkTask::ConnectResult BleLinkTask::connectTo(const BlePeer& peer)
+{
+    {
+        std::lock_guard lock(inboxMutex_);
+        inbox_.clear();  // nothing of an earlier link may reach this one
+        answerDue_.reset();
+    }
+    const std::optional<std::vector<BleServiceInfo>> services = central_.connect(peer, timing_.bleConnect, state_.StopThreads);
+    if (!services)
+        return ConnectResult::PeerUnusable;
+    const auto fail = [this](ConnectResult r) {
+        central_.disconnect();
+        return r;
+    };
+    if (stopping())
+        return fail(ConnectResult::Abandoned);
+    // A device that only advertised the service but does not offer it is not the unit.
+    const bool hasService = std::any_of(services->begin(), services->end(),
+                                        [](const BleServiceInfo& s) { return s.uuid == kBleServiceUuid; });
+    const std::optional<BleCharacteristicRef> ref = findCharacteristic(*services);
+    if (!hasService || !ref)
+        return fail(ConnectResult::PeerUnusable);
+    if (!central_.subscribe(*ref, timing_.bleConnect, state_.StopThreads))
+        return fail(ConnectResult::PeerUnusable);
+    central_.requestMtu(kBleMtu);
+    state_.pause(timing_.bleSettle);
+    if (stopping())
+        return fail(ConnectResult::Abandoned);
+    // The link is ours only when USB did not come up meanwhile. Nobody but this
+    // task serves while ConnState is 2, so PoolReady is cleared right after.
+    if (!state_.claimLink(connBle))
+        return fail(ConnectResult::Abandoned);
+    state_.PoolReady.store(false, std::memory_order_release);
+    readout_.reset();
+    peerAddress_ = peer.address;
+    linkUp_.store(true, std::memory_order_release);
+    writeMessage(blemsg::reqDeviceInfo(), true);
+    return ConnectResult::Linked;
+}
+
+void BleLinkTask::search()
+{
+    // With the adapter off nothing is started and BLEScanStarted stays clear,
+    // so the next pass asks again.
+    if (!central_.adapterOn())
+        return;
+    state_.BLEScanStarted.store(true, std::memory_order_release);
+    std::vector<BlePeer> found
+        = central_.discover(BleDiscoveryFilter{kBleServiceUuid, nameFilter_}, timing_.bleDiscovery, state_.StopThreads);
+    // The central filters already; a peer that slipped through is still not used.
+    std::erase_if(found, [this](const BlePeer& p) { return !peerMatches(p); });
+    if (found.empty() || state_.connState() != connNone || stopping()) {
+        state_.BLEScanStarted.store(false, std::memory_order_release);
+        return;
+    }
+    // The first device found, passing over those that did not turn out to be
+    // the unit as long as another one is there.
+    auto pick = std::find_if(found.begin(), found.end(), [this](const BlePeer& p) { return !unusable_.contains(p.address); });
+    if (pick == found.end()) {
+        unusable_.clear();
+        pick = found.begin();
+    }
+    const ConnectResult r = connectTo(*pick);
+    if (r == ConnectResult::PeerUnusable)
+        unusable_.insert(pick->address);
+    if (r != ConnectResult::Linked)
+        state_.BLEScanStarted.store(false, std::memory_order_release);
+}
+
+void BleLinkTask::handleValue(const InboxItem& item)
+{
+    const BleStep step = readout_.handle(item.value, item.gattStatus);
+    switch (step) {
+    case BleStep::Requested:
+        expectAnswer();
+        break;
+    case BleStep::Completed:
+    case BleStep::Downloaded:
+    case BleStep::Refused:            // the link stays; nothing more is asked
+    case BleStep::PasswordRequested:  // the player types; no time-out
+    {
+        std::lock_guard lock(inboxMutex_);
+        answerDue_.reset();
+        break;
+    }
+    case BleStep::UsbBusy:
+        // The unit serves USB elsewhere: holding its Bluetooth link would keep
+        // our own USB task idle. The notice stays on the waiting screen.
+        dropLink(false);
+        break;
+    case BleStep::GattError:
+    case BleStep::Dropped:
+        break;  // the answer that is due still has to come
+    }
+}
+
+void BleLinkTask::drainInbox()
+{
+    for (;;) {
+        InboxItem item;
+        {
+            std::lock_guard lock(inboxMutex_);
+            if (inbox_.empty())
+                return;
+            item = std::move(inbox_.front());
+            inbox_.pop_front();
+        }
+        if (!linkUp())
+            continue;  // left over from a link that is gone
+        if (item.disconnected) {
+            dropLink(true);
+            continue;
+        }
+        handleValue(item);
+        if (stopping())
+            return;
+    }
+}
+
+void BleLinkTask::servePass()
+{
+    std::optional<Command> taken = state_.beginPass();
+    if (!taken)
+        return;
+    const Command& cmd = *taken;
+    FrameSources sources;
+    std::uint32_t number = cmd.number;
+    if (number == pcNone) {
+        DetectedChange change = ChangeDetector::detect(state_);
+        number = change.command;
+        sources = change.sources;
+    } else if (servedOverBle(number)) {
+        sources = state_.withImages([](const LinkImages& images) { return FrameSources::of(images); });
+    } else {
+        number = pcNone;  // IR jobs, firmware, backup, goodbye: USB only
+    }
+    if (number != pcNone) {
+        const Command serving = cmd.number == pcNone ? Command::make(number) : cmd;
+        const Byte flag = state_.BlockFrameFlag.load(std::memory_order_acquire);
+        for (const Frame& frame : framesForCommand(serving, sources, flag))
+            sender_.send(frame);
+    }
+    state_.endPass();
+    lastPass_ = Clock::now();
+}
+
+void BleLinkTask::run()
+{
+    central_.setEvents(this);
+    while (!stopping()) {
+        drainInbox();
+        if (stopping())
+            break;
+        if (linkUp() && state_.connState() != connBle)
+            dropLink(false);  // the link was ended elsewhere (the waiting screen)
+
+        const Byte conn = state_.connState();
+        if (conn == connUsb) {
+            waitForEvent(timing_.bleWhileUsb);
+            continue;
+        }
+        if (conn == connNone) {
+            if (!state_.BLEScanStarted.load(std::memory_order_acquire))
+                search();
+            if (!linkUp())
+                waitForEvent(timing_.bleSearch);
+            continue;
+        }
+
+        if (!linkUp()) {
+            waitForEvent(timing_.bleSearch);  // not ours to serve
+            continue;
+        }
+        bool overdue = false;
+        {
+            std::lock_guard lock(inboxMutex_);
+            overdue = answerDue_ && Clock::now() >= *answerDue_;
+        }
+        if (overdue) {
+            // A unit that stopped answering (or a device that is not the unit and
+            // never answered) ends the link; the search goes on.
+            if (!readout_.gatePassed())
+                unusable_.insert(peerAddress_);
+            dropLink(true);
+            continue;
+        }
+        const auto sinceLastPass = Clock::now() - lastPass_;
+        if (sinceLastPass < timing_.afterPass) {
+            waitForEvent(std::chrono::duration_cast<Millis>(timing_.afterPass - sinceLastPass) + Millis{1});
+            continue;
+        }
+        if (!state_.PoolReady.load(std::memory_order_acquire)) {
+            // The read-out owns the link: its answers are what we wait for.
+            waitForEvent(timing_.afterPass);
+            continue;
+        }
+        servePass();
+    }
+    if (linkUp())
+        dropLink(false);
+    central_.setEvents(nullptr);
+}
+
+}  // namespace irr::link

@@ -1,0 +1,116 @@
+#pragma once
+// The Bluetooth LE link task: while no link is up it looks for the unit
+// (discovery filtered on the unit's service), connects to the first device
+// that offers the unit's characteristic, subscribes to it and starts the
+// read-out; the unit's answers drive the read-out on this task's thread. Once
+// the read-out has ended it sends every change of the preset and settings
+// images and serves the preset and parameter commands, one pass at a time, as
+// the USB task does; commands that need USB are dropped. It idles while the
+// unit is linked over USB.
+//
+// run() is the whole task; the window starts it on a thread of its own and
+// joins it at close after requestStop(). No wait is unbounded: discovery,
+// connection and every answer of the read-out have their time-outs.
+
+#include "link/ble/BleReadout.h"
+#include "link/frames/BleWriter.h"
+#include "link/frames/FrameSender.h"
+#include "link/core/LinkState.h"
+#include "link/core/LinkUi.h"
+#include "link/core/Timing.h"
+#include "link/transport/BleCentral.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace irr::link {
+
+inline constexpr BleUuid32 kBleServiceUuid = 0x0000FFE0;         // 0000FFE0-0000-1000-8000-00805F9B34FB
+inline constexpr BleUuid32 kBleCharacteristicUuid = 0x0000FFE1;  // only the first 32-bit field is compared
+
+class BleLinkTask final : private BleEvents, private BleWriter {
+public:
+    // `nameFilter`: only devices whose advertised name contains it are used
+    // (empty: any device that offers the unit's service).
+    BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, const Timing& timing = Timing{},
+                std::string nameFilter = {});
+    ~BleLinkTask() override;
+    BleLinkTask(const BleLinkTask&) = delete;
+    BleLinkTask& operator=(const BleLinkTask&) = delete;
+
+    // Runs until StopThreads is set; drops the link before it returns.
+    void run();
+
+    // Calls of the window (any thread). Each returns false when no Bluetooth LE
+    // link is up. The PIN goes to the unit as typed and is kept nowhere.
+    bool sendPassword(std::int32_t pin);
+    // Starts the download of a preset the bank does not hold yet; its last
+    // chunk makes it current (CurPresetNo is set by the caller first).
+    bool requestPresetDownload(Byte preset);
+    // Makes a loaded preset current on the unit.
+    bool sendSelectPreset(Byte preset);
+
+    bool linkUp() const { return linkUp_.load(std::memory_order_acquire); }
+
+    // The first characteristic 0xFFE1, walking the services and their
+    // characteristics in order; nothing when there is none.
+    static std::optional<BleCharacteristicRef> findCharacteristic(const std::vector<BleServiceInfo>& services);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct InboxItem {
+        bool disconnected = false;
+        std::vector<Byte> value;
+        int gattStatus = 0;
+    };
+
+    enum class ConnectResult { Linked, PeerUnusable, Abandoned };
+
+    // BleEvents: on the central's thread; queued for this task.
+    void onBleValue(std::vector<std::uint8_t> value, int gattStatus) override;
+    void onBleDisconnected() override;
+    // BleWriter: the frame writers and the read-out write through here.
+    bool writeFrame(std::span<const std::uint8_t> frame) override;
+
+    bool stopping() const { return state_.StopThreads.load(std::memory_order_acquire); }
+    bool writeMessage(const BleBytes& message, bool expectAnswer);
+    void expectAnswer();
+    void search();
+    ConnectResult connectTo(const BlePeer& peer);
+    bool peerMatches(const BlePeer& peer) const;
+    // Ends the link: the central's link dropped, ConnState 0, the search goes on.
+    void dropLink(bool showSplash);
+    void drainInbox();
+    void handleValue(const InboxItem& item);
+    // Waits up to `d` for an event of the central (or the stop).
+    void waitForEvent(Millis d);
+    void servePass();
+
+    LinkState& state_;
+    BleCentral& central_;
+    LinkUi& ui_;
+    const Timing timing_;
+    const std::string nameFilter_;
+
+    FrameSender sender_;
+    BleReadout readout_;
+    std::atomic<bool> linkUp_{false};
+    std::string peerAddress_;
+    std::set<std::string> unusable_;  // peers that offered no unit; passed over while others are found
+    Clock::time_point lastPass_{};
+
+    std::mutex inboxMutex_;
+    std::condition_variable inboxWake_;
+    std::deque<InboxItem> inbox_;
+    std::optional<Clock::time_point> answerDue_;  // under inboxMutex_
+};
+
+}  // namespace irr::link

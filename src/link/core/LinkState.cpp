@@ -1,0 +1,133 @@
+#include "link/core/LinkState.h"
+
+#include <algorithm>
+
+namespace irr::link {
+
+void LinkImages::takePreset(int n)
+{
+    CurPresetNo = static_cast<Byte>(std::clamp(n, 0, kPresetCount - 1));
+    Preset = PresetBank[CurPresetNo];
+    PresetSent = Preset;
+}
+
+void LinkImages::storeCurrentPreset()
+{
+    PresetBank[CurPresetNo] = Preset;
+    PresetSent = Preset;
+}
+
+std::string LinkImages::irNameText(int slot) const
+{
+    if (slot < 0 || slot >= kIRSlotCount)
+        return {};
+    return nameFromBytes(IRNames[static_cast<std::size_t>(slot)]);
+}
+
+LinkState::LinkState() = default;
+
+void LinkState::setConnState(Byte state)
+{
+    // Under the queue lock so that a queue() racing with the end of a link
+    // either lands before the clear or sees the link gone.
+    std::lock_guard lock(queueMutex_);
+    const Byte before = connState_.load(std::memory_order_acquire);
+    if (state == connNone) {
+        queue_.clear();
+        if (before != connNone && !passRunning_)
+            PoolReady.store(true, std::memory_order_release);
+    }
+    connState_.store(state, std::memory_order_release);
+}
+
+bool LinkState::claimLink(Byte state)
+{
+    std::lock_guard lock(queueMutex_);
+    Byte expected = connNone;
+    return connState_.compare_exchange_strong(expected, state, std::memory_order_acq_rel);
+}
+
+void LinkState::requestStop()
+{
+    {
+        std::lock_guard lock(stopMutex_);
+        StopThreads.store(true, std::memory_order_release);
+    }
+    stopWake_.notify_all();
+}
+
+void LinkState::pause(Millis duration) const
+{
+    // Slices bound the delay when StopThreads was set without requestStop().
+    constexpr Millis slice{20};
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    std::unique_lock lock(stopMutex_);
+    while (!StopThreads.load(std::memory_order_acquire)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return;
+        const auto next = std::min<std::chrono::steady_clock::time_point>(deadline, now + slice);
+        stopWake_.wait_until(lock, next);
+    }
+}
+
+bool LinkState::queue(Command cmd)
+{
+    std::lock_guard lock(queueMutex_);
+    if (connState_.load(std::memory_order_acquire) == connNone || cmd.number == pcNone)
+        return false;
+    queue_.push_back(std::move(cmd));
+    return true;
+}
+
+bool LinkState::queue(std::uint32_t number, Byte arg1, Byte arg2, std::string fileName)
+{
+    return queue(Command::make(number, arg1, arg2, std::move(fileName)));
+}
+
+std::optional<Command> LinkState::beginPass()
+{
+    std::lock_guard lock(queueMutex_);
+    if (!PoolReady.load(std::memory_order_acquire))
+        return std::nullopt;
+    PoolReady.store(false, std::memory_order_release);
+    passRunning_ = true;
+    if (queue_.empty())
+        return Command{};
+    Command cmd = std::move(queue_.front());
+    queue_.pop_front();
+    return cmd;
+}
+
+void LinkState::endPass()
+{
+    std::lock_guard lock(queueMutex_);
+    passRunning_ = false;
+    PoolReady.store(true, std::memory_order_release);
+}
+
+bool LinkState::commandsIdle() const
+{
+    std::lock_guard lock(queueMutex_);
+    return queue_.empty() && !passRunning_;
+}
+
+bool LinkState::hasPendingCommands() const
+{
+    std::lock_guard lock(queueMutex_);
+    return !queue_.empty();
+}
+
+std::size_t LinkState::pendingCount() const
+{
+    std::lock_guard lock(queueMutex_);
+    return queue_.size();
+}
+
+void LinkState::clearCommands()
+{
+    std::lock_guard lock(queueMutex_);
+    queue_.clear();
+}
+
+}  // namespace irr::link

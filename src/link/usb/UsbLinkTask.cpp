@@ -1,0 +1,179 @@
+#include "link/usb/UsbLinkTask.h"
+
+#include "link/frames/FrameCommands.h"
+#include "link/usb/UsbReadout.h"
+
+#include <algorithm>
+
+namespace irr::link {
+
+UsbLinkTask::UsbLinkTask(LinkState& state, HidBus& bus, LinkUi& ui, JobRunner& jobs, const Timing& timing)
+    : state_(state), bus_(bus), ui_(ui), jobs_(jobs), timing_(timing), sender_(state)
+{
+}
+
+UsbLinkTask::~UsbLinkTask() { closeDevice(); }
+
+std::string UsbLinkTask::accessProblemText(const std::string& path)
+{
+    return "The unit is connected, but this user may not open it (" + path
+        + "). Install the udev rule with scripts/setup.sh, then unplug the unit and plug it in again.";
+}
+
+bool UsbLinkTask::shouldEnd() const
+{
+    if (!state_.StopThreads.load(std::memory_order_acquire))
+        return false;
+    // A command waiting for another link is not ours to wait for, and one that
+    // no pass may take (PoolReady clear) would keep us forever.
+    return state_.commandsIdle() || state_.connState() != connUsb || device_ == nullptr
+        || !state_.PoolReady.load(std::memory_order_acquire);
+}
+
+void UsbLinkTask::closeDevice()
+{
+    sender_.setUsbDevice(nullptr);
+    hid_.reset();
+    if (device_) {
+        device_->close();
+        device_.reset();
+    }
+    devicePath_.clear();
+}
+
+void UsbLinkTask::endLink()
+{
+    // The handle goes first: nothing may use it once ConnState says the link is down.
+    closeDevice();
+    state_.setConnState(connNone);
+    ui_.showSplash();
+}
+
+bool UsbLinkTask::plugIn(const HidDeviceInfo& info)
+{
+    HidOpenResult opened = bus_.open(info);
+    if (!opened.device) {
+        if (opened.accessDenied && deniedPath_ != info.path) {
+            deniedPath_ = info.path;
+            ui_.showUsbAccessProblem(accessProblemText(info.path));
+        }
+        return false;
+    }
+    deniedPath_.clear();
+    device_ = std::move(opened.device);
+    devicePath_ = info.path;
+    if (!state_.claimLink(connUsb)) {
+        // The Bluetooth LE link came up first; it keeps the unit.
+        closeDevice();
+        return false;
+    }
+    hid_ = std::make_unique<HidExchange>(*device_, state_.StopThreads);
+    sender_.setUsbDevice(device_.get());
+    HidProduct = info.productString;
+
+    if (HidProduct.find(kRecoveryMarker) != std::string::npos) {
+        mode_ = Mode::Recovery;
+        ui_.showRecoveryPage();
+        return true;
+    }
+    UsbReadout readout(state_, *hid_, sender_, ui_, timing_);
+    mode_ = readout.run() == ReadoutResult::Completed ? Mode::Editing : Mode::Held;
+    return true;
+}
+
+void UsbLinkTask::serve(const Command& cmd, const FrameSources* detected)
+{
+    if (cmd.number == pcGetIRNames) {
+        auto names = std::make_unique<std::array<IRName, kIRSlotCount>>();
+        state_.withImages([&](const LinkImages& images) { *names = images.IRNames; });
+        UsbReadout reader(state_, *hid_, sender_, ui_, timing_);
+        if (reader.readIRNames(*names)) {
+            state_.withImages([&](LinkImages& images) { images.IRNames = *names; });
+            ui_.refreshIRLists();
+        }
+        return;
+    }
+    if (isUsbJob(cmd.number)) {
+        UsbJobContext context{state_, *hid_, sender_, ui_, timing_};
+        jobs_.runUsbJob(cmd, context);
+        return;
+    }
+    if (!isFrameCommand(cmd.number))
+        return;  // unknown numbers are taken and dropped
+    const FrameSources sources = detected != nullptr
+        ? *detected
+        : state_.withImages([](const LinkImages& images) { return FrameSources::of(images); });
+    const Byte flag = state_.BlockFrameFlag.load(std::memory_order_acquire);
+    for (const Frame& frame : framesForCommand(cmd, sources, flag))
+        sender_.send(frame);
+}
+
+void UsbLinkTask::servePass()
+{
+    std::optional<Command> taken = state_.beginPass();
+    if (!taken) {
+        // PoolReady is clear (start-up not finished, or a job holds it): look
+        // again after a short pause instead of spinning on the bus.
+        state_.pause(timing_.afterPass);
+        return;
+    }
+    Command cmd = std::move(*taken);
+    if (mode_ == Mode::Held) {
+        // A refused or half-read unit gets nothing but the goodbye.
+        if (cmd.number == pcGoodbye)
+            serve(cmd, nullptr);
+    } else if (cmd.number == pcNone) {
+        if (mode_ == Mode::Editing) {
+            DetectedChange change = ChangeDetector::detect(state_);
+            if (change.command != pcNone)
+                serve(Command::make(change.command), &change.sources);
+        }
+    } else {
+        serve(cmd, nullptr);
+    }
+    state_.endPass();
+    state_.pause(timing_.afterPass);
+}
+
+void UsbLinkTask::run()
+{
+    for (;;) {
+        if (device_ && state_.connState() != connUsb)
+            closeDevice();  // the link was ended elsewhere (the waiting screen)
+        if (shouldEnd())
+            break;
+
+        if (state_.connState() == connBle) {
+            state_.pause(timing_.usbWhileBle);
+            continue;
+        }
+
+        const std::vector<HidDeviceInfo> found = bus_.enumerate(kUsbVendorId, kUsbProductId);
+        if (std::none_of(found.begin(), found.end(), [&](const HidDeviceInfo& d) { return d.path == deniedPath_; }))
+            deniedPath_.clear();  // the node went away: report again when it comes back
+
+        if (device_) {
+            const bool stillThere = std::any_of(found.begin(), found.end(),
+                                                [&](const HidDeviceInfo& d) { return d.path == devicePath_; });
+            if (!stillThere) {
+                endLink();
+                continue;
+            }
+        } else if (state_.connState() == connNone && !found.empty()) {
+            if (plugIn(found.front()))
+                continue;
+        }
+
+        if (!device_) {
+            state_.pause(timing_.usbSearch);
+            continue;
+        }
+        servePass();
+    }
+    if (device_) {
+        closeDevice();
+        state_.setConnState(connNone);
+    }
+}
+
+}  // namespace irr::link

@@ -1,0 +1,61 @@
+#pragma once
+// Reading a freshly connected unit out over USB: settings and version texts,
+// the firmware gate, the 200 IR names, the 128 presets block by block and the
+// program-change map; then the start preset becomes current on both sides.
+//
+// Everything is read into a copy of the images and taken over only when the
+// whole read-out succeeded, so a unit that stops answering (or is unplugged)
+// half-way never opens the editor with a bank that is part old, part new.
+
+#include "link/frames/FrameSender.h"
+#include "link/usb/HidExchange.h"
+#include "link/core/LinkState.h"
+#include "link/core/LinkUi.h"
+#include "link/core/Timing.h"
+
+#include <array>
+
+namespace irr::link {
+
+// The waiting screen's progress: 1 at the gate, then 1..128 as presets arrive.
+inline constexpr int kReadoutProgressMax = 130;
+
+// 1 settings + 200 names + 128 x 16 blocks + 2 map halves.
+inline constexpr int kReadoutExchanges = 1 + kIRSlotCount + kPresetCount * kPresetBlocks + 2;
+
+enum class ReadoutResult {
+    Completed,  // images taken over, select frame sent, editor shown
+    Refused,    // firmware too old; the refusal is on the waiting screen
+    Failed,     // a read failed; said so on the waiting screen, images untouched
+    Stopped,    // the program is closing; nothing shown, images untouched
+};
+
+class UsbReadout {
+public:
+    UsbReadout(LinkState& state, HidExchange& hid, FrameSender& sender, LinkUi& ui, const Timing& timing)
+        : state_(state), hid_(hid), sender_(sender), ui_(ui), timing_(timing)
+    {
+    }
+
+    ReadoutResult run();
+
+    // The 200 IR slot names into `names`; false at the first failed read.
+    bool readIRNames(std::array<IRName, kIRSlotCount>& names);
+
+    static const char* failureText();
+
+private:
+    bool stopping() const { return state_.StopThreads.load(std::memory_order_acquire); }
+    bool readSettings(LinkImages& staged);
+    bool readPreset(Byte preset, TPresetConfig& into);
+    bool readPCMap(TGlobalConfig& settings);
+    ReadoutResult fail();
+
+    LinkState& state_;
+    HidExchange& hid_;
+    FrameSender& sender_;
+    LinkUi& ui_;
+    const Timing& timing_;
+};
+
+}  // namespace irr::link
