@@ -1,0 +1,374 @@
+// The link tasks' new calls through the window: carried onto the main thread
+// (and refused once closing), the IR export's save dialog and the IR job
+// failure with the real USB task, and a Bluetooth LE link with a password
+// from discovery to the editor with the real Bluetooth LE task.
+#include "editor/ShellTestSupport.h"
+
+#include "editor/connection/BleScreens.h"
+#include "editor/connection/BleTaskHandle.h"
+#include "editor/effects/EditorView.h"
+#include "editor/wiring/EditorViewEmbedding.h"
+#include "editor/shell/MainThreadCall.h"
+#include "editor/wiring/ProgramHooks.h"
+#include "editor/shell/ShellWidgets.h"
+#include "editor/connection/WindowLinkUi.h"
+#include "link/jobs/IrLibraryJobs.h"
+#include "link/usb/UsbLinkTask.h"
+#include "support/SimulatedBleUnit.h"
+#include "support/SimulatedUnit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace irr::editor {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeServices;
+using testing::pumpUntil;
+using testing::testApp;
+using testing::makeEditorViewStandIn;
+
+// Records the new calls and which thread ran them.
+class Recorder final : public QObject, public link::LinkUi {
+public:
+    void showSplash() override {}
+    void showRecoveryPage() override {}
+    void showReadoutStart() override {}
+    void showFirmwareRefused(const std::string&) override {}
+    void showReadoutProgress(int value) override { record("progress:" + std::to_string(value)); }
+    void showReadoutFailed(const std::string&) override {}
+    void showConnected() override {}
+    void refreshIRLists() override { record("refreshIRLists"); }
+    std::optional<std::string> chooseIRExportFile(const std::string& suggested) override
+    {
+        record("export:" + suggested);
+        return answer;
+    }
+    void showIRJobFailed(const std::string& text) override { record("irFailed:" + text); }
+    void showBleReadoutStart() override { record("bleStart"); }
+    void showBleFirmwareRefused(const std::string& text) override { record("bleRefused:" + text); }
+    void showBleConnected() override { record("bleConnected"); }
+    void showBlePresetDownloaded() override { record("bleDownloaded"); }
+    void showBleUsbBusy(const std::string& text) override { record("bleBusy:" + text); }
+    void showBlePasswordRequest() override { record("blePassword"); }
+    void showBleError(const std::string& text) override { record("bleError:" + text); }
+
+    std::optional<std::string> answer;
+    std::vector<std::string> calls;
+    bool allOnMain = true;
+
+private:
+    void record(std::string what)
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            allOnMain = false;
+        calls.push_back(std::move(what));
+    }
+};
+
+struct UiRig {
+    std::shared_ptr<link::LinkState> state = std::make_shared<link::LinkState>();
+    std::unique_ptr<QObject> context = std::make_unique<QObject>();
+    Recorder screens;
+    std::shared_ptr<WindowLinkUi> ui;
+    UiRig()
+    {
+        testApp();
+        auto mainThread = MainThreadCall::create(
+            context.get(), [s = state] { return s->StopThreads.load(); }, 5ms);
+        ui = std::make_shared<WindowLinkUi>(mainThread, &screens);
+    }
+};
+
+// Every new call once, as the link tasks make them; returns the export's answer.
+std::optional<std::string> callEverything(link::LinkUi& ui)
+{
+    ui.showBleReadoutStart();
+    ui.showReadoutProgress(2);
+    ui.showBleFirmwareRefused("old");
+    ui.showBleUsbBusy("busy");
+    ui.showBlePasswordRequest();
+    ui.showBleError("gatt");
+    ui.refreshIRLists();
+    ui.showBleConnected();
+    ui.showBlePresetDownloaded();
+    ui.showIRJobFailed("no reply");
+    return ui.chooseIRExportFile("12  CAB1.wav");
+}
+
+TEST(BleWindowLinkUi, NewCallsFromAWorkerRunOnTheMainThreadInOrder)
+{
+    for (const std::optional<std::string> answer : {std::optional<std::string>("/tmp/take1"),
+                                                    std::optional<std::string>()}) {
+        UiRig rig;
+        rig.screens.answer = answer;
+        auto returned = std::async(std::launch::async, [&] { return callEverything(*rig.ui); });
+        ASSERT_TRUE(pumpUntil([&] { return returned.wait_for(0ms) == std::future_status::ready; }));
+        EXPECT_EQ(returned.get(), answer);
+        EXPECT_EQ(rig.screens.calls,
+                  (std::vector<std::string>{"bleStart", "progress:2", "bleRefused:old", "bleBusy:busy", "blePassword",
+                                            "bleError:gatt", "refreshIRLists", "bleConnected", "bleDownloaded",
+                                            "irFailed:no reply", "export:12  CAB1.wav"}));
+        EXPECT_TRUE(rig.screens.allOnMain);
+    }
+}
+
+TEST(BleWindowLinkUi, NewCallsReturnAtOnceWhenClosingAndTheExportGetsNoFile)
+{
+    UiRig rig;
+    rig.screens.answer = "/tmp/take1";
+    rig.state->StopThreads = true;
+    auto returned = std::async(std::launch::async, [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto answer = callEverything(*rig.ui);
+        return std::make_pair(answer, std::chrono::steady_clock::now() - t0);
+    });
+    // Nobody pumps: the calls must give up on their own.
+    ASSERT_EQ(returned.wait_for(3s), std::future_status::ready);
+    const auto [answer, took] = returned.get();
+    EXPECT_EQ(answer, std::nullopt);
+    EXPECT_LT(took, 1s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.screens.calls.empty());
+}
+
+link::Timing windowTiming()
+{
+    link::Timing t = testing::fastTiming();
+    t.taskJoin = 3s;
+    t.replyIRDelete = 200ms;
+    t.bleSearch = 5ms;
+    t.bleWhileUsb = 5ms;
+    t.bleDiscovery = 10ms;
+    t.bleSettle = 1ms;
+    t.bleConnect = 1s;
+    t.bleReply = 2s;
+    return t;
+}
+
+QString mainPage(const MainForm& form) { return currentPageName(form.tabMain()); }
+
+// The USB task with the IR library jobs, on the simulated unit, through the window.
+struct UsbWindowRig {
+    sim::SimulatedUnit unit;  // outlives the task
+    std::vector<double> noise = std::vector<double>(48000, 0.0);
+    link::IrLibraryJobs jobs{noise};
+    std::shared_ptr<link::LinkState> state = std::make_shared<link::LinkState>();
+    FakeServices fakes;
+    std::unique_ptr<MainForm> form;
+    QTemporaryDir dir;
+
+    UsbWindowRig()
+    {
+        testApp();
+        unit.plugIn();
+        StartupHooks hooks = idleStartupHooks();
+        hooks.usbPoolThread = [this](const TaskContext& c) -> TaskBody {
+            return [this, c] {
+                link::UsbLinkTask task(*c.state, unit, *c.ui, jobs, c.timing);
+                task.run();
+            };
+        };
+        form = std::make_unique<MainForm>(state, windowTiming(), hooks, fakes.services());
+        form->setEditorView(makeEditorViewStandIn());
+        form->FormCreate();
+    }
+    ~UsbWindowRig()
+    {
+        form->FormClose();
+        EXPECT_TRUE(form->tasksJoined());
+    }
+    bool runJob(std::uint32_t command, link::Byte arg, const std::string& file)
+    {
+        return state->queue(command, arg, 0, file)
+               && pumpUntil([&] { return state->commandsIdle(); }, 20s);
+    }
+};
+
+TEST(BleWindowIrJobs, TheExportDialogsAnswerReachesTheJobAndCancelWritesNothing)
+{
+    UsbWindowRig rig;
+    ASSERT_TRUE(pumpUntil([&] { return mainPage(*rig.form) == "tabDesktop"; }, 10s));
+    ASSERT_TRUE(rig.dir.isValid());
+
+    rig.fakes.chosenPath = rig.dir.filePath("take1");
+    ASSERT_TRUE(rig.runJob(link::pcExportIR, 12, "12: CAB1"));
+    EXPECT_EQ(rig.fakes.saveDialogCalls, 1);
+    EXPECT_EQ(rig.fakes.lastDefaultName, "12  CAB1.wav");
+    EXPECT_EQ(rig.fakes.lastFilter, "WAV files (*.wav);;All files (*.*)");
+    EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files), QStringList{"take1.wav"});
+    EXPECT_GT(QFileInfo(rig.dir.filePath("take1.wav")).size(), 8192 * 4);
+
+    rig.fakes.chosenPath.clear();  // the player cancels
+    ASSERT_TRUE(rig.runJob(link::pcExportIR, 12, "12: CAB1"));
+    EXPECT_EQ(rig.fakes.saveDialogCalls, 2);
+    EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files), QStringList{"take1.wav"});
+    EXPECT_TRUE(rig.fakes.messages.empty());
+}
+
+TEST(BleWindowIrJobs, AFailedJobShowsItsMessageToThePlayer)
+{
+    UsbWindowRig rig;
+    ASSERT_TRUE(pumpUntil([&] { return mainPage(*rig.form) == "tabDesktop"; }, 10s));
+    rig.unit.setReplyFault(sim::ReplyFault::Silent);
+    rig.unit.setFaultFilter([](const sim::Report& r) { return r[1] == 0x0C; });
+    ASSERT_TRUE(rig.runJob(link::pcDeleteIR, 12, {}));
+    ASSERT_EQ(rig.fakes.messages.size(), 1u);
+    EXPECT_FALSE(rig.fakes.messages[0].isEmpty());
+}
+
+// Hands the task a central that the test keeps.
+class ForwardingCentral final : public link::BleCentral {
+public:
+    explicit ForwardingCentral(link::BleCentral& to) : to_(to) {}
+    void setEvents(link::BleEvents* e) override { to_.setEvents(e); }
+    bool adapterOn() override { return to_.adapterOn(); }
+    std::vector<link::BlePeer> discover(const link::BleDiscoveryFilter& f, link::Millis t,
+                                        const std::atomic<bool>& stop) override
+    {
+        return to_.discover(f, t, stop);
+    }
+    std::optional<std::vector<link::BleServiceInfo>> connect(const link::BlePeer& p, link::Millis t,
+                                                             const std::atomic<bool>& stop) override
+    {
+        return to_.connect(p, t, stop);
+    }
+    bool subscribe(link::BleCharacteristicRef r, link::Millis t, const std::atomic<bool>& stop) override
+    {
+        return to_.subscribe(r, t, stop);
+    }
+    int requestMtu(int mtu) override { return to_.requestMtu(mtu); }
+    bool write(std::span<const std::uint8_t> bytes) override { return to_.write(bytes); }
+    void disconnect() override { to_.disconnect(); }
+
+private:
+    link::BleCentral& to_;
+};
+
+struct BleWindowRig {
+    sim::SimulatedBleUnit unit;  // outlives the task
+    std::shared_ptr<BleTaskHandle> handle = std::make_shared<BleTaskHandle>();
+    std::shared_ptr<link::LinkState> state = std::make_shared<link::LinkState>();
+    FakeServices fakes;
+    std::unique_ptr<MainForm> form;
+
+    explicit BleWindowRig(std::optional<std::int32_t> password, bool realEditor = false)
+    {
+        testApp();
+        unit.setPassword(password);
+        StartupHooks hooks = idleStartupHooks();
+        hooks.bleTask = handle;
+        hooks.btPoolThread = bleLinkTaskFactory(
+            handle, [this] { return std::make_unique<ForwardingCentral>(unit); }, "BLUMO");
+        form = std::make_unique<MainForm>(state, windowTiming(), hooks, fakes.services());
+        if (realEditor)
+            embedEditorView(*form, new EditorView(*state));
+        else
+            form->setEditorView(makeEditorViewStandIn());
+        form->FormCreate();
+    }
+    ~BleWindowRig()
+    {
+        form->FormClose();
+        EXPECT_TRUE(form->tasksJoined());
+    }
+    template <class T = QWidget>
+    T* get(const char* name) const
+    {
+        return form->designRoot()->findChild<T*>(name);
+    }
+};
+
+TEST(BleWindowLink, APasswordTypedIntoTheOverlayLinksTheUnitAndShowsTheEditor)
+{
+    BleWindowRig rig(4321);
+    ASSERT_TRUE(pumpUntil([&] { return rig.form->overlayShown() && currentPageName(rig.form->tabsUP()) == "tabBTPass"; },
+                          10s));
+    auto* box = rig.get<QSpinBox>("NumberBox9");
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, "4321");
+    rig.unit.clearWrites();
+    QTest::mouseClick(rig.get<QPushButton>("CornerButton4"), Qt::LeftButton);
+
+    ASSERT_TRUE(pumpUntil([&] { return mainPage(*rig.form) == "tabDesktop"; }, 20s));
+    ASSERT_FALSE(rig.unit.writes().empty());
+    EXPECT_EQ(rig.unit.writes().front(), (sim::BleValue{0x81, 0xE1, 0x10, 0x00, 0x00}));
+    EXPECT_FALSE(rig.form->overlayShown());
+    EXPECT_EQ(rig.get<QProgressBar>("pbConnection")->value(), 328);
+    EXPECT_EQ(rig.get<QListWidget>("lbBankList")->count(), 128);
+    EXPECT_TRUE(rig.get("btnExport")->isHidden());
+    EXPECT_TRUE(rig.get("btnImport")->isHidden());
+    EXPECT_EQ(rig.state->connState(), link::connBle);
+    EXPECT_TRUE(rig.fakes.messages.empty());
+
+    // A preset the bank does not hold yet: its download ends in the editor on it.
+    const int other = (rig.state->withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); }) + 1) % 128;
+    rig.state->withImages([&](link::LinkImages& im) { im.CurPresetNo = static_cast<link::Byte>(other); });
+    ASSERT_TRUE(rig.handle->requestPresetDownload(static_cast<link::Byte>(other)));
+    const QString header = QString::number(other) + " :";
+    EXPECT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label342")->text() == header; }, 10s));
+}
+
+TEST(BleWindowLink, ThePresetListDownloadsAnUnfetchedPresetAndSelectsAFetchedOne)
+{
+    BleWindowRig rig(std::nullopt, true);
+    ASSERT_TRUE(pumpUntil([&] { return mainPage(*rig.form) == "tabDesktop"; }, 20s));
+    const int current = rig.state->withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
+    const int other = (current + 7) % 128;
+    auto* list = rig.get<QListWidget>("lbBankList");
+    ASSERT_EQ(list->count(), 128);
+    const auto doubleClick = [&](int row) {
+        list->setCurrentRow(row);
+        emit list->itemDoubleClicked(list->item(row));
+    };
+
+    rig.unit.clearWrites();
+    doubleClick(other);
+    const QString header = QString::number(other) + " :";
+    ASSERT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label342")->text() == header; }, 10s));
+    const auto writes = rig.unit.writes();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front(), (sim::BleValue{6, static_cast<link::Byte>(other), 0}));
+    EXPECT_EQ(writes.back(), (sim::BleValue{5, static_cast<link::Byte>(other), 1}));
+
+    // The first preset is in the bank since the read-out: selected, not fetched again.
+    rig.unit.clearWrites();
+    doubleClick(current);
+    ASSERT_TRUE(rig.unit.waitForWrites(1));
+    EXPECT_EQ(rig.unit.writes().front(), (sim::BleValue{5, static_cast<link::Byte>(current), 1}));
+    EXPECT_EQ(rig.get<QLabel>("Label342")->text(), QString::number(current) + " :");
+}
+
+TEST(BleWindowLink, TheProgramsLinkTasksEndAtCloseWithinTheBound)
+{
+    // The real hooks: the Bluetooth LE task on this computer's stack (which may
+    // have no adapter or no Bluetooth service at all) must still end at close.
+    testApp();
+    auto state = std::make_shared<link::LinkState>();
+    FakeServices fakes;
+    MainForm form(state, windowTiming(), programStartupHooks(), fakes.services());
+    form.FormCreate();
+    pumpUntil([] { return false; }, 800ms);
+    const auto t0 = std::chrono::steady_clock::now();
+    form.FormClose();
+    EXPECT_TRUE(form.tasksJoined());
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3500ms);
+}
+
+}  // namespace
+}  // namespace irr::editor

@@ -1,9 +1,0 @@
-# Delay pages, tempo and tempo sync of the editor view.
-
-irr_add_test(pages_delay_test LABELS pages
-  SOURCES pages_delay_test.cpp effect_pages_main.cpp
-  LIBS ireditor)
-
-irr_add_test(pages_tempo_test LABELS pages e2e
-  SOURCES pages_tempo_test.cpp effect_pages_main.cpp
-  LIBS ireditor irtestsupport)

@@ -1,0 +1,17 @@
+# Preset list and operations, global settings, footswitches and MIDI.
+set(_editor_src "${PROJECT_SOURCE_DIR}/src/editor")
+
+# The byte logic straight from its sources.
+irr_add_test(presets_logic_test LABELS presets
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/presets_logic_test.cpp
+          "${_editor_src}/presets/PresetLogic.cpp"
+          "${_editor_src}/settings/SettingsLogic.cpp"
+  LIBS irlink)
+
+irr_add_test(presets_ui_test LABELS presets
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/presets_ui_test.cpp
+  LIBS ireditor)
+
+irr_add_test(presets_e2e_test LABELS presets e2e
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/presets_e2e_test.cpp
+  LIBS ireditor irtestsupport)

@@ -1,0 +1,455 @@
+// The Bluetooth LE task on its own thread against the simulated unit in range:
+// discovery, connection, the read-out message by message, the password, live
+// edits as exact frames, commands, lost links and a unit that misbehaves.
+#include "link/ble/BleLinkTask.h"
+#include "link/ble/ble_test_ui.h"
+#include "support/SimulatedBleUnit.h"
+#include "support/TaskThread.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace irr::link {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<Byte>;
+using bletest::BleUi;
+using sim::SimulatedBleUnit;
+using sim::eventually;
+
+Timing fastTiming()
+{
+    Timing t;
+    t.afterPass = Millis{2};
+    t.bleSearch = Millis{2};
+    t.bleWhileUsb = Millis{2};
+    t.bleDiscovery = Millis{5};
+    t.bleSettle = Millis{1};
+    t.bleConnect = Millis{300};
+    t.bleReply = Millis{300};
+    return t;
+}
+
+// Every request of a complete read-out of a unit whose start preset is `p`.
+std::vector<Bytes> readoutRequests(Byte p)
+{
+    std::vector<Bytes> r{{7, 10, 20}, {1, 10, 20}};
+    for (int n = 0; n < 200; ++n)
+        r.push_back({2, static_cast<Byte>(n)});
+    r.push_back({3, p});
+    for (Byte c = 1; c < 8; ++c)
+        r.push_back({3, p, c});
+    for (int n = 0; n < 128; ++n)
+        r.push_back({4, static_cast<Byte>(n)});
+    r.push_back({5, p, 1});
+    return r;
+}
+
+class BleTaskTest : public ::testing::Test {
+protected:
+    void start(std::string nameFilter = {})
+    {
+        state.UIUpdating = false;
+        state.PoolReady = true;
+        task = std::make_unique<BleLinkTask>(state, unit, ui, timing, std::move(nameFilter));
+        thread.start(state, [this] { task->run(); });
+    }
+    // Stops the task and checks that it ends promptly with the link dropped.
+    void stop()
+    {
+        if (!thread.running())
+            return;
+        EXPECT_LT(thread.stop(), 2s);
+        EXPECT_FALSE(unit.linked());
+    }
+    void TearDown() override { stop(); }
+
+    void connect()
+    {
+        start();
+        ASSERT_TRUE(ui.waitForCall("BleConnected"));
+        ASSERT_TRUE(eventually([&] { return state.PoolReady.load(); }));
+    }
+    // Waits for `n` more writes after `from`, then a few quiet passes, and returns them.
+    std::vector<Bytes> writesAfter(std::size_t from, std::size_t n)
+    {
+        EXPECT_TRUE(unit.waitForWrites(from + n));
+        std::this_thread::sleep_for(30ms);  // many passes: nothing more may follow
+        auto all = unit.writes();
+        return std::vector<Bytes>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+    }
+    LinkImages images() const
+    {
+        auto copy = std::make_unique<LinkImages>();
+        state.withImages([&](const LinkImages& i) { *copy = i; });
+        return *copy;
+    }
+    void expectReadOut(const sim::UnitData& d)
+    {
+        const auto im = std::make_unique<LinkImages>(images());
+        EXPECT_EQ(im->CurPresetNo, d.settings.StartFrom);
+        EXPECT_TRUE(im->Settings == d.settings);
+        EXPECT_TRUE(im->SettingsSent == im->Settings);
+        EXPECT_EQ(im->HWVersion, std::string("1.50") + std::string(12, '\0'));
+        EXPECT_EQ(im->SerialNo, d.serial);
+        EXPECT_EQ(im->IRNames, d.irNames);
+        for (int p = 0; p < kPresetCount; ++p) {
+            const TPresetConfig& got = im->PresetBank[static_cast<std::size_t>(p)];
+            if (p == d.settings.StartFrom) {
+                EXPECT_TRUE(got == d.bank[static_cast<std::size_t>(p)]);
+            } else {
+                // Only the name is known; the preset is downloaded when selected.
+                EXPECT_EQ(got.General.Version, 0) << p;
+                EXPECT_EQ(got.nameText(), d.bank[static_cast<std::size_t>(p)].nameText()) << p;
+            }
+        }
+        EXPECT_TRUE(im->Preset == d.bank[d.settings.StartFrom]);
+        EXPECT_TRUE(im->PresetSent == im->Preset);
+    }
+
+    Timing timing = fastTiming();
+    LinkState state;
+    SimulatedBleUnit unit;
+    BleUi ui;
+    std::unique_ptr<BleLinkTask> task;
+    sim::TaskThread thread;
+};
+
+TEST_F(BleTaskTest, ReadsTheUnitOutMessageByMessage)
+{
+    connect();
+    EXPECT_EQ(unit.writes(), readoutRequests(5));
+    expectReadOut(unit.data());
+    EXPECT_EQ(unit.requestedMtu(), 185);
+    EXPECT_EQ(state.connState(), connBle);
+    EXPECT_TRUE(state.BLEScanStarted.load());
+    // The unit's characteristic sits in its second service.
+    EXPECT_EQ(unit.connectAttempts(), std::vector<std::string>{SimulatedBleUnit::kUnitAddress});
+
+    const std::vector<std::string> screens{"BleReadoutStart", "RefreshIRLists", "BleConnected"};
+    EXPECT_EQ(ui.screens(), screens);
+    // 1 at the gate, one step per IR name and per preset name but the last: 328 of 329.
+    std::vector<int> progress;
+    for (int v = 2; v <= 328; ++v)
+        progress.push_back(v);
+    EXPECT_EQ(ui.progressValues(), progress);
+    EXPECT_EQ(unit.data().current, 5);
+}
+
+TEST_F(BleTaskTest, GarbageAndShortNotificationsAreDropped)
+{
+    unit.setNoise(true);
+    connect();
+    EXPECT_EQ(unit.writes(), readoutRequests(5));
+    expectReadOut(unit.data());
+    EXPECT_EQ(ui.countOf("BleConnected"), 1);
+}
+
+TEST_F(BleTaskTest, AnEditReachesTheUnitAsItsExactFrame)
+{
+    connect();
+    const std::size_t before = unit.writeCount();
+    TGate gate{};
+    state.withImages([&](LinkImages& i) {
+        i.Preset.Gate.Bypass = 0;
+        i.Preset.Gate.TresholdL = 42;
+        i.Preset.Gate.ReleaseR = 7;
+        gate = i.Preset.Gate;
+    });
+    const auto sent = writesAfter(before, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    Bytes expected{0, 0x30, 0};
+    const Byte* g = reinterpret_cast<const Byte*>(&gate);
+    expected.insert(expected.end(), g, g + 10);
+    EXPECT_EQ(sent[0], expected);
+    EXPECT_EQ(sent[0].size(), 13u);
+}
+
+// One BPM step with the delay active and the modulation bypassed as told;
+// both blocks already sent, so only the tempo can make them go out again.
+std::function<void(LinkImages&)> tempoStep(Byte moduBypass)
+{
+    return [moduBypass](LinkImages& i) {
+        i.Preset.Modu.Bypass = moduBypass;
+        i.Preset.Delay.Bypass = 0;
+        i.PresetSent.Modu = i.Preset.Modu;
+        i.PresetSent.Delay = i.Preset.Delay;
+        i.Preset.General.BPM = static_cast<std::uint16_t>(i.Preset.General.BPM + 1);
+    };
+}
+
+TEST_F(BleTaskTest, EveryChangedBlockGoesOutCutToItsLength)
+{
+    connect();
+    struct Case {
+        const char* name;
+        std::function<void(LinkImages&)> edit;
+        std::vector<std::pair<Byte, std::size_t>> frames;  // code, length
+    };
+    const std::vector<Case> cases{
+        {"name", [](LinkImages& i) { i.Preset.Name[0] ^= 1; }, {{0x18, 64}}},
+        {"eq", [](LinkImages& i) { i.Preset.EQ.Bypass ^= 1; }, {{0x32, 59}}},
+        {"reverb", [](LinkImages& i) { i.Preset.Reverb.Dry ^= 1; }, {{0x37, 10}}},
+        {"settings", [](LinkImages& i) { i.Settings.MIDISkipCC ^= 1; }, {{0x12, 26}}},
+        // A tempo change brings the active modulation and delay along (flag 0) ...
+        {"tempoBothActive", tempoStep(0), {{0x35, 10}, {0x34, 26}, {0x36, 42}}},
+        // ... but not a bypassed one.
+        {"tempo", tempoStep(1), {{0x35, 10}, {0x36, 42}}},
+    };
+    state.BlockFrameFlag = 1;  // what the last editor left; the frames after a tempo carry 0
+    for (const Case& c : cases) {
+        const std::size_t before = unit.writeCount();
+        state.withImages(c.edit);
+        const auto sent = writesAfter(before, c.frames.size());
+        ASSERT_EQ(sent.size(), c.frames.size()) << c.name;
+        for (std::size_t f = 0; f < sent.size(); ++f) {
+            EXPECT_EQ(sent[f][0], 0) << c.name;
+            EXPECT_EQ(sent[f][1], c.frames[f].first) << c.name;
+            EXPECT_EQ(sent[f].size(), c.frames[f].second) << c.name;
+            if (f > 0) {
+                EXPECT_EQ(sent[f][2], 0) << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(BleTaskTest, CommandsThatNeedUsbAreDroppedAndTheOthersServed)
+{
+    connect();
+    const std::size_t before = unit.writeCount();
+    for (std::uint32_t usbOnly : {pcFirmware, pcExportIR, pcAddIR, pcImportPreset, pcGoodbye})
+        ASSERT_TRUE(state.queue(usbOnly, 3));
+    ASSERT_TRUE(state.queue(pcSelectPreset, 7, 1));
+    const auto sent = writesAfter(before, 1);
+    EXPECT_EQ(sent, (std::vector<Bytes>{{0, 0x13, 7, 1}}));
+    EXPECT_TRUE(eventually([&] { return state.commandsIdle(); }));
+}
+
+TEST_F(BleTaskTest, NoChangeIsSentWhileTheReadoutRuns)
+{
+    // An edit made in the middle of the read-out is overwritten by its end,
+    // which makes Preset and PresetSent equal: nothing but requests goes out.
+    start();
+    ASSERT_TRUE(unit.waitForWrites(100));
+    state.withImages([](LinkImages& i) { i.Preset.Gate.MixL ^= 0x55; });
+    ASSERT_TRUE(ui.waitForCall("BleConnected"));
+    std::this_thread::sleep_for(30ms);
+    EXPECT_TRUE(unit.frames().empty());
+}
+
+TEST_F(BleTaskTest, TheRightPasswordOpensTheReadoutAndAWrongOneIsAskedAgain)
+{
+    unit.setPassword(1234);
+    start();
+    ASSERT_TRUE(ui.waitForCall("BlePasswordRequest"));
+    // The player may take longer than any answer's time-out.
+    std::this_thread::sleep_for(timing.bleReply + 100ms);
+    EXPECT_TRUE(unit.linked());
+    EXPECT_EQ(state.connState(), connBle);
+
+    ASSERT_TRUE(task->sendPassword(4321));
+    ASSERT_TRUE(ui.waitForCall("BlePasswordRequest", 2));
+    EXPECT_EQ(ui.countOf("BleReadoutStart"), 0);
+    ASSERT_TRUE(task->sendPassword(1234));
+    ASSERT_TRUE(ui.waitForCall("BleConnected"));
+
+    std::vector<Bytes> expected{{7, 10, 20}, {0x81, 0xE1, 0x10, 0, 0}, {0x81, 0xD2, 0x04, 0, 0}};
+    auto rest = readoutRequests(5);
+    expected.insert(expected.end(), rest.begin() + 1, rest.end());
+    EXPECT_EQ(unit.writes(), expected);
+    expectReadOut(unit.data());
+}
+
+TEST_F(BleTaskTest, ALinkLostDuringTheReadoutShowsTheWaitingScreenAndStartsAgain)
+{
+    unit.dropLinkAfterWrites(60);
+    start();
+    ASSERT_TRUE(ui.waitForCall("Splash"));
+    ASSERT_TRUE(ui.waitForCall("BleConnected"));
+    const auto all = unit.writes();
+    ASSERT_GT(all.size(), 60u);
+    // The next link reads out again from its first request.
+    EXPECT_EQ(all[60], (Bytes{7, 10, 20}));
+    EXPECT_EQ(std::vector<Bytes>(all.begin() + 60, all.end()), readoutRequests(5));
+    expectReadOut(unit.data());
+    EXPECT_EQ(unit.connectAttempts().size(), 2u);
+}
+
+TEST_F(BleTaskTest, ALinkLostDuringAnEditEndsOnTheWaitingScreen)
+{
+    connect();
+    unit.setUnitInRange(false);
+    unit.dropLinkAfterWrites(1);
+    state.withImages([](LinkImages& i) { i.Preset.Reverb.Wet ^= 1; });
+    ASSERT_TRUE(ui.waitForCall("Splash"));
+    EXPECT_TRUE(eventually([&] { return state.connState() == connNone; }));
+    EXPECT_FALSE(state.queue(pcSavePreset));  // no link: commands are refused
+    EXPECT_TRUE(eventually([&] { return state.PoolReady.load(); }));
+    // The search goes on.
+    const int seen = unit.discoveries();
+    EXPECT_TRUE(eventually([&] { return unit.discoveries() > seen + 2; }));
+}
+
+TEST_F(BleTaskTest, ADisconnectWhileAPresetDownloadsEndsCleanly)
+{
+    connect();
+    state.withImages([](LinkImages& i) { i.CurPresetNo = 9; });
+    unit.dropLinkAfterWrites(3);
+    unit.setUnitInRange(false);
+    ASSERT_TRUE(task->requestPresetDownload(9));
+    ASSERT_TRUE(ui.waitForCall("Splash"));
+    EXPECT_EQ(ui.countOf("BlePresetDownloaded"), 0);
+    EXPECT_TRUE(eventually([&] { return state.connState() == connNone; }));
+    EXPECT_FALSE(task->requestPresetDownload(9));
+}
+
+TEST_F(BleTaskTest, ASelectedPresetIsDownloadedAndMadeCurrent)
+{
+    connect();
+    const std::size_t before = unit.writeCount();
+    state.withImages([](LinkImages& i) { i.CurPresetNo = 9; });
+    ASSERT_TRUE(task->requestPresetDownload(9));
+    ASSERT_TRUE(ui.waitForCall("BlePresetDownloaded"));
+    std::vector<Bytes> expected;
+    for (Byte c = 0; c < 8; ++c)
+        expected.push_back({6, 9, c});
+    expected.push_back({5, 9, 1});
+    EXPECT_EQ(writesAfter(before, expected.size()), expected);
+    const auto d = unit.data();
+    const auto im = std::make_unique<LinkImages>(images());
+    EXPECT_TRUE(im->PresetBank[9] == d.bank[9]);
+    EXPECT_TRUE(im->Preset == d.bank[9]);
+    EXPECT_EQ(d.current, 9);
+}
+
+TEST_F(BleTaskTest, ASilentUnitIsLetGoAfterTheAnswerTimeOut)
+{
+    unit.setSilent(true);
+    start();
+    ASSERT_TRUE(ui.waitForCall("Splash", 1, 3s));
+    EXPECT_TRUE(eventually([&] { return state.connState() == connNone || unit.connectAttempts().size() >= 2; }));
+    EXPECT_EQ(unit.writes().front(), (Bytes{7, 10, 20}));
+    EXPECT_EQ(ui.countOf("BleReadoutStart"), 0);
+}
+
+TEST_F(BleTaskTest, AConnectionThatNeverCompletesIsGivenUp)
+{
+    unit.setConnectHangs(true);
+    start();
+    EXPECT_TRUE(eventually([&] { return unit.connectAttempts().size() >= 2; }, 3s));
+    EXPECT_EQ(state.connState(), connNone);
+    EXPECT_EQ(unit.writeCount(), 0u);
+}
+
+TEST_F(BleTaskTest, ClosingDuringAConnectionAttemptEndsPromptly)
+{
+    timing.bleConnect = Timing{}.bleConnect;  // far longer than the close may take
+    unit.setConnectHangs(true);
+    start();
+    ASSERT_TRUE(eventually([&] { return !unit.connectAttempts().empty(); }));
+    stop();  // checks the task ends within its bound
+}
+
+TEST_F(BleTaskTest, DevicesThatAreNotTheUnitAreNotUsed)
+{
+    // Found first: one that advertises the service but offers no 0xFFE1, one
+    // that offers it but never answers, one whose name does not match.
+    unit.addOtherDevice({"AA:00:00:00:00:01", "BLUMO thermometer", {kBleServiceUuid}},
+                        {{kBleServiceUuid, {{0x2A19, true, false}}}}, true);
+    unit.addOtherDevice({"AA:00:00:00:00:02", "BLUMO serial", {kBleServiceUuid}},
+                        {{kBleServiceUuid, {{kBleCharacteristicUuid, true, true}}}}, true);
+    unit.addOtherDevice({"AA:00:00:00:00:03", "Kettle", {kBleServiceUuid}},
+                        {{kBleServiceUuid, {{kBleCharacteristicUuid, true, true}}}}, true);
+    start("BLUMO");
+    ASSERT_TRUE(ui.waitForCall("BleConnected"));
+    const auto attempts = unit.connectAttempts();
+    ASSERT_GE(attempts.size(), 3u);
+    EXPECT_EQ(attempts[0], "AA:00:00:00:00:01");
+    EXPECT_EQ(attempts[1], "AA:00:00:00:00:02");
+    EXPECT_EQ(attempts.back(), SimulatedBleUnit::kUnitAddress);
+    EXPECT_EQ(std::count(attempts.begin(), attempts.end(), "AA:00:00:00:00:03"), 0);
+    expectReadOut(unit.data());
+}
+
+TEST_F(BleTaskTest, AUnitBusyOnUsbIsLetGoWithItsNotice)
+{
+    unit.setUsbBusy(true);
+    start();
+    ASSERT_TRUE(ui.waitForCall("BleUsbBusy"));
+    EXPECT_EQ(ui.lastText("BleUsbBusy"),
+              "DUE TO EXISTING CONNECTION via USB, THE CONNECTEION via BLUETOOTH IS IMPOSSIBLE! ");
+    EXPECT_TRUE(eventually([&] { return state.connState() == connNone && !unit.linked(); }));
+    EXPECT_EQ(ui.countOf("BleReadoutStart"), 0);
+    unit.setUsbBusy(false);
+    ASSERT_TRUE(ui.waitForCall("BleConnected"));
+}
+
+TEST_F(BleTaskTest, AnOldFirmwareIsRefusedAndNothingMoreIsAsked)
+{
+    unit.withData([](sim::UnitData& d) { d.version = "1.49"; });
+    start();
+    ASSERT_TRUE(ui.waitForCall("BleFirmwareRefused"));
+    EXPECT_EQ(ui.lastText("BleFirmwareRefused"), "Current firmware version is 1.49. Require 1.50 or higher!");
+    // The link stays (the unit is switched off to reach its recovery mode),
+    // but a refused unit is sent nothing.
+    ASSERT_TRUE(state.queue(pcSavePreset));
+    std::this_thread::sleep_for(timing.bleReply + 100ms);
+    EXPECT_EQ(unit.writes(), (std::vector<Bytes>{{7, 10, 20}}));
+    EXPECT_EQ(state.connState(), connBle);
+    EXPECT_EQ(state.pendingCount(), 1u);
+}
+
+TEST_F(BleTaskTest, WhileUsbIsLinkedNothingIsSearched)
+{
+    ASSERT_TRUE(state.claimLink(connUsb));
+    start();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(unit.discoveries(), 0);
+    state.setConnState(connNone);
+    EXPECT_TRUE(eventually([&] { return unit.discoveries() > 0; }));
+}
+
+TEST_F(BleTaskTest, WithTheAdapterOffTheSearchWaitsForItToComeOn)
+{
+    unit.setAdapterOn(false);
+    start();
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(unit.discoveries(), 0);
+    EXPECT_FALSE(state.BLEScanStarted.load());
+    unit.setAdapterOn(true);
+    ASSERT_TRUE(ui.waitForCall("BleConnected"));
+}
+
+TEST_F(BleTaskTest, TheWaitingScreenEndingTheLinkDropsIt)
+{
+    connect();
+    unit.setUnitInRange(false);
+    state.setConnState(connNone);
+    EXPECT_TRUE(eventually([&] { return !unit.linked(); }));
+    EXPECT_FALSE(task->sendPassword(1234));
+}
+
+TEST_F(BleTaskTest, StoppingWithACommandPendingEndsWithoutServingIt)
+{
+    connect();
+    const std::size_t before = unit.writeCount();
+    // Close the window while the task is busy on the link (here: showing the
+    // password overlay) and a command arrives meanwhile.
+    bool queued = false;
+    ui.setCallHook([&](const bletest::Entry& e) {
+        if (e.call != "BlePasswordRequest")
+            return;
+        state.StopThreads = true;
+        queued = state.queue(pcResetAllPresets);
+    });
+    unit.notify({0x81});
+    ASSERT_TRUE(ui.waitForCall("BlePasswordRequest"));
+    stop();
+    EXPECT_TRUE(queued);
+    EXPECT_EQ(unit.writeCount(), before);
+}
+
+}  // namespace
+}  // namespace irr::link
