@@ -22,6 +22,11 @@ class KnobWidget;
 
 namespace irr::editor {
 
+// The window's design width and the height of its overlay panel: the pages
+// that open in the panel are laid out to this size.
+inline constexpr int kDesignWidth = 1280;
+inline constexpr int kOverlayHeight = 150;
+
 // "#rrggbb" of an ARGB colour, for style sheets.
 QString colourHex(std::uint32_t argb);
 // Names and texts held by the unit are Latin-1.

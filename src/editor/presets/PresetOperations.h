@@ -23,7 +23,6 @@ class QPushButton;
 namespace irr::editor {
 
 class EditorView;
-class MainForm;
 class SettingsPage;
 
 // Where the operations put their controls and how they reach the window.
@@ -124,9 +123,5 @@ private:
     QLabel* lbConfirm_ = nullptr;
     QPushButton* lyConfirm_ = nullptr;
 };
-
-// Builds the preset list, the preset tiles and overlays and the global
-// settings page into the window around `view`; the window owns them.
-PresetOperations* installPresetPages(MainForm& window, EditorView* view);
 
 }  // namespace irr::editor

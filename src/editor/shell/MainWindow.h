@@ -12,6 +12,7 @@
 #include "editor/shell/BackgroundTask.h"
 #include "editor/connection/Permissions.h"
 #include "editor/wiring/StartupHooks.h"
+#include "editor/effects/PageStyle.h"
 #include "link/core/LinkState.h"
 #include "link/core/Timing.h"
 
@@ -61,9 +62,9 @@ struct ShellServices {
 class MainForm : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kDesignWidth = 1280;
+    static constexpr int kDesignWidth = editor::kDesignWidth;
     static constexpr int kDesignHeight = 720;
-    static constexpr int kOverlayHeight = 150;
+    static constexpr int kOverlayHeight = editor::kOverlayHeight;
     static constexpr int kSlideTimeMs = 100;
 
     MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, StartupHooks hooks,

@@ -5,8 +5,8 @@
 #include "editor/wiring/IrPagesWiring.h"
 #include "editor/wiring/EqOverlay.h"
 #include "editor/shell/MainWindow.h"
-#include "editor/presets/PresetOperations.h"
-#include "editor/effects/tempo/TempoControls.h"
+#include "editor/wiring/PresetWiring.h"
+#include "editor/wiring/TempoWiring.h"
 
 namespace irr::editor {
 

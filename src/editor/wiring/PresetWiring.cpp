@@ -1,4 +1,6 @@
 // Puts the preset operations and the global settings page into the window.
+#include "editor/wiring/PresetWiring.h"
+
 #include "editor/connection/BleTaskHandle.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/shell/DesktopPage.h"

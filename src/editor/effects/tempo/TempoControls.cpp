@@ -4,7 +4,6 @@
 #include "editor/effects/delay/DelayPage.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
-#include "editor/shell/MainWindow.h"
 #include "editor/effects/modulation/ModulationLogic.h"
 #include "editor/effects/modulation/ModulationPage.h"
 #include "editor/effects/PageStyle.h"
@@ -186,11 +185,11 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     tabSync_->setObjectName(QStringLiteral("tabSync"));
     tabSync_->setAttribute(Qt::WA_StyledBackground);
     tabSync_->setStyleSheet(syncStyle());
-    tabSync_->resize(MainForm::kDesignWidth, MainForm::kOverlayHeight);
+    tabSync_->resize(kDesignWidth, kOverlayHeight);
     tabSync_->setProperty("Tag", 0);
     auto* holder = new QWidget(tabSync_);  // the list's container, which others may bind clicks to
     holder->setObjectName(QStringLiteral("syncListHolder"));
-    holder->setGeometry(0, 0, MainForm::kDesignWidth, MainForm::kOverlayHeight);
+    holder->setGeometry(0, 0, kDesignWidth, kOverlayHeight);
     auto* title = new QLabel(QStringLiteral("TEMPO SYNC"), holder);
     title->setGeometry(24, 14, 300, 24);
     listBox1_ = new QListWidget(holder);
@@ -215,7 +214,7 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     close->setObjectName(QStringLiteral("Layout592"));
     close->setToolTip(QStringLiteral("Close"));
     close->setCursor(Qt::PointingHandCursor);
-    close->setGeometry(MainForm::kDesignWidth - 56, 10, 40, 36);
+    close->setGeometry(kDesignWidth - 56, 10, 40, 36);
 
     connect(nbTempo_, &QDoubleSpinBox::valueChanged, this, &TempoControls::nbTempoChange);
     connect(nbTempo_, &TempoBox::tapped, this, &TempoControls::nbTempoTap);
@@ -362,16 +361,6 @@ void TempoControls::Layout592Click()
 {
     if (host_.hideOverlay)
         host_.hideOverlay();
-}
-
-TempoControls* installTempoControls(MainForm& window, EditorView& view)
-{
-    TempoHost host;
-    host.topBarTools = window.topBarTools();
-    host.addOverlayPage = [&window](QWidget* page) { window.addOverlayPage(page); };
-    host.showOverlay = [&window](QWidget* page) { window.showOverlay(page); };
-    host.hideOverlay = [&window] { window.hideOverlay(); };
-    return new TempoControls(*window.state(), view, std::move(host), {}, &view);
 }
 
 }  // namespace irr::editor

@@ -20,7 +20,6 @@ class QWidget;
 namespace irr::editor {
 
 class EditorView;
-class MainForm;
 
 // The tempo box: whole beats per minute on show, while a tap's tempo is kept
 // unrounded until the change handler truncates it. A double click is its tap.
@@ -88,7 +87,5 @@ private:
     QListWidget* listBox1_ = nullptr;
 };
 
-// Builds the tempo controls for a window and its editor view; the view owns them.
-TempoControls* installTempoControls(MainForm& window, EditorView& view);
 
 }  // namespace irr::editor
