@@ -1,5 +1,7 @@
 #include "irtools/MatcherStyle.h"
 
+#include "controls/PaintedIcons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -46,21 +48,9 @@ QMenu::separator { height: 1px; background: #314253; margin: 4px 8px; }
 )");
 }
 
-namespace {
-
-QPixmap canvas(int size)
-{
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2.0);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-}  // namespace
-
 QIcon closeIcon(QColor colour, int size)
 {
-    QPixmap pixmap = canvas(size);
+    QPixmap pixmap = controls::iconCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(colour, size / 12.0, Qt::SolidLine, Qt::RoundCap));
@@ -69,20 +59,6 @@ QIcon closeIcon(QColor colour, int size)
     p.drawLine(QPointF(size - m, m), QPointF(m, size - m));
     p.setPen(QPen(colour, size / 18.0));
     p.drawEllipse(QRectF(size * 0.08, size * 0.08, size * 0.84, size * 0.84));
-    return QIcon(pixmap);
-}
-
-QIcon screenshotIcon(QColor colour, int size)
-{
-    QPixmap pixmap = canvas(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, size / 16.0));
-    p.setBrush(Qt::NoBrush);
-    const QRectF body(size * 0.12, size * 0.3, size * 0.76, size * 0.52);
-    p.drawRoundedRect(body, size * 0.08, size * 0.08);
-    p.drawRect(QRectF(size * 0.36, size * 0.2, size * 0.28, size * 0.1));
-    p.drawEllipse(body.center(), size * 0.15, size * 0.15);
     return QIcon(pixmap);
 }
 

@@ -26,6 +26,5 @@ inline constexpr QRgb kCaptionIIColour = 0xFFF5897D;
 QString matcherStyleSheet();
 
 QIcon closeIcon(QColor colour, int size);
-QIcon screenshotIcon(QColor colour, int size);
 
 }  // namespace irr::irtools

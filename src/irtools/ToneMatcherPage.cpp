@@ -1,5 +1,6 @@
 #include "irtools/ToneMatcherPage.h"
 
+#include "controls/PaintedIcons.h"
 #include "irtools/MatcherStyle.h"
 #include "irtools/SignalWorker.h"
 #include "irtools/TestSignalPage.h"
@@ -144,7 +145,7 @@ void ToneMatcherPage::buildHeader()
     screenshot_->setObjectName(QStringLiteral("Layout311"));
     screenshot_->setProperty("role", QStringLiteral("icon"));
     screenshot_->setGeometry(1280 - 8 - 38 - 4 - 38, 0, 38, 32);
-    screenshot_->setIcon(screenshotIcon(QColor::fromRgba(kMatcherText), 28));
+    screenshot_->setIcon(controls::cameraIcon(QColor::fromRgba(kMatcherText), 28));
     screenshot_->setIconSize(QSize(28, 28));
     screenshot_->setToolTip(QStringLiteral("Screenshot"));
     screenshot_->setCursor(Qt::PointingHandCursor);

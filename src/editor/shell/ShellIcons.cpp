@@ -1,5 +1,7 @@
 #include "editor/shell/ShellIcons.h"
 
+#include "controls/PaintedIcons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -8,22 +10,9 @@
 
 namespace irr::editor {
 
-namespace {
-
-QPixmap blank(int size)
-{
-    // Drawn at twice the size so the icon stays crisp when the window is scaled up.
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.fill(Qt::transparent);
-    pixmap.setDevicePixelRatio(2.0);
-    return pixmap;
-}
-
-}  // namespace
-
 QIcon menuIcon(QColor colour, int size)
 {
-    QPixmap pixmap = blank(size);
+    QPixmap pixmap = controls::iconCanvas(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QPen pen(colour, size / 10.0, Qt::SolidLine, Qt::RoundCap);
@@ -31,20 +20,6 @@ QIcon menuIcon(QColor colour, int size)
     const double left = size * 0.2, right = size * 0.8;
     for (double y : {0.3, 0.5, 0.7})
         p.drawLine(QPointF(left, size * y), QPointF(right, size * y));
-    return QIcon(pixmap);
-}
-
-QIcon cameraIcon(QColor colour, int size)
-{
-    QPixmap pixmap = blank(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, size / 14.0));
-    p.setBrush(Qt::NoBrush);
-    const QRectF body(size * 0.1, size * 0.3, size * 0.8, size * 0.55);
-    p.drawRoundedRect(body, size * 0.08, size * 0.08);
-    p.drawRect(QRectF(size * 0.35, size * 0.18, size * 0.3, size * 0.12));
-    p.drawEllipse(body.center(), size * 0.17, size * 0.17);
     return QIcon(pixmap);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The shell's few icons, drawn in code so they stay sharp at every scale:
-// the menu icon, the screenshot icon and the Bluetooth indicator.
+// the menu icon and the Bluetooth indicator.
 
 #include <QColor>
 #include <QIcon>
@@ -9,7 +9,6 @@
 namespace irr::editor {
 
 QIcon menuIcon(QColor colour, int size);
-QIcon cameraIcon(QColor colour, int size);
 
 // A path shape coloured by its fill, like the waiting screen's Bluetooth rune.
 class BluetoothGlyph : public QWidget {
