@@ -46,7 +46,8 @@ bool xGetSamplesFromWaveMono(const std::filesystem::path& file, std::span<double
                              int rate = kNormalizeRate);
 
 // In place: the minimum-phase IR of the same magnitude response (real cepstrum
-// on an 8x zero-padded FFT), polarity of the strongest sample kept.
+// in single precision on a 16x zero-padded FFT; accuracy in MinimumPhase.h),
+// polarity of the strongest sample kept.
 void xMPT(std::span<double> samples);
 
 // In place: scales the IR so that the reference noise (`NDataBuf`, its trailing
