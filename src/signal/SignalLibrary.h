@@ -74,10 +74,10 @@ bool xSaveWave32bit(const std::filesystem::path& file, std::span<const double> s
 void xInitMatcher();
 
 // Loads a WAV into spectrum 0 or 1. blockSizeItem: 0 "Auto", 1..12 = 1024 ..
-// 2097152. A file no longer than the block gives its exact transfer function, a
-// longer one a Welch average (Hann, 50% overlap; a full-scale sine on a bin
-// reads 0 dB). Returns the file's channel count; on failure the spectrum is
-// emptied and 0 is returned.
+// 2097152. Levels are one-sided power per Hz re full scale at every block size,
+// rate and length (see Spectrum.h): a file no longer than the block gives its
+// periodogram, a longer one a Welch average (Hann, 50% overlap). Returns the
+// file's channel count; on failure the spectrum is emptied and 0 is returned.
 int xLoadWave2Spectrum(const std::filesystem::path& file, int spectrum, int blockSizeItem);
 
 // Points of spectrum 0, 1 or 4 (0 = empty). Frequencies exclude 0 Hz.
