@@ -48,8 +48,13 @@ void minimumPhaseFromLogMagnitude(const BasicRealFft<Real>& fft, FftArray<std::c
     std::fill(cepstrum.data() + n / 2 + 1, cepstrum.data() + n, Real(0));
 
     fft.forward(cepstrum, spectrum);
-    for (std::size_t k = 0; k < bins; ++k)
-        spectrum[k] = std::exp(spectrum[k]);
+    // exp of each bin written out: std::exp of a complex goes through cexp,
+    // which checks for infinities and NaNs first and costs several times more.
+    for (std::size_t k = 0; k < bins; ++k) {
+        const Real magnitude = std::exp(spectrum[k].real());
+        const Real phase = spectrum[k].imag();
+        spectrum[k] = {magnitude * std::cos(phase), magnitude * std::sin(phase)};
+    }
     fft.inverse(spectrum, signal);
     for (std::size_t i = 0; i < n; ++i)
         signal[i] *= scale;
@@ -104,12 +109,13 @@ void makeMinimumPhase(std::span<double> samples)
     std::copy(samples.begin(), samples.end(), time.data());
     ComplexBufferF spectrum(fft.bins());
     fft.forward(time, spectrum);
-    float peak = 0.0F;
+    // Squared magnitudes throughout: log |X| = log(|X|^2) / 2, with no square root.
+    float peakPower = 0.0F;
     for (std::size_t k = 0; k < fft.bins(); ++k)
-        peak = std::max(peak, std::abs(spectrum[k]));
-    const float floor = peak * static_cast<float>(kFloorBelowPeak);
+        peakPower = std::max(peakPower, std::norm(spectrum[k]));
+    const float floorPower = peakPower * static_cast<float>(kFloorBelowPeak * kFloorBelowPeak);
     for (std::size_t k = 0; k < fft.bins(); ++k)
-        spectrum[k] = std::log(std::max(std::abs(spectrum[k]), floor));
+        spectrum[k] = 0.5F * std::log(std::max(std::norm(spectrum[k]), floorPower));
 
     RealBufferF cepstrum(n);
     minimumPhaseFromLogMagnitude(fft, spectrum, cepstrum, time);
