@@ -304,7 +304,9 @@ void ToneMatcherPage::reload(Row& row)
     const int blockSize = row.blockSize->currentIndex();
     Row* target = &row;
     worker_->post<int>(
-        [file, spectrum, blockSize] { return signal::xLoadWave2Spectrum(toLibraryPath(file), spectrum, blockSize); },
+        [file, spectrum, blockSize, stop = worker_->stopToken()] {
+            return signal::xLoadWave2Spectrum(toLibraryPath(file), spectrum, blockSize, stop);
+        },
         [this, target, file](int channels) { loaded(*target, file, channels); });
 }
 

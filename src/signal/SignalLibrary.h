@@ -78,7 +78,10 @@ void xInitMatcher();
 // rate and length (see Spectrum.h): a file no longer than the block gives its
 // periodogram, a longer one a Welch average (Hann, 50% overlap). Returns the
 // file's channel count; on failure the spectrum is emptied and 0 is returned.
-int xLoadWave2Spectrum(const std::filesystem::path& file, int spectrum, int blockSizeItem);
+// A load stopped through `stop` gives up between chunks of the file, returns 0
+// and leaves the spectrum as it was.
+int xLoadWave2Spectrum(const std::filesystem::path& file, int spectrum, int blockSizeItem,
+                       std::stop_token stop = {});
 
 // Points of spectrum 0, 1 or 4 (0 = empty). Frequencies exclude 0 Hz.
 int xGetSpectrumsLength(int spectrum);

@@ -308,7 +308,7 @@ std::size_t autoWelchBlock(double rate)
     return std::min(nextPowerOfTwo(wanted), kMaxAutoWelchBlock);
 }
 
-std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem)
+std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem, std::stop_token stop)
 {
     if (blockSizeItem < 0 || blockSizeItem >= kBlockSizeItems)
         return std::nullopt;
@@ -323,6 +323,8 @@ std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem)
     std::size_t headFrames = 0;
     bool ended = false;
     while (headFrames <= exactLimit) {
+        if (stop.stop_requested())
+            return std::nullopt;
         const std::size_t frames = reader.readFrames(interleaved);
         if (frames == 0) {
             ended = true;
@@ -353,6 +355,8 @@ std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem)
     {
         ReadAhead rest(reader, channels);
         for (;;) {
+            if (stop.stop_requested())
+                return std::nullopt;
             ReadAhead::Chunk chunk = rest.next();
             if (chunk.frames == 0)
                 break;

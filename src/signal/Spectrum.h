@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace irr::signal {
@@ -52,7 +53,9 @@ std::size_t blockSizeOfItem(int item);
 std::size_t autoWelchBlock(double rate);
 
 // Reads the whole file and makes its spectrum; nothing for an empty file, a
-// read that yields non-finite values or an item outside 0..12.
-std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem);
+// read that yields non-finite values, an item outside 0..12, or when `stop` is
+// asked to stop (checked between chunks of the file, so a long recording gives
+// up within milliseconds).
+std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem, std::stop_token stop = {});
 
 }  // namespace irr::signal

@@ -237,6 +237,19 @@ TEST_F(SpectrumTest, RangeArgumentFloorsLevelsBelowThePeak)
     EXPECT_EQ(floored.levels[0], raw.levels[0]);
 }
 
+// A load given up half-way (the window closing) keeps what the spectrum held.
+TEST_F(SpectrumTest, StoppedLoadLeavesTheSpectrumAsItWas)
+{
+    test::writeMono(dir / "short.wav", test::noise(3000, 3), 48000, "float");
+    test::writeMono(dir / "long.wav", test::noise(480000, 4), 48000, "float");
+    ASSERT_EQ(xLoadWave2Spectrum(dir / "short.wav", kSpectrumI, 0), 1);
+    const Points before = pointsOf(kSpectrumI);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(xLoadWave2Spectrum(dir / "long.wav", kSpectrumI, 0, stop.get_token()), 0);
+    EXPECT_EQ(pointsOf(kSpectrumI).levels, before.levels);
+}
+
 struct FailedLoadCase {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
