@@ -324,6 +324,8 @@ void ToneMatcherPage::loaded(Row& row, const QString& file, int channels)
     if (channels <= 0)
         services_.showMessage(this, QStringLiteral("%1 could not be read as a WAV file.")
                                         .arg(QDir::toNativeSeparators(file)));
+    // A new file may cover other frequencies: start from the whole axis.
+    chart_->resetFrequencyAxis();
     chart_->refresh();
 }
 
