@@ -22,10 +22,11 @@ std::vector<double> minimumPhaseFromMagnitude(std::span<const double> magnitude,
 // keeping the polarity of the strongest sample. The cepstrum is computed in
 // single precision on an FFT kMinimumPhasePadding times the signal's length
 // (at least 1,024 points). Its aliasing leaves the magnitude, smoothed over
-// 1/24 octave, within 0.05 dB of the input's (measured: about 0.01 dB on
-// cabinet-like, mixed-phase, long-tail and noise-like IRs of 8,192 taps);
-// single bins of a noise-like IR can stray further where the response is far
-// below its peak. Silence and non-finite values come back as zeros. A signal
+// 1/24 octave, within 0.05 dB of the input's on IRs of 8,192 taps that decay
+// (measured: under 0.002 dB on cabinet-like, mixed-phase and long-tail IRs,
+// 0.02 to 0.05 dB on noise that fades only by about 18 dB over the IR). Noise
+// that does not fade at all can stray to about 0.2 dB, and single bins further
+// where the response lies far below its peak. Silence and non-finite values come back as zeros. A signal
 // longer than 262,144 samples (32 times an IR) is left as it is.
 void makeMinimumPhase(std::span<double> samples);
 
