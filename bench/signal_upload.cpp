@@ -2,10 +2,9 @@
 // image out (read and resample to 48 kHz, minimum phase, normalise against the
 // reference noise, encode). Aim: under 5 ms. Each stage is timed alone too.
 // Argument 0: a cabinet-like IR (noise under a 5 ms decay behind a direct peak);
-// 1: a mixed-phase one (a reflection louder than the direct sound); both have
-// zeros close to the unit circle, so their minimum phase needs transforms 32 to
-// 64 times the IR's length. 2: a smooth one (a resonant low-pass after a
-// high-pass, as a speaker model gives), done on the first, 8 times longer try.
+// 1: a mixed-phase one (a reflection louder than the direct sound); 2: a smooth
+// one (a resonant low-pass after a high-pass, as a speaker model gives). The
+// minimum phase takes the same fixed-size transforms for all three.
 #include "signal/SignalLibrary.h"
 #include "signal_support.h"
 

@@ -8,9 +8,10 @@ SignalWorker::~SignalWorker()
 {
     {
         std::lock_guard lock(mutex_);
-        stop_ = true;
+        stopping_ = true;
         jobs_.clear();
     }
+    stop_.request_stop();
     wake_.notify_all();
     thread_.join();
 }
@@ -42,8 +43,8 @@ void SignalWorker::loop()
         std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-            if (stop_)
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_)
                 return;
             job = std::move(jobs_.front());
             jobs_.pop_front();

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <utility>
 
@@ -21,9 +22,13 @@ class SignalWorker : public QObject {
     Q_OBJECT
 public:
     explicit SignalWorker(QObject* parent = nullptr);
-    // Waits for the job that is running; jobs not yet started are dropped and
-    // completions not yet delivered never run.
+    // Asks the running job to stop (see stopToken()) and waits for it; jobs not
+    // yet started are dropped and completions not yet delivered never run.
     ~SignalWorker() override;
+
+    // Set when the worker goes away: long jobs (a recording's load) watch it
+    // and give up, so closing the window does not wait for them.
+    std::stop_token stopToken() const { return stop_.get_token(); }
 
     // `work` runs on the worker thread, `done` with its result on the thread
     // that owns this object. A `work` that throws delivers R{}.
@@ -65,7 +70,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
-    bool stop_ = false;
+    bool stopping_ = false;
+    std::stop_source stop_;
     std::thread thread_;
 };
 

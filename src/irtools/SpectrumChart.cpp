@@ -9,6 +9,7 @@
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QValueAxis>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -292,6 +293,63 @@ void SpectrumChart::resetAxes()
     setLevelRange(-90.0, 6.0);
 }
 
+void SpectrumChart::resetFrequencyAxis()
+{
+    zoomHistory_.clear();
+    bottom_->setRange(kFrequencyMin, kFrequencyMax);
+}
+
+SpectrumChart::AxisRanges SpectrumChart::ranges() const
+{
+    return {bottom_->min(), bottom_->max(), left_->min(), left_->max()};
+}
+
+void SpectrumChart::rememberZoom(const AxisRanges& before)
+{
+    constexpr std::size_t kMaxHistory = 64;
+    const AxisRanges now = ranges();
+    if (now.frequencyMin == before.frequencyMin && now.frequencyMax == before.frequencyMax &&
+        now.levelMin == before.levelMin && now.levelMax == before.levelMax)
+        return;
+    if (zoomHistory_.size() == kMaxHistory)
+        zoomHistory_.erase(zoomHistory_.begin());
+    zoomHistory_.push_back(before);
+}
+
+void SpectrumChart::zoomAround(QPointF scenePoint, double factor)
+{
+    if (!(factor > 0.0))
+        return;
+    const AxisRanges before = ranges();
+    const QRectF plot = chart()->plotArea();
+    // The point under the pointer stays where it is: the log axis zooms in
+    // octaves, the dB axis linearly.
+    const double x = plot.width() > 0.0 ? std::clamp((scenePoint.x() - plot.left()) / plot.width(), 0.0, 1.0) : 0.5;
+    const double y = plot.height() > 0.0 ? std::clamp((plot.bottom() - scenePoint.y()) / plot.height(), 0.0, 1.0)
+                                         : 0.5;
+    const double logMin = std::log10(before.frequencyMin);
+    const double logMax = std::log10(before.frequencyMax);
+    const double logAt = logMin + x * (logMax - logMin);
+    const double newLogMin = logAt - (logAt - logMin) / factor;
+    const double newLogMax = logAt + (logMax - logAt) / factor;
+    const double levelAt = before.levelMin + y * (before.levelMax - before.levelMin);
+    bottom_->setRange(std::max(std::pow(10.0, newLogMin), kFrequencyMin / 10.0),
+                      std::min(std::pow(10.0, newLogMax), kFrequencyMax * 10.0));
+    left_->setRange(levelAt - (levelAt - before.levelMin) / factor, levelAt + (before.levelMax - levelAt) / factor);
+    rememberZoom(before);
+}
+
+bool SpectrumChart::zoomBack()
+{
+    if (zoomHistory_.empty())
+        return false;
+    const AxisRanges previous = zoomHistory_.back();
+    zoomHistory_.pop_back();
+    bottom_->setRange(previous.frequencyMin, previous.frequencyMax);
+    left_->setRange(previous.levelMin, previous.levelMax);
+    return true;
+}
+
 void SpectrumChart::wheelEvent(QWheelEvent* event)
 {
     const int steps = event->angleDelta().y();
@@ -299,8 +357,31 @@ void SpectrumChart::wheelEvent(QWheelEvent* event)
         QChartView::wheelEvent(event);
         return;
     }
-    chart()->zoom(steps > 0 ? 1.25 : 0.8);
+    zoomAround(mapToScene(event->position().toPoint()), steps > 0 ? 1.25 : 0.8);
     event->accept();
+}
+
+void SpectrumChart::mousePressEvent(QMouseEvent* event)
+{
+    pressRanges_ = ranges();
+    if (event->button() == Qt::RightButton) {
+        event->accept();  // acted on at the release
+        return;
+    }
+    QChartView::mousePressEvent(event);
+}
+
+void SpectrumChart::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        // Back one zoom; the view's own right click would zoom out by half.
+        zoomBack();
+        event->accept();
+        return;
+    }
+    QChartView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        rememberZoom(pressRanges_);
 }
 
 }  // namespace irr::irtools

@@ -6,6 +6,7 @@
 // axis to the shown series, leaving out each series' last 100 points.
 
 #include <QChartView>
+#include <QPointF>
 
 #include <array>
 #include <functional>
@@ -67,6 +68,16 @@ public:
     void fitAxis();
     // The axes as the page opens: 1 Hz to 192 kHz, -90 to 6 dB.
     void resetAxes();
+    // The frequency axis back to 1 Hz .. 192 kHz with no zoom to go back to,
+    // as after a new file is loaded.
+    void resetFrequencyAxis();
+
+    // Zooming: the wheel zooms in (forward) or out around the pointer, a drag
+    // with the left button zooms to its rectangle; each zoom is remembered, and
+    // a right click goes back one zoom at a time.
+    void zoomAround(QPointF scenePoint, double factor);
+    bool zoomBack();
+    int zoomDepth() const { return static_cast<int>(zoomHistory_.size()); }
 
     bool isActive(int series) const;
     void setActive(int series, bool active);
@@ -81,8 +92,15 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct AxisRanges {
+        double frequencyMin, frequencyMax, levelMin, levelMax;
+    };
+    AxisRanges ranges() const;
+    void rememberZoom(const AxisRanges& before);
     void setLevelRange(double low, double high);
     void fill(int series, std::vector<double> levels, std::vector<double> frequencies);
     void draw(int series);
@@ -96,6 +114,8 @@ private:
     std::array<std::vector<double>, kSeriesCount> frequencies_;
     QValueAxis* left_ = nullptr;
     QLogValueAxis* bottom_ = nullptr;
+    std::vector<AxisRanges> zoomHistory_;
+    AxisRanges pressRanges_{};
 };
 
 }  // namespace irr::irtools

@@ -305,7 +305,9 @@ void ToneMatcherPage::reload(Row& row)
     const int blockSize = row.blockSize->currentIndex();
     Row* target = &row;
     worker_->post<int>(
-        [file, spectrum, blockSize] { return signal::xLoadWave2Spectrum(toLibraryPath(file), spectrum, blockSize); },
+        [file, spectrum, blockSize, stop = worker_->stopToken()] {
+            return signal::xLoadWave2Spectrum(toLibraryPath(file), spectrum, blockSize, stop);
+        },
         [this, target, file](int channels) { loaded(*target, file, channels); });
 }
 
@@ -323,6 +325,8 @@ void ToneMatcherPage::loaded(Row& row, const QString& file, int channels)
     if (channels <= 0)
         services_.showMessage(this, QStringLiteral("%1 could not be read as a WAV file.")
                                         .arg(QDir::toNativeSeparators(file)));
+    // A new file may cover other frequencies: start from the whole axis.
+    chart_->resetFrequencyAxis();
     chart_->refresh();
 }
 

@@ -57,71 +57,107 @@ void FftArray<T>::fillZero()
 
 template class FftArray<double>;
 template class FftArray<std::complex<double>>;
+template class FftArray<float>;
+template class FftArray<std::complex<float>>;
 
 namespace {
 
-// One lock for everything that touches FFTW's planner (planning and destroying).
+// One lock for everything that touches FFTW's planners (planning and destroying).
 std::mutex& plannerMutex()
 {
     static std::mutex m;
     return m;
 }
 
+// FFTW's double and float interfaces under one set of names.
+template <typename Real>
+struct Fftw;
+
+template <>
+struct Fftw<double> {
+    using Complex = fftw_complex;
+    using Plan = fftw_plan;
+    static Plan forward(int n, double* in, Complex* out, unsigned flags) { return fftw_plan_dft_r2c_1d(n, in, out, flags); }
+    static Plan inverse(int n, Complex* in, double* out, unsigned flags) { return fftw_plan_dft_c2r_1d(n, in, out, flags); }
+    static void destroy(void* plan) { fftw_destroy_plan(static_cast<Plan>(plan)); }
+    static void runForward(void* plan, double* in, Complex* out) { fftw_execute_dft_r2c(static_cast<Plan>(plan), in, out); }
+    static void runInverse(void* plan, Complex* in, double* out) { fftw_execute_dft_c2r(static_cast<Plan>(plan), in, out); }
+};
+
+template <>
+struct Fftw<float> {
+    using Complex = fftwf_complex;
+    using Plan = fftwf_plan;
+    static Plan forward(int n, float* in, Complex* out, unsigned flags) { return fftwf_plan_dft_r2c_1d(n, in, out, flags); }
+    static Plan inverse(int n, Complex* in, float* out, unsigned flags) { return fftwf_plan_dft_c2r_1d(n, in, out, flags); }
+    static void destroy(void* plan) { fftwf_destroy_plan(static_cast<Plan>(plan)); }
+    static void runForward(void* plan, float* in, Complex* out) { fftwf_execute_dft_r2c(static_cast<Plan>(plan), in, out); }
+    static void runInverse(void* plan, Complex* in, float* out) { fftwf_execute_dft_c2r(static_cast<Plan>(plan), in, out); }
+};
+
 }  // namespace
 
-RealFft::RealFft(std::size_t n) : n_(n)
+template <typename Real>
+BasicRealFft<Real>::BasicRealFft(std::size_t n) : n_(n)
 {
     // Planned on scratch arrays. Arrays from fftw_malloc all share the SIMD
     // alignment, so the plans fit any buffer that callers allocate the same way.
-    RealBuffer time(n);
-    ComplexBuffer spectrum(n / 2 + 1);
+    Time time(n);
+    Bins spectrum(n / 2 + 1);
     const int size = static_cast<int>(n);
     // Estimated plans: measuring would hold the planner lock (and so the other
     // thread's first transform of a new size) for a long time, and would make the
     // last bits of results depend on timing.
     const unsigned flags = FFTW_ESTIMATE;
     auto* in = time.data();
-    auto* out = reinterpret_cast<fftw_complex*>(spectrum.data());
-    forwardPlan_ = fftw_plan_dft_r2c_1d(size, in, out, flags);
-    inversePlan_ = fftw_plan_dft_c2r_1d(size, out, in, flags);
+    auto* out = reinterpret_cast<typename Fftw<Real>::Complex*>(spectrum.data());
+    forwardPlan_ = Fftw<Real>::forward(size, in, out, flags);
+    inversePlan_ = Fftw<Real>::inverse(size, out, in, flags);
     if (forwardPlan_ == nullptr || inversePlan_ == nullptr)
         throw std::runtime_error("FFTW could not plan a transform");
 }
 
-RealFft::~RealFft()
+template <typename Real>
+BasicRealFft<Real>::~BasicRealFft()
 {
-    fftw_destroy_plan(static_cast<fftw_plan>(forwardPlan_));
-    fftw_destroy_plan(static_cast<fftw_plan>(inversePlan_));
+    Fftw<Real>::destroy(forwardPlan_);
+    Fftw<Real>::destroy(inversePlan_);
 }
 
-const RealFft& RealFft::ofSize(std::size_t n)
+template <typename Real>
+const BasicRealFft<Real>& BasicRealFft<Real>::ofSize(std::size_t n)
 {
     if (n < 2 || n > (std::size_t{1} << 26))
         throw std::invalid_argument("FFT size out of range");
-    static std::map<std::size_t, std::unique_ptr<RealFft>> cache;
+    static std::map<std::size_t, std::unique_ptr<BasicRealFft>> cache;
     std::lock_guard lock(plannerMutex());
     auto& slot = cache[n];
     if (!slot)
-        slot.reset(new RealFft(n));
+        slot.reset(new BasicRealFft(n));
     return *slot;
 }
 
-void RealFft::forward(const RealBuffer& time, ComplexBuffer& spectrum) const
+template <typename Real>
+void BasicRealFft<Real>::forward(const Time& time, Bins& spectrum) const
 {
     if (time.size() < n_ || spectrum.size() < bins())
         throw std::invalid_argument("FFT buffer too small");
     // FFTW does not write to the input of an out-of-place r2c transform.
-    fftw_execute_dft_r2c(static_cast<fftw_plan>(forwardPlan_), const_cast<double*>(time.data()),
-                         reinterpret_cast<fftw_complex*>(spectrum.data()));
+    Fftw<Real>::runForward(forwardPlan_, const_cast<Real*>(time.data()),
+                           reinterpret_cast<typename Fftw<Real>::Complex*>(spectrum.data()));
 }
 
-void RealFft::inverse(ComplexBuffer& spectrum, RealBuffer& time) const
+template <typename Real>
+void BasicRealFft<Real>::inverse(Bins& spectrum, Time& time) const
 {
     if (time.size() < n_ || spectrum.size() < bins())
         throw std::invalid_argument("FFT buffer too small");
-    fftw_execute_dft_c2r(static_cast<fftw_plan>(inversePlan_),
-                         reinterpret_cast<fftw_complex*>(spectrum.data()), time.data());
+    Fftw<Real>::runInverse(inversePlan_, reinterpret_cast<typename Fftw<Real>::Complex*>(spectrum.data()),
+                           time.data());
 }
+
+template class BasicRealFft<double>;
+template class BasicRealFft<float>;
 
 std::size_t nextPowerOfTwo(std::size_t n)
 {

@@ -1,4 +1,5 @@
-// Real FFTs on FFTW3 with one plan pair per size, shared by every thread.
+// Real FFTs on FFTW3 (double, and float where its precision is enough) with one
+// plan pair per size and precision, shared by every thread.
 //
 // FFTW's planner is not thread-safe, but executing a finished plan on new arrays
 // is. Plans are therefore made once per size under a lock and kept for the
@@ -12,7 +13,7 @@
 
 namespace irr::signal {
 
-// An fftw_malloc'd array of T (double or std::complex<double>), zero-filled.
+// An fftw_malloc'd array of T (double, float or their complex), zero-filled.
 template <typename T>
 class FftArray {
 public:
@@ -40,32 +41,42 @@ private:
 
 using RealBuffer = FftArray<double>;
 using ComplexBuffer = FftArray<std::complex<double>>;
+using RealBufferF = FftArray<float>;
+using ComplexBufferF = FftArray<std::complex<float>>;
 
-// Forward and inverse real transforms of one size n (n >= 2). Unnormalised, as
-// FFTW computes them: inverse(forward(x)) == n * x.
-class RealFft {
+// Forward and inverse real transforms of one size n (n >= 2) in one precision
+// (double or float). Unnormalised, as FFTW computes them:
+// inverse(forward(x)) == n * x.
+template <typename Real>
+class BasicRealFft {
 public:
+    using Time = FftArray<Real>;
+    using Bins = FftArray<std::complex<Real>>;
+
     // The shared transform of size n; planned on first use. Thread-safe.
-    static const RealFft& ofSize(std::size_t n);
+    static const BasicRealFft& ofSize(std::size_t n);
 
     std::size_t size() const { return n_; }
     std::size_t bins() const { return n_ / 2 + 1; }
 
     // time (size n) -> spectrum (n/2 + 1 bins). `time` is left unchanged.
-    void forward(const RealBuffer& time, ComplexBuffer& spectrum) const;
+    void forward(const Time& time, Bins& spectrum) const;
     // spectrum (n/2 + 1 bins) -> time (size n). `spectrum` is overwritten.
-    void inverse(ComplexBuffer& spectrum, RealBuffer& time) const;
+    void inverse(Bins& spectrum, Time& time) const;
 
-    RealFft(const RealFft&) = delete;
-    RealFft& operator=(const RealFft&) = delete;
-    ~RealFft();
+    BasicRealFft(const BasicRealFft&) = delete;
+    BasicRealFft& operator=(const BasicRealFft&) = delete;
+    ~BasicRealFft();
 
 private:
-    explicit RealFft(std::size_t n);
+    explicit BasicRealFft(std::size_t n);
     std::size_t n_;
     void* forwardPlan_ = nullptr;
     void* inversePlan_ = nullptr;
 };
+
+using RealFft = BasicRealFft<double>;
+using RealFftF = BasicRealFft<float>;
 
 // Smallest power of two that is >= n (n >= 1).
 std::size_t nextPowerOfTwo(std::size_t n);

@@ -35,7 +35,8 @@ std::vector<double> smoothOnDesignGrid(std::span<const double> power, double ban
 std::vector<double> irFromDesignMagnitude(std::span<const double> magnitude);
 
 // What an IR at 48 kHz really does: the FFT of the IR, zero-padded to
-// kResultBlock, as a one-channel exact spectrum.
+// kResultBlock, as a one-channel exact spectrum whose levels are the IR's gain
+// in dB (0 dB = unity), not a density like the files' spectra.
 Spectrum spectrumOfIr(std::span<const double> ir);
 
 }  // namespace irr::signal

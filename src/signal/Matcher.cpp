@@ -71,13 +71,15 @@ int ToneMatcher::store(int index, std::optional<Spectrum> spectrum)
     return made ? made->channels() : 0;
 }
 
-int ToneMatcher::load(const std::filesystem::path& file, int index, int blockSizeItem)
+int ToneMatcher::load(const std::filesystem::path& file, int index, int blockSizeItem, std::stop_token stop)
 {
     if (index != kSpectrumI && index != kSpectrumII)
         return 0;
     std::optional<Spectrum> made;
     if (auto reader = WaveReader::open(file))
-        made = analyseWave(*reader, blockSizeItem);
+        made = analyseWave(*reader, blockSizeItem, stop);
+    if (stop.stop_requested())
+        return 0;
     return store(index, std::move(made));
 }
 

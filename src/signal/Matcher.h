@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 namespace irr::signal {
@@ -28,8 +29,9 @@ public:
 
     // Loads a WAV into spectrum 0 or 1 with a block-size item (0 "Auto",
     // 1..12 = 1024..2097152). Returns the file's channel count; on failure the
-    // spectrum is emptied and 0 returned.
-    int load(const std::filesystem::path& file, int index, int blockSizeItem);
+    // spectrum is emptied and 0 returned. A load stopped through `stop` returns
+    // 0 and leaves the spectrum as it was.
+    int load(const std::filesystem::path& file, int index, int blockSizeItem, std::stop_token stop = {});
     // The same from bytes in memory.
     int loadMemory(std::span<const std::uint8_t> bytes, int index, int blockSizeItem);
 

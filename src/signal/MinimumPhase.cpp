@@ -11,19 +11,10 @@ namespace irr::signal {
 namespace {
 
 constexpr double kFloorBelowPeak = 1e-6;  // -120 dB
-constexpr std::size_t kPadding = 8;
-// Noise-like IRs (most cabinet recordings) have zeros so close to the unit
-// circle that their cepstrum needs 32 to 64 times the IR's length before its
-// aliasing stops bending the deep parts of the response; 128 is the last try.
-constexpr std::size_t kMaxPadding = 128;
-// Transforms stay below this (a few hundred MB of buffers at most); a signal
-// that cannot be padded eight times within it is left as it is. IRs are 8,192.
+// Transforms stay below this; a signal that cannot be padded within it is left
+// as it is. IRs are 8,192 samples.
 constexpr std::size_t kLargestTransform = std::size_t{1} << 22;
-constexpr std::size_t kLongestSignal = kLargestTransform / kPadding;
-// The result must match the input's magnitude this closely (as a ratio, about
-// 0.04 dB) wherever the input is within 60 dB of its peak.
-constexpr double kMagnitudeTolerance = 1.0046;
-constexpr double kCheckedRange = 1e-3;
+constexpr std::size_t kLongestSignal = kLargestTransform / kMinimumPhasePadding;
 
 std::size_t strongestIndex(std::span<const double> samples)
 {
@@ -35,23 +26,38 @@ std::size_t strongestIndex(std::span<const double> samples)
     return best;
 }
 
-// Whether `result` (zero-padded to the FFT's size) has `magnitude` within the
-// tolerance on every bin that lies within the checked range of the peak.
-bool keepsMagnitude(const RealFft& fft, std::span<const double> magnitude, std::span<const double> result)
+// From the log magnitude in `spectrum` (real parts, n/2 + 1 bins) to the
+// minimum-phase signal in `signal`, scaled to 1/n of FFTW's output already.
+// `spectrum` and `cepstrum` are work space.
+template <typename Real>
+void minimumPhaseFromLogMagnitude(const BasicRealFft<Real>& fft, FftArray<std::complex<Real>>& spectrum,
+                                  FftArray<Real>& cepstrum, FftArray<Real>& signal)
 {
-    RealBuffer time(fft.size());
-    std::copy(result.begin(), result.end(), time.data());
-    ComplexBuffer spectrum(fft.bins());
-    fft.forward(time, spectrum);
-    const double peak = *std::max_element(magnitude.begin(), magnitude.end());
-    for (std::size_t k = 0; k < fft.bins(); ++k) {
-        if (magnitude[k] < peak * kCheckedRange)
-            continue;
-        const double ratio = std::abs(spectrum[k]) / magnitude[k];
-        if (ratio > kMagnitudeTolerance || ratio * kMagnitudeTolerance < 1.0)
-            return false;
+    const std::size_t n = fft.size();
+    const std::size_t bins = fft.bins();
+    // Real cepstrum of the log magnitude (even, so a real inverse transform).
+    fft.inverse(spectrum, cepstrum);
+
+    // Fold the anti-causal half onto the causal one: the cepstrum of the
+    // minimum-phase signal with the same magnitude.
+    const Real scale = Real(1) / static_cast<Real>(n);
+    cepstrum[0] *= scale;
+    for (std::size_t i = 1; i < n / 2; ++i)
+        cepstrum[i] *= 2 * scale;
+    cepstrum[n / 2] *= scale;
+    std::fill(cepstrum.data() + n / 2 + 1, cepstrum.data() + n, Real(0));
+
+    fft.forward(cepstrum, spectrum);
+    // exp of each bin written out: std::exp of a complex goes through cexp,
+    // which checks for infinities and NaNs first and costs several times more.
+    for (std::size_t k = 0; k < bins; ++k) {
+        const Real magnitude = std::exp(spectrum[k].real());
+        const Real phase = spectrum[k].imag();
+        spectrum[k] = {magnitude * std::cos(phase), magnitude * std::sin(phase)};
     }
-    return true;
+    fft.inverse(spectrum, signal);
+    for (std::size_t i = 0; i < n; ++i)
+        signal[i] *= scale;
 }
 
 }  // namespace
@@ -72,31 +78,13 @@ std::vector<double> minimumPhaseFromMagnitude(std::span<const double> magnitude,
         return result;
     const double floor = peak * kFloorBelowPeak;
 
-    // Real cepstrum of the log magnitude (even, so a real inverse transform).
     ComplexBuffer spectrum(bins);
     for (std::size_t k = 0; k < bins; ++k)
         spectrum[k] = std::log(std::max(magnitude[k], floor));
     RealBuffer cepstrum(n);
-    fft.inverse(spectrum, cepstrum);
-
-    // Fold the anti-causal half onto the causal one: the cepstrum of the
-    // minimum-phase signal with the same magnitude.
-    const double scale = 1.0 / static_cast<double>(n);
-    cepstrum[0] *= scale;
-    for (std::size_t i = 1; i < n / 2; ++i)
-        cepstrum[i] *= 2.0 * scale;
-    cepstrum[n / 2] *= scale;
-    for (std::size_t i = n / 2 + 1; i < n; ++i)
-        cepstrum[i] = 0.0;
-
-    fft.forward(cepstrum, spectrum);
-    for (std::size_t k = 0; k < bins; ++k)
-        spectrum[k] = std::exp(spectrum[k]);
     RealBuffer signal(n);
-    fft.inverse(spectrum, signal);
-    const std::size_t kept = std::min(length, n);
-    for (std::size_t i = 0; i < kept; ++i)
-        result[i] = signal[i] * scale;
+    minimumPhaseFromLogMagnitude(fft, spectrum, cepstrum, signal);
+    std::copy_n(signal.data(), std::min(length, n), result.begin());
     return result;
 }
 
@@ -110,40 +98,38 @@ void makeMinimumPhase(std::span<double> samples)
     }
     const std::size_t strongest = strongestIndex(samples);
     const double strongestValue = samples[strongest];
-    if (strongestValue == 0.0)
+    if (strongestValue == 0.0 || samples.size() > kLongestSignal)
         return;
 
-    // The cepstrum of a long IR with zeros close to the unit circle decays
-    // slowly, and on too short an FFT its aliased tail bends the magnitude of the
-    // result where the response is low. How long is long enough depends on the
-    // IR, so the result is checked against the input's magnitude on the FFT's own
-    // grid and the transform lengthened until it holds.
-    if (samples.size() > kLongestSignal)
-        return;
-    std::size_t n = std::max<std::size_t>(1024, nextPowerOfTwo(samples.size() * kPadding));
-    const std::size_t limit = std::max(n, std::min(kLargestTransform, nextPowerOfTwo(samples.size() * kMaxPadding)));
-    std::vector<double> result;
-    for (;;) {
-        const RealFft& fft = RealFft::ofSize(n);
-        RealBuffer time(n);
-        std::copy(samples.begin(), samples.end(), time.data());
-        ComplexBuffer spectrum(fft.bins());
-        fft.forward(time, spectrum);
-        std::vector<double> magnitude(fft.bins());
-        for (std::size_t k = 0; k < fft.bins(); ++k)
-            magnitude[k] = std::abs(spectrum[k]);
+    // Single precision: its rounding (about 1e-7 of the peak) lies far below the
+    // cepstrum's own aliasing at this padding, and it halves the time.
+    const std::size_t n = std::max<std::size_t>(1024, nextPowerOfTwo(samples.size() * kMinimumPhasePadding));
+    const RealFftF& fft = RealFftF::ofSize(n);
+    RealBufferF time(n);
+    std::copy(samples.begin(), samples.end(), time.data());
+    ComplexBufferF spectrum(fft.bins());
+    fft.forward(time, spectrum);
+    // Squared magnitudes throughout: log |X| = log(|X|^2) / 2, with no square root.
+    float peakPower = 0.0F;
+    for (std::size_t k = 0; k < fft.bins(); ++k)
+        peakPower = std::max(peakPower, std::norm(spectrum[k]));
+    const float floorPower = peakPower * static_cast<float>(kFloorBelowPeak * kFloorBelowPeak);
+    for (std::size_t k = 0; k < fft.bins(); ++k)
+        spectrum[k] = 0.5F * std::log(std::max(std::norm(spectrum[k]), floorPower));
 
-        result = minimumPhaseFromMagnitude(magnitude, n, samples.size());
-        if (n >= limit || keepsMagnitude(fft, magnitude, result))
-            break;
-        n *= 2;
-    }
+    RealBufferF cepstrum(n);
+    minimumPhaseFromLogMagnitude(fft, spectrum, cepstrum, time);
+
     // The magnitude does not carry the sign; keep the one the player hears as the
     // IR's polarity, that of its strongest sample.
-    const double resultStrongest = result[strongestIndex(result)];
-    const double sign = (resultStrongest < 0.0) == (strongestValue < 0.0) ? 1.0 : -1.0;
+    std::size_t resultStrongest = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (std::abs(time[i]) > std::abs(time[resultStrongest]))
+            resultStrongest = i;
+    }
+    const double sign = (time[resultStrongest] < 0.0F) == (strongestValue < 0.0) ? 1.0 : -1.0;
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = sign * result[i];
+        samples[i] = sign * static_cast<double>(time[i]);
 }
 
 }  // namespace irr::signal

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace irr::signal {
@@ -50,20 +51,35 @@ MagnitudeCurve magnitudeOf(std::span<const double> ir, double rate)
 // loudness through it), rebuilt as a minimum-phase IR of `length` samples.
 // A time-domain resampler would cut the pre-ringing of the IR's first samples
 // (they start at time 0) and so bend its response; the matched IR is minimum
-// phase anyway. Above the source's top frequency the response is held at its
-// top value, since a wall there would only make the IR ring.
+// phase anyway. Above the source's top frequency (its Nyquist) the source
+// says nothing, so the response rolls off there: held over the band, then a
+// raised-cosine fall over a third of an octave down to silence.
+constexpr double kRollOffOctaves = 1.0 / 3.0;
+
+double rollOff(double frequency, double top)
+{
+    if (frequency <= top)
+        return 1.0;
+    const double octaves = std::log2(frequency / top);
+    if (octaves >= kRollOffOctaves)
+        return 0.0;
+    return 0.5 + 0.5 * std::cos(std::numbers::pi * octaves / kRollOffOctaves);
+}
+
 std::vector<double> atRate(const MagnitudeCurve& source, double rate, std::size_t length)
 {
     const std::size_t n = std::max<std::size_t>(1024, nextPowerOfTwo(length * kPadding));
     const std::size_t bins = n / 2 + 1;
     std::vector<double> magnitude(bins);
     const double last = static_cast<double>(source.magnitude.size() - 1);
+    const double top = last * source.binHz;
     for (std::size_t k = 0; k < bins; ++k) {
-        const double position = std::min(static_cast<double>(k) * rate / static_cast<double>(n) / source.binHz, last);
+        const double frequency = static_cast<double>(k) * rate / static_cast<double>(n);
+        const double position = std::min(frequency / source.binHz, last);
         const auto below = static_cast<std::size_t>(position);
         const std::size_t above = std::min(below + 1, source.magnitude.size() - 1);
         const double t = position - static_cast<double>(below);
-        magnitude[k] = source.magnitude[below] * (1.0 - t) + source.magnitude[above] * t;
+        magnitude[k] = (source.magnitude[below] * (1.0 - t) + source.magnitude[above] * t) * rollOff(frequency, top);
     }
     return minimumPhaseFromMagnitude(magnitude, n, length);
 }
@@ -98,10 +114,20 @@ bool writeMultiratePack(const std::filesystem::path& file, std::span<const doubl
         } else {
             signal = atRate(curve, rate, length);
         }
-        for (double& v : signal)
-            v *= gain;
         signals.push_back(std::move(signal));
-        waves.push_back({packMemberPath(file, rate), signals.back(), rate, WaveEncoding::Float32});
+    }
+    // One gain for all, so they sound alike; lowered where a rebuilt member
+    // (its phase differs from the source's) would peak above full scale.
+    double loudest = 0.0;
+    for (const auto& signal : signals) {
+        for (double v : signal)
+            loudest = std::max(loudest, std::abs(v) * std::abs(gain));
+    }
+    const double scale = loudest > 1.0 ? gain / loudest : gain;
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+        for (double& v : signals[i])
+            v *= scale;
+        waves.push_back({packMemberPath(file, kPackRates[i]), signals[i], kPackRates[i], WaveEncoding::Float32});
     }
     return writeWaves(waves);
 }

@@ -15,9 +15,11 @@ inline constexpr std::array<int, 6> kPackRates = {44100, 48000, 88200, 96000, 17
 std::filesystem::path packMemberPath(const std::filesystem::path& file, int rate);
 
 // Writes the IR (at `irRate`, minimum phase) at every rate of kPackRates, each
-// with the same magnitude response (the IR's own samples at its own rate, a
-// minimum-phase IR rebuilt from that response at the others) and the same
-// length in time, as 32-bit float WAVs scaled by `gain`. All files or none.
+// with the same magnitude response within the IR's band (the IR's own samples
+// at its own rate, a minimum-phase IR rebuilt from that response at the others,
+// silent above the IR's Nyquist) and the same length in time, as 32-bit float
+// WAVs scaled by `gain`, all lowered together where one would peak above full
+// scale. All files or none.
 bool writeMultiratePack(const std::filesystem::path& file, std::span<const double> ir, double irRate,
                         double gain);
 

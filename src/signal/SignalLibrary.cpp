@@ -88,9 +88,9 @@ void xInitMatcher()
     sharedToneMatcher().reset();
 }
 
-int xLoadWave2Spectrum(const std::filesystem::path& file, int spectrum, int blockSizeItem)
+int xLoadWave2Spectrum(const std::filesystem::path& file, int spectrum, int blockSizeItem, std::stop_token stop)
 {
-    return sharedToneMatcher().load(file, spectrum, blockSizeItem);
+    return sharedToneMatcher().load(file, spectrum, blockSizeItem, stop);
 }
 
 int xGetSpectrumsLength(int spectrum)

@@ -46,7 +46,8 @@ bool xGetSamplesFromWaveMono(const std::filesystem::path& file, std::span<double
                              int rate = kNormalizeRate);
 
 // In place: the minimum-phase IR of the same magnitude response (real cepstrum
-// on an 8x zero-padded FFT), polarity of the strongest sample kept.
+// in single precision on a 16x zero-padded FFT; accuracy in MinimumPhase.h),
+// polarity of the strongest sample kept.
 void xMPT(std::span<double> samples);
 
 // In place: scales the IR so that the reference noise (`NDataBuf`, its trailing
@@ -73,11 +74,14 @@ bool xSaveWave32bit(const std::filesystem::path& file, std::span<const double> s
 void xInitMatcher();
 
 // Loads a WAV into spectrum 0 or 1. blockSizeItem: 0 "Auto", 1..12 = 1024 ..
-// 2097152. A file no longer than the block gives its exact transfer function, a
-// longer one a Welch average (Hann, 50% overlap; a full-scale sine on a bin
-// reads 0 dB). Returns the file's channel count; on failure the spectrum is
-// emptied and 0 is returned.
-int xLoadWave2Spectrum(const std::filesystem::path& file, int spectrum, int blockSizeItem);
+// 2097152. Levels are one-sided power per Hz re full scale at every block size,
+// rate and length (see Spectrum.h): a file no longer than the block gives its
+// periodogram, a longer one a Welch average (Hann, 50% overlap). Returns the
+// file's channel count; on failure the spectrum is emptied and 0 is returned.
+// A load stopped through `stop` gives up between chunks of the file, returns 0
+// and leaves the spectrum as it was.
+int xLoadWave2Spectrum(const std::filesystem::path& file, int spectrum, int blockSizeItem,
+                       std::stop_token stop = {});
 
 // Points of spectrum 0, 1 or 4 (0 = empty). Frequencies exclude 0 Hz.
 int xGetSpectrumsLength(int spectrum);

@@ -32,7 +32,17 @@ std::vector<double> binFrequencies(std::size_t block, double rate)
     return frequencies;
 }
 
-// The transfer function of each channel: the FFT of the whole (short) signal.
+// One-sided power per Hz of bin k of an FFT of size n whose squared magnitude
+// `binPower` comes from `weight` = the sum of the squared window values over
+// the frames analysed: every bin but 0 and n/2 stands for its mirror image too.
+double densityOfBin(double binPower, std::size_t k, std::size_t n, double rate, double weight)
+{
+    const double sides = (k == 0 || 2 * k == n) ? 1.0 : 2.0;
+    return sides * binPower / (rate * weight);
+}
+
+// The periodogram of each channel: the FFT of the whole (short) signal, zero-
+// padded to the block, as power per Hz over the frames the file holds.
 Spectrum exactSpectrum(const std::vector<std::vector<double>>& channels, std::size_t block, double rate)
 {
     const RealFft& fft = RealFft::ofSize(block);
@@ -43,13 +53,17 @@ Spectrum exactSpectrum(const std::vector<std::vector<double>>& channels, std::si
     spectrum.blockSize = block;
     spectrum.exact = true;
     spectrum.frequencies = binFrequencies(block, rate);
+    const std::size_t frames = channels.empty() ? 0 : std::min(channels.front().size(), block);
+    // A rectangular window over the frames: the sum of its squares is their count.
+    const auto weight = static_cast<double>(std::max<std::size_t>(frames, 1));
+    spectrum.transferScale = rate * weight / 2.0;
     for (const auto& samples : channels) {
         time.fillZero();
         std::copy_n(samples.begin(), std::min(samples.size(), block), time.data());
         fft.forward(time, bins);
         std::vector<double> levels(block / 2);
         for (std::size_t k = 1; k <= block / 2; ++k)
-            levels[k - 1] = levelDb(std::norm(bins[k]));
+            levels[k - 1] = levelDb(densityOfBin(std::norm(bins[k]), k, block, rate, weight));
         spectrum.levels.push_back(std::move(levels));
     }
     return spectrum;
@@ -69,9 +83,11 @@ public:
             window_[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
                                               static_cast<double>(block));
             sum += window_[i];
+            windowPower_ += window_[i] * window_[i];
         }
-        // A sine of amplitude 1 on a bin gives |X| = sum(w) / 2 there.
-        amplitudeScale_ = 2.0 / sum;
+        // A sine of amplitude 1 on a bin gives |X| = sum(w) / 2 there; the
+        // transfer scale turns a density back into that sine-calibrated level.
+        sineCalibration_ = 4.0 / (sum * sum);
         for (auto& p : pending_)
             p.reserve(block);
     }
@@ -122,12 +138,13 @@ public:
         spectrum.rate = rate;
         spectrum.blockSize = block_;
         spectrum.frequencies = binFrequencies(block_, rate);
-        const double scale =
-            amplitudeScale_ * amplitudeScale_ / static_cast<double>(std::max<std::size_t>(segments_, 1));
+        // The average over segments of each segment's density.
+        const double weight = windowPower_ * static_cast<double>(std::max<std::size_t>(segments_, 1));
+        spectrum.transferScale = rate * windowPower_ * sineCalibration_ / 2.0;
         for (const auto& p : power_) {
             std::vector<double> levels(block_ / 2);
             for (std::size_t k = 1; k <= block_ / 2; ++k)
-                levels[k - 1] = levelDb(p[k] * scale);
+                levels[k - 1] = levelDb(densityOfBin(p[k], k, block_, rate, weight));
             spectrum.levels.push_back(std::move(levels));
         }
         return spectrum;
@@ -151,7 +168,8 @@ private:
     std::vector<double> window_;
     RealBuffer segment_;
     ComplexBuffer bins_;
-    double amplitudeScale_ = 1.0;
+    double windowPower_ = 0.0;  // sum of the squared window values
+    double sineCalibration_ = 1.0;
     std::vector<std::vector<double>> pending_;
     std::vector<std::vector<double>> power_;
     std::size_t segments_ = 0;
@@ -290,7 +308,7 @@ std::size_t autoWelchBlock(double rate)
     return std::min(nextPowerOfTwo(wanted), kMaxAutoWelchBlock);
 }
 
-std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem)
+std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem, std::stop_token stop)
 {
     if (blockSizeItem < 0 || blockSizeItem >= kBlockSizeItems)
         return std::nullopt;
@@ -305,6 +323,8 @@ std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem)
     std::size_t headFrames = 0;
     bool ended = false;
     while (headFrames <= exactLimit) {
+        if (stop.stop_requested())
+            return std::nullopt;
         const std::size_t frames = reader.readFrames(interleaved);
         if (frames == 0) {
             ended = true;
@@ -335,6 +355,8 @@ std::optional<Spectrum> analyseWave(WaveReader& reader, int blockSizeItem)
     {
         ReadAhead rest(reader, channels);
         for (;;) {
+            if (stop.stop_requested())
+                return std::nullopt;
             ReadAhead::Chunk chunk = rest.next();
             if (chunk.frames == 0)
                 break;

@@ -113,6 +113,12 @@ bool writeWave(const WaveToWrite& wave)
 
 bool writeWaves(std::span<const WaveToWrite> waves)
 {
+    return writeWaves(waves, [](const std::filesystem::path& from, const std::filesystem::path& to,
+                                std::error_code& error) { std::filesystem::rename(from, to, error); });
+}
+
+bool writeWaves(std::span<const WaveToWrite> waves, RenameFile rename)
+{
     for (const auto& wave : waves) {
         if (!validRequest(wave))
             return false;
@@ -124,30 +130,72 @@ bool writeWaves(std::span<const WaveToWrite> waves)
             return false;  // every temporary so far is removed by its destructor
         temporaries.push_back(std::move(temporary));
     }
-    std::vector<std::filesystem::path> renamed;
+
+    // Each target that exists is moved aside to a name of our own, so that it
+    // can be put back if a later file fails.
+    struct Committed {
+        std::filesystem::path target;
+        std::filesystem::path setAside;  // empty: there was no file
+    };
+    std::vector<Committed> committed;
+    const auto undo = [&committed, rename] {
+        for (auto it = committed.rbegin(); it != committed.rend(); ++it) {
+            std::error_code ignored;
+            if (it->setAside.empty())
+                std::filesystem::remove(it->target, ignored);
+            else
+                rename(it->setAside, it->target, ignored);
+        }
+    };
     for (std::size_t i = 0; i < waves.size(); ++i) {
+        const auto& target = waves[i].file;
         std::error_code error;
         // mkstemp makes a file only its owner can read; give the result the
         // permissions of the file it replaces, or the usual rw-r--r--. (Reading
         // the umask would mean changing it, which races with other threads.)
         auto perms = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                      std::filesystem::perms::group_read | std::filesystem::perms::others_read;
-        const auto existing = std::filesystem::status(waves[i].file, error);
-        if (!error && std::filesystem::exists(existing))
-            perms = existing.permissions();
+        const auto existing = std::filesystem::symlink_status(target, error);
+        const bool replaces = !error && std::filesystem::exists(existing);
+        if (replaces)
+            perms = std::filesystem::status(target, error).permissions();
         std::filesystem::permissions(temporaries[i]->path(), perms, error);
-        error.clear();
-        std::filesystem::rename(temporaries[i]->path(), waves[i].file, error);
-        if (error) {
-            // Undo the renames already done, so a half set does not stay.
-            for (const auto& done : renamed) {
-                std::error_code ignored;
-                std::filesystem::remove(done, ignored);
+
+        Committed step{target, {}};
+        if (replaces) {
+            // A name of our own beside the target: made by mkstemp, then taken
+            // over by the old file.
+            TemporaryFile aside(target);
+            if (!aside.valid()) {
+                undo();
+                return false;
             }
+            error.clear();
+            rename(target, aside.path(), error);
+            if (error) {
+                undo();
+                return false;
+            }
+            aside.markCommitted();
+            step.setAside = aside.path();
+        }
+        error.clear();
+        rename(temporaries[i]->path(), target, error);
+        if (error) {
+            if (!step.setAside.empty()) {
+                std::error_code ignored;
+                rename(step.setAside, target, ignored);
+            }
+            undo();
             return false;
         }
         temporaries[i]->markCommitted();
-        renamed.push_back(waves[i].file);
+        committed.push_back(std::move(step));
+    }
+    for (const auto& step : committed) {
+        std::error_code ignored;
+        if (!step.setAside.empty())
+            std::filesystem::remove(step.setAside, ignored);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <span>
+#include <system_error>
 #include <vector>
 
 namespace irr::signal {
@@ -25,7 +26,15 @@ struct WaveToWrite {
 bool writeWave(const WaveToWrite& wave);
 
 // Writes several files as one: either all of them appear or none does (as far
-// as the file system lets a set of renames be undone).
+// as the file system lets a set of renames be undone). Files that stood at the
+// targets before are moved aside first and put back when a later file fails,
+// so a failure never costs the player a file.
 bool writeWaves(std::span<const WaveToWrite> waves);
+
+// The same with the final renames made by `rename` (std::filesystem::rename's
+// error-code form); lets a test fail one half-way.
+using RenameFile = void (*)(const std::filesystem::path& from, const std::filesystem::path& to,
+                            std::error_code& error);
+bool writeWaves(std::span<const WaveToWrite> waves, RenameFile rename);
 
 }  // namespace irr::signal

@@ -96,5 +96,27 @@ TEST(SignalWorker, GoingAwayWaitsForTheRunningJobAndDropsTheRest)
     EXPECT_EQ(completions, 0);  // the running job's completion went with the worker
 }
 
+// A long load watches the worker's stop token: the worker going away (the
+// window closing) ends it instead of waiting for it.
+TEST(SignalWorker, GoingAwayStopsAJobThatWatchesItsToken)
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> stopped{false};
+    {
+        SignalWorker worker;
+        worker.post<int>(
+            [&, stop = worker.stopToken()] {
+                started = true;
+                while (!stop.stop_requested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                stopped = true;
+                return 0;
+            },
+            [](int) {});
+        ASSERT_TRUE(pumpUntil([&] { return started.load(); }));
+    }  // would hang here if the token were never set
+    EXPECT_TRUE(stopped.load());
+}
+
 }  // namespace
 }  // namespace irr::irtools

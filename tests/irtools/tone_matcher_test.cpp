@@ -15,11 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QValueAxis>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +224,43 @@ TEST(ToneMatcherPage, AFileThatIsNoWavIsReportedAndLeavesAnEmptyCurve)
     EXPECT_EQ(rig.points(0), 0);
     EXPECT_EQ(signal::xGetSpectrumsLength(0), 0);
     EXPECT_EQ(rig.items("cmbSpec1Chn"), QStringList({"Auto"}));
+}
+
+void turnWheel(QWidget* viewport, QPoint at, int notches)
+{
+    QWheelEvent wheel(QPointF(at), QPointF(viewport->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+}
+
+TEST(ToneMatcherPage, TheWheelZoomsARightClickGoesBackAndANewLoadShowsTheWholeFrequencyAxis)
+{
+    PageRig rig;
+    rig.page->show();
+    rig.load("EditButton4", rig.files.stereo());
+    SpectrumChart* chart = rig.page->chart();
+    QLogValueAxis* frequency = chart->frequencyAxis();
+    QWidget* viewport = chart->viewport();
+    const QPoint middle = viewport->rect().center();
+
+    turnWheel(viewport, middle, 1);
+    const double afterOneMin = frequency->min();
+    const double afterOneMax = frequency->max();
+    EXPECT_GT(afterOneMin, SpectrumChart::kFrequencyMin);
+    EXPECT_LT(afterOneMax, SpectrumChart::kFrequencyMax);
+    turnWheel(viewport, middle, 1);
+    EXPECT_GT(frequency->min(), afterOneMin);
+    EXPECT_EQ(chart->zoomDepth(), 2);
+
+    QTest::mouseClick(viewport, Qt::RightButton, {}, middle);  // back one zoom
+    EXPECT_DOUBLE_EQ(frequency->min(), afterOneMin);
+    EXPECT_DOUBLE_EQ(frequency->max(), afterOneMax);
+    EXPECT_EQ(chart->zoomDepth(), 1);
+
+    rig.load("EditButton3", rig.files.mono());
+    EXPECT_DOUBLE_EQ(frequency->min(), SpectrumChart::kFrequencyMin);
+    EXPECT_DOUBLE_EQ(frequency->max(), SpectrumChart::kFrequencyMax);
+    EXPECT_EQ(chart->zoomDepth(), 0);
 }
 
 TEST(ToneMatcherPage, ClosingWhileARecordingIsReadEndsCleanly)

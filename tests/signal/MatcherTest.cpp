@@ -264,8 +264,14 @@ TEST_F(MatcherTest, PackHasOneFilePerRateOfTheSameDuration)
                                                      "Match_48k.wav", "Match_88k2.wav", "Match_96k.wav", "s0.wav",
                                                      "s1.wav"}));
     double levelAt1kAt48k = 0.0;
+    double loudestPeak = 0.0;
     for (int rate : {48000, 44100, 88200, 96000, 176400, 192000}) {
         const test::SoundData data = test::readSound(packMemberPath(dir / "Match.wav", rate));
+        double peak = 0.0;
+        for (double v : data.interleaved)
+            peak = std::max(peak, std::abs(v));
+        EXPECT_LE(peak, 1.0 + 1e-6) << rate;
+        loudestPeak = std::max(loudestPeak, peak);
         EXPECT_EQ(data.rate, rate);
         EXPECT_EQ(data.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
         EXPECT_EQ(data.interleaved.size(), static_cast<std::size_t>(std::llround(8192.0 * rate / 48000.0)));
@@ -280,7 +286,12 @@ TEST_F(MatcherTest, PackHasOneFilePerRateOfTheSameDuration)
         if (rate == 48000)
             levelAt1kAt48k = at(1000.0);
         EXPECT_NEAR(at(1000.0), levelAt1kAt48k, 0.1) << rate;
+        // Nothing above the 48 kHz source's band.
+        if (rate > 48000) {
+            EXPECT_LT(at(0.4 * rate), at(1000.0) - 60.0) << rate;
+        }
     }
+    EXPECT_NEAR(loudestPeak, 1.0, 1e-6);  // the pack peaks at 0 dBFS
 }
 
 TEST_F(MatcherTest, FailedPackLeavesNoFile)

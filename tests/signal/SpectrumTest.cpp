@@ -35,8 +35,17 @@ protected:
     TempDir dir;
 };
 
-// A file no longer than the block: its FFT, unwindowed. An impulse of height a
-// reads 20 log10(a) at every frequency; point i lies at (i + 1) x rate / block.
+// One-sided power per Hz of a flat spectrum whose bins hold `binPower`, from a
+// window whose squares sum to `weight`.
+double densityDb(double binPower, double rate, double weight)
+{
+    return 10.0 * std::log10(2.0 * binPower / (rate * weight));
+}
+
+// A file no longer than the block: its periodogram, unwindowed. An impulse of
+// height a in L frames reads 2 a^2 / (rate L) per Hz at every frequency (half
+// that at Nyquist, which has no mirror image); point i lies at
+// (i + 1) x rate / block.
 struct ExactCase {
     const char* name;
     std::size_t fileLength;
@@ -58,8 +67,10 @@ TEST_P(ExactTransferFunction, OfAnImpulse)
     ASSERT_EQ(xGetSpectrumsLength(kSpectrumI), static_cast<int>(c.expectedBlock / 2));
     const Points p = pointsOf(kSpectrumI);
     const double step = static_cast<double>(c.rate) / static_cast<double>(c.expectedBlock);
+    const double level = densityDb(c.height * c.height, c.rate, static_cast<double>(c.fileLength));
     for (std::size_t i = 0; i < p.levels.size(); ++i) {
-        ASSERT_NEAR(p.levels[i], 20.0 * std::log10(c.height), 1e-9) << c.name << " point " << i;
+        const double nyquist = i + 1 == p.levels.size() ? 10.0 * std::log10(0.5) : 0.0;
+        ASSERT_NEAR(p.levels[i], level + nyquist, 1e-9) << c.name << " point " << i;
         ASSERT_DOUBLE_EQ(p.frequencies[i], static_cast<double>(i + 1) * step);
     }
 }
@@ -72,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ExactTransferFunction,
                                            ExactCase{"auto_longest_ir", 131072, 48000, 0, 131072, 1.0}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// Longer than the block: a Welch average in which a full-scale sine on a bin
-// reads 0 dB (and a half-scale one -6 dB).
+// Longer than the block: a Welch average. A sine of amplitude A on bin k of a
+// periodic Hann window of N points gives |X_k| = A N / 4, and the window's
+// squares sum to 3N/8: A^2 N / (3 rate) per Hz.
 struct WelchCase {
     const char* name;
     int blockItem;
@@ -96,9 +108,11 @@ TEST_P(WelchCalibration, SineOnABinReadsItsLevel)
     ASSERT_EQ(xGetSpectrumsLength(kSpectrumII), static_cast<int>(c.block / 2));
     const Points p = pointsOf(kSpectrumII);
     EXPECT_DOUBLE_EQ(p.frequencies[c.bin - 1], frequency);
-    EXPECT_NEAR(p.levels[c.bin - 1], 20.0 * std::log10(c.amplitude), 0.01) << c.name;
+    const auto n = static_cast<double>(c.block);
+    EXPECT_NEAR(p.levels[c.bin - 1], densityDb(c.amplitude * c.amplitude * n * n / 16.0, c.rate, 3.0 * n / 8.0), 0.01)
+        << c.name;
     // Hann leaks into the neighbours only.
-    EXPECT_LT(p.levels[c.bin + 4], -100.0);
+    EXPECT_LT(p.levels[c.bin + 4], p.levels[c.bin - 1] - 100.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sines, WelchCalibration,
@@ -128,11 +142,11 @@ TEST_P(WelchStream, EqualsWelchOverTheWholeFile)
     ASSERT_EQ(xGetSpectrumsLength(kSpectrumI), static_cast<int>(c.block / 2));
 
     std::vector<double> window(c.block);
-    double windowSum = 0.0;
+    double windowPower = 0.0;
     for (std::size_t i = 0; i < c.block; ++i) {
         const double phase = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(c.block);
         window[i] = 0.5 - 0.5 * std::cos(phase);
-        windowSum += window[i];
+        windowPower += window[i] * window[i];
     }
     for (std::size_t ch = 0; ch < channels.size(); ++ch) {
         std::vector<double> power(c.block / 2 + 1, 0.0);
@@ -145,11 +159,13 @@ TEST_P(WelchStream, EqualsWelchOverTheWholeFile)
             for (std::size_t k = 0; k < power.size(); ++k)
                 power[k] += magnitude[k] * magnitude[k];
         }
-        const double scale = (2.0 / windowSum) * (2.0 / windowSum) / static_cast<double>(segments);
         const Points p = pointsOf(kSpectrumI, static_cast<int>(ch));
-        for (std::size_t k = 1; k <= c.block / 2; ++k)
-            ASSERT_NEAR(p.levels[k - 1], 10.0 * std::log10(power[k] * scale), 1e-6)
-                << c.name << " channel " << ch << " bin " << k;
+        for (std::size_t k = 1; k <= c.block / 2; ++k) {
+            const double nyquist = k == c.block / 2 ? 10.0 * std::log10(0.5) : 0.0;
+            const double expected =
+                densityDb(power[k] / static_cast<double>(segments), 48000.0, windowPower) + nyquist;
+            ASSERT_NEAR(p.levels[k - 1], expected, 1e-6) << c.name << " channel " << ch << " bin " << k;
+        }
     }
 }
 
@@ -160,8 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Files, WelchStream,
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Noise's average level follows its power: uniform noise in [-1, 1) has a mean
-// square of 1/3, spread over rate/2 Hz; per bin (Hann's noise bandwidth is 1.5
-// bins) that is a known level.
+// square of 1/3, spread over rate/2 Hz.
 TEST_F(SpectrumTest, WelchOfNoiseHasTheExpectedMeanPower)
 {
     test::writeMono(dir / "noise.wav", test::noise(96000, 12), 48000, "double");
@@ -171,8 +186,7 @@ TEST_F(SpectrumTest, WelchOfNoiseHasTheExpectedMeanPower)
     for (std::size_t i = 10; i < p.levels.size() - 10; ++i)
         meanPower += std::pow(10.0, p.levels[i] / 10.0);
     meanPower /= static_cast<double>(p.levels.size() - 20);
-    // Amplitude scale 2/sum(w) = 4/N; E|X|^2 = sigma^2 sum(w^2) = sigma^2 3N/8.
-    const double expected = (1.0 / 3.0) * (3.0 * 4096 / 8.0) * (16.0 / (4096.0 * 4096.0));
+    const double expected = (1.0 / 3.0) / (48000.0 / 2.0);
     EXPECT_NEAR(10.0 * std::log10(meanPower), 10.0 * std::log10(expected), 0.2);
 }
 
@@ -182,7 +196,7 @@ TEST_F(SpectrumTest, ChannelsAreKeptApart)
     const std::vector<double> right(48000, 0.0);
     test::writeSound(dir / "st.wav", {left, right}, 48000, test::wavLayout("24"));
     ASSERT_EQ(xLoadWave2Spectrum(dir / "st.wav", kSpectrumI, 1), 2);
-    EXPECT_NEAR(pointsOf(kSpectrumI, 0).levels[7], 0.0, 0.01);
+    EXPECT_NEAR(pointsOf(kSpectrumI, 0).levels[7], 10.0 * std::log10(1024.0 / (3.0 * 48000.0)), 0.01);
     EXPECT_EQ(pointsOf(kSpectrumI, 1).levels[7], kSpectrumFloorDb);
     std::vector<double> a(512), f(512);
     EXPECT_EQ(xGetSpectrumAmplFreq(kSpectrumI, a, f, 2, 100), 0);
@@ -215,12 +229,25 @@ TEST_F(SpectrumTest, RangeArgumentFloorsLevelsBelowThePeak)
     const Points raw = pointsOf(kSpectrumI, 0, 0.0);
     const Points floored = pointsOf(kSpectrumI, 0, 100.0);
     // The floor hangs from the highest point shown; that of 1 + z^-1 lies just
-    // above 0 Hz, a hair under its 6.02 dB at DC.
+    // above 0 Hz, a hair under its |H|^2 = 4 at DC.
     const double peak = *std::max_element(raw.levels.begin(), raw.levels.end());
-    EXPECT_NEAR(peak, 20.0 * std::log10(2.0), 1e-3);
+    EXPECT_NEAR(peak, densityDb(4.0, 48000.0, 1024.0), 1e-3);
     EXPECT_LT(raw.levels.back(), peak - 100.0);
     EXPECT_NEAR(floored.levels.back(), peak - 100.0, 1e-9);
     EXPECT_EQ(floored.levels[0], raw.levels[0]);
+}
+
+// A load given up half-way (the window closing) keeps what the spectrum held.
+TEST_F(SpectrumTest, StoppedLoadLeavesTheSpectrumAsItWas)
+{
+    test::writeMono(dir / "short.wav", test::noise(3000, 3), 48000, "float");
+    test::writeMono(dir / "long.wav", test::noise(480000, 4), 48000, "float");
+    ASSERT_EQ(xLoadWave2Spectrum(dir / "short.wav", kSpectrumI, 0), 1);
+    const Points before = pointsOf(kSpectrumI);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(xLoadWave2Spectrum(dir / "long.wav", kSpectrumI, 0, stop.get_token()), 0);
+    EXPECT_EQ(pointsOf(kSpectrumI).levels, before.levels);
 }
 
 struct FailedLoadCase {

@@ -1,6 +1,7 @@
 // Writing WAVs: exact content, atomic replacement, nothing left on failure.
 #include "SignalTestSupport.h"
 #include "signal/SignalLibrary.h"
+#include "signal/WaveOut.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,37 @@ TEST(WaveOut, ReadOnlyFolderFailsWithoutAFile)
     EXPECT_FALSE(xSaveWave32bit(dir / "ro" / "ir.wav", std::vector<double>(100, 0.1)));
     std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_all);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "ro"));
+}
+
+// A set of files whose third rename fails: the two files the player had are
+// back as they were, and nothing of ours is left.
+void renameFailingOnThird(const std::filesystem::path& from, const std::filesystem::path& to,
+                          std::error_code& error)
+{
+    if (to.filename() == "c.wav")
+        error = std::make_error_code(std::errc::io_error);
+    else
+        std::filesystem::rename(from, to, error);
+}
+
+TEST(WaveOut, SetFailingHalfWayPutsThePlayersFilesBack)
+{
+    TempDir dir;
+    ASSERT_TRUE(xSaveWave32bit(dir / "a.wav", std::vector<double>(10, 0.25), 48000));
+    ASSERT_TRUE(xSaveWave32bit(dir / "b.wav", std::vector<double>(20, -0.5), 48000));
+    const std::vector<double> fresh(30, 0.75);
+    const std::vector<WaveToWrite> waves = {{dir / "a.wav", fresh, 48000, WaveEncoding::Float32},
+                                            {dir / "b.wav", fresh, 48000, WaveEncoding::Float32},
+                                            {dir / "c.wav", fresh, 48000, WaveEncoding::Float32}};
+    EXPECT_FALSE(writeWaves(waves, renameFailingOnThird));
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"a.wav", "b.wav"}));
+    EXPECT_EQ(test::readSound(dir / "a.wav").interleaved, std::vector<double>(10, 0.25));
+    EXPECT_EQ(test::readSound(dir / "b.wav").interleaved, std::vector<double>(20, -0.5));
+
+    // The same set with working renames replaces both and adds the third.
+    EXPECT_TRUE(writeWaves(waves));
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"a.wav", "b.wav", "c.wav"}));
+    EXPECT_EQ(test::readSound(dir / "b.wav").interleaved, fresh);
 }
 
 }  // namespace

@@ -93,20 +93,27 @@ std::string IrLibraryJobs::slotNameOf(const std::string& path)
     return std::string(latin1.constData(), static_cast<std::size_t>(latin1.size()));
 }
 
-std::optional<std::vector<Byte>> IrLibraryJobs::imageFromWave(const std::string& path, std::span<const double> nData)
+std::optional<std::vector<Byte>> IrLibraryJobs::imageFromWave(const std::string& path, std::span<const double> nData,
+                                                              WaveRefusal* why)
 {
+    const auto refuse = [why](WaveRefusal reason) {
+        if (why != nullptr)
+            *why = reason;
+        return std::nullopt;
+    };
     const fs::path file = pathFromUtf8(path);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
-        return std::nullopt;
+        return refuse(WaveRefusal::Unreadable);
 
     std::vector<double> samples(signal::kRawBufferLength, 0.0);  // the IR, then 128 zeros
     const std::span<double> ir(samples.data(), signal::kIrSampleCount);
     if (!signal::xGetSamplesFromWaveMono(file, ir, signal::kNormalizeRate))
-        return std::nullopt;
+        return refuse(WaveRefusal::Unreadable);
     signal::xMPT(ir);
-    // A silent file stays silent: there is nothing to scale.
-    signal::xNormalize(ir, nData, signal::kUploadLevelDb);
+    // Nothing to scale means a silent IR: a slot that would mute the unit.
+    if (!signal::xNormalize(ir, nData, signal::kUploadLevelDb))
+        return refuse(WaveRefusal::Silent);
 
     std::vector<double> slotValues(signal::kSlotValueCapacity, 0.0);
     signal::xRawToSlotFloat(samples, slotValues);
@@ -123,10 +130,14 @@ std::optional<std::vector<Byte>> IrLibraryJobs::imageFromWave(const std::string&
 
 bool IrLibraryJobs::loadIRToBuffer(UsbJobContext& context, Byte buffer, const std::string& path)
 {
-    const std::optional<std::vector<Byte>> image = imageFromWave(path, nData_);
+    WaveRefusal refusal = WaveRefusal::Unreadable;
+    const std::optional<std::vector<Byte>> image = imageFromWave(path, nData_, &refusal);
     if (!image) {
         fail(context, "\"" + displayName(path)
-                          + "\" could not be read as a WAV file. Nothing was sent to the unit.");
+                          + (refusal == WaveRefusal::Silent
+                                 ? "\" is silent once its channels are mixed to one (channels in opposite "
+                                   "polarity cancel out). Nothing was sent to the unit."
+                                 : "\" could not be read as a WAV file. Nothing was sent to the unit."));
         return false;
     }
     const std::span<const Byte, kIRSlotImageSize> bytes(image->data(), kIRSlotImageSize);

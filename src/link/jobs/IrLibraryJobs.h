@@ -27,10 +27,13 @@ public:
     static bool isIrJob(std::uint32_t number);
     void runUsbJob(const Command& cmd, UsbJobContext& context) override;
 
+    enum class WaveRefusal { Unreadable, Silent };
     // The slot image of a WAV file (65,536 bytes): minimum phase, normalised to
     // the reference level, the marker and the file's name. Nothing when the
-    // file is missing or not a readable WAV.
-    static std::optional<std::vector<Byte>> imageFromWave(const std::string& path, std::span<const double> nData);
+    // file is missing or not a readable WAV, or when it is silent once its
+    // channels are mixed to one (`why` tells which, when given).
+    static std::optional<std::vector<Byte>> imageFromWave(const std::string& path, std::span<const double> nData,
+                                                          WaveRefusal* why = nullptr);
     // The name a slot image carries: the file name without folder and without
     // its extension (from the last "." on), as Latin-1 ("?" for other characters).
     static std::string slotNameOf(const std::string& path);

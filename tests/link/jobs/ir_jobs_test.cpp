@@ -386,6 +386,52 @@ TEST_F(IrJobsTest, AFileThatIsNotAReadableWaveSendsNothingAndStoresNothing)
     EXPECT_NE(texts[1].find("missing.wav"), std::string::npos);
 }
 
+// A 16-bit stereo WAV whose right channel is the left one inverted.
+void writeOppositePolarityWave(const fs::path& file)
+{
+    std::vector<std::int16_t> frames;
+    std::uint64_t seed = 5;
+    for (int i = 0; i < 2000; ++i) {
+        const auto v = static_cast<std::int16_t>(static_cast<std::int64_t>(splitmix64(seed) >> 50) - 8192);
+        frames.push_back(v);
+        frames.push_back(static_cast<std::int16_t>(-v));
+    }
+    const auto dataBytes = static_cast<std::uint32_t>(frames.size() * 2);
+    std::ofstream out(file, std::ios::binary);
+    const auto put32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto put16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out << "RIFF";
+    put32(36 + dataBytes);
+    out << "WAVEfmt ";
+    put32(16);
+    put16(1);  // PCM
+    put16(2);
+    put32(48000);
+    put32(48000 * 4);
+    put16(4);
+    put16(16);
+    out << "data";
+    put32(dataBytes);
+    out.write(reinterpret_cast<const char*>(frames.data()), dataBytes);
+}
+
+// An IR that mixes to silence would upload a slot that mutes the unit.
+TEST_F(IrJobsTest, AnIrSilentAfterTheMonoMixIsRefusedWithAMessage)
+{
+    writeOppositePolarityWave(dir.path() / "inverted.wav");
+    ASSERT_TRUE(signal::xSaveWave32bit(dir.path() / "zeros.wav", std::vector<double>(4000, 0.0), 48000));
+    const auto namesBefore = names();
+    const std::size_t before = unit.reportCount();
+    run(pcAddIR, 0, (dir.path() / "inverted.wav").string());
+    run(pcLoadIRPreview, 1, (dir.path() / "zeros.wav").string());
+    EXPECT_EQ(unit.reportCount(), before);
+    EXPECT_EQ(names(), namesBefore);
+    const auto texts = ui.texts(UiCall::IRJobFailed);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("inverted.wav\" is silent"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find("zeros.wav\" is silent"), std::string::npos) << texts[1];
+}
+
 // A fault in the middle of a job: which job, where the unit fails, and how.
 struct FaultCase {
     const char* what;
