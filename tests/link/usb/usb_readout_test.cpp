@@ -150,7 +150,7 @@ TEST_F(ReadoutTest, AShortReplyIsAFailedRead)
 {
     unit.setReplyFault(ReplyFault::Short, 63);
     EXPECT_EQ(runReadout(), ReadoutResult::Failed);
-    EXPECT_EQ(unit.reportCount(), 1u);
+    EXPECT_EQ(unit.reportCount(), 2u);  // the settings request and its one retry
     EXPECT_EQ(ui.calls(), (std::vector<UiCall>{UiCall::ReadoutFailed}));
     state.withImages([](const LinkImages& im) { EXPECT_EQ(im.Settings, TGlobalConfig{}); });
 }
