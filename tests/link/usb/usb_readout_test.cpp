@@ -36,6 +36,8 @@ TEST(FirmwareGateTest, AcceptsFromOneFiftyAndRefusesWithTheFixedText)
         {std::string(16, '\0'), false, ""},
         {"abcd", false, "abcd"},
         {"1.5x", false, "1.5x"},
+        {"\x1b[2J", false, "[2J"},          // control characters never reach the screen
+        {"\xff\x80" "ab", false, "ab"},     // nor 8-bit bytes
         {"-1.5", false, "-1.5"},
         {"inf", false, "inf"},
         {"nan", false, "nan"},
