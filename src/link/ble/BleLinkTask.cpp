@@ -398,6 +398,9 @@ void BleLinkTask::run()
             waitForEvent(std::max(wait, Millis{1}), true);
             continue;
         }
+        // A handler writes its block in several steps: let it finish first.
+        if (!state_.hasPendingCommands())
+            waitForEvent(timing_.editSettle);
         servePass();
     }
     if (linkUp())

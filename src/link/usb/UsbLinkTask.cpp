@@ -136,6 +136,10 @@ void UsbLinkTask::servePass()
         state_.waitForWork(std::max(left, Millis{0}), detecting);
         return;
     }
+    // A handler writes its block in several steps; the comparison waits for
+    // the last of them instead of sending a half-written block.
+    if (detecting && !state_.hasPendingCommands())
+        state_.pause(timing_.editSettle);
     std::optional<Command> taken = state_.beginPass();
     if (!taken)
         return;
