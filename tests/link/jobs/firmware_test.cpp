@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <filesystem>
 #include <numeric>
 #include <thread>
@@ -378,8 +380,8 @@ TEST_F(FirmwareJobTest, AfterTheUpdateTheDeviceIsClosedBeforeTheLinkIsDown)
 {
     start();
     const fs::path file = dir.write("fw.frm", patternImage(32 * 2, 7));
-    int openAtSplash = -1;
-    Byte connAtSplash = 0xFF;
+    std::atomic<int> openAtSplash{-1};
+    std::atomic<int> connAtSplash{-1};
     ui.setHook([&](const sim::UiEvent& e) {
         if (e.call == UiCall::Splash) {
             openAtSplash = unit.devicesOpen();
@@ -388,8 +390,8 @@ TEST_F(FirmwareJobTest, AfterTheUpdateTheDeviceIsClosedBeforeTheLinkIsDown)
     });
     run(file.string());
     ASSERT_TRUE(ui.waitFor(UiCall::Splash));
-    EXPECT_EQ(openAtSplash, 0);
-    EXPECT_EQ(connAtSplash, connNone);
+    EXPECT_EQ(openAtSplash.load(), 0);
+    EXPECT_EQ(connAtSplash.load(), int(connNone));
 }
 
 TEST_F(FirmwareJobTest, ClosingDuringTheUpdateEndsItQuietlyWithinASlice)
