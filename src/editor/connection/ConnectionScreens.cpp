@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kReadoutProgressMax = 130;
 const QString kWaitingForConnection = QStringLiteral("WAITING FOR CONNECTION");
+const QString kReadoutFailedText = QStringLiteral("UNIT CONNECTED, BUT IT COULD NOT BE READ");
 
 }  // namespace
 
@@ -66,7 +67,8 @@ void ConnectionScreens::showSplash()
     if (auto* l = control<QLabel>("Label228"))
         l->setText(version);
 
-    state_->setConnState(link::connNone);
+    // ConnState is the link tasks' to write: they end a link (and clear its
+    // queue) before they ask for this screen.
 
     if (hooks_.requestPermissions)
         hooks_.requestPermissions(bluetoothScanPermissions(),
@@ -160,7 +162,8 @@ void ConnectionScreens::showReadoutFailed(const std::string& text)
         bar->setValue(0);
         bar->hide();
     }
-    showWaitingText(kWaitingForConnection, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // The unit is plugged in: the screen must not say it is being waited for.
+    showWaitingText(kReadoutFailedText, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     showPage(control("tabMain"), QStringLiteral("tabSplash"));
 }
 
@@ -234,6 +237,33 @@ void ConnectionScreens::showConnected()
         if (auto* w = control(name))
             w->setVisible(true);
     showPage(control("TabControl1"), QStringLiteral("tabPreset"));
+}
+
+void ConnectionScreens::showRereadProgress(int value, int maximum)
+{
+    if (auto* bar = control<QProgressBar>("pbMain")) {
+        bar->setMaximum(maximum);
+        bar->setValue(value);
+    }
+}
+
+void ConnectionScreens::showUnitReread()
+{
+    const PresetSnapshot snap = presetSnapshot();
+    if (hooks_.refreshPage)
+        hooks_.refreshPage(0);
+    showPresetHeader(snap);
+    fillBankList(snap);
+    if (hooks_.refreshSettingsPage)
+        hooks_.refreshSettingsPage();
+    showRereadProgress(0, 1);
+}
+
+void ConnectionScreens::showRereadFailed(const std::string& text)
+{
+    showRereadProgress(0, 1);
+    if (hooks_.showMessage)
+        hooks_.showMessage(fromUnitText(text));
 }
 
 void ConnectionScreens::refreshIRLists()

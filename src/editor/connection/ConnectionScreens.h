@@ -30,6 +30,7 @@ struct ScreenHooks {
     std::function<void(const QString&)> showMessage; // a message box for the player
     std::function<void(int)> refreshPage;            // fills an editor page from the images
     std::function<void()> refreshIRLists;            // the IR slot lists after IRNames changed
+    std::function<void()> refreshSettingsPage;       // the settings page, when it is shown, from Settings
     // The overlay panel: shows the named page of tabsUP and slides in; slides out.
     std::function<void(const QString&)> showOverlay;
     std::function<void()> hideOverlay;
@@ -62,6 +63,9 @@ public:
     void showReadoutProgress(int value) override;
     void showReadoutFailed(const std::string& text) override;
     void showConnected() override;
+    void showRereadProgress(int value, int maximum) override;
+    void showUnitReread() override;
+    void showRereadFailed(const std::string& text) override;
     void refreshIRLists() override;
     // The unit is on the bus but its device node cannot be opened; `text`
     // says what to do about it.

@@ -74,6 +74,21 @@ std::optional<std::string> WindowLinkUi::chooseIRExportFile(const std::string& s
     return *answer;
 }
 
+void WindowLinkUi::showRereadProgress(int value, int maximum)
+{
+    onScreens([value, maximum](link::LinkUi& s) { s.showRereadProgress(value, maximum); });
+}
+
+void WindowLinkUi::showUnitReread()
+{
+    onScreens([](link::LinkUi& s) { s.showUnitReread(); });
+}
+
+void WindowLinkUi::showRereadFailed(const std::string& text)
+{
+    onScreens([text](link::LinkUi& s) { s.showRereadFailed(text); });
+}
+
 void WindowLinkUi::showIRJobFailed(const std::string& text)
 {
     onScreens([text](link::LinkUi& s) { s.showIRJobFailed(text); });

@@ -37,6 +37,9 @@ public:
     void showReadoutFailed(const std::string& text) override;
     void showConnected() override;
     void refreshIRLists() override;
+    void showRereadProgress(int value, int maximum) override;
+    void showUnitReread() override;
+    void showRereadFailed(const std::string& text) override;
     void showUsbAccessProblem(const std::string& text) override;
     std::optional<std::string> chooseIRExportFile(const std::string& suggestedName) override;
     void showIRJobFailed(const std::string& text) override;

@@ -270,6 +270,20 @@ void PresetOperations::showCurrentPreset()
         view_.tabControl1()->setCurrentWidget(preset);
 }
 
+void PresetOperations::showDownloadBusy(int n)
+{
+    setHeader(n, QStringLiteral("LOADING..."));
+}
+
+bool PresetOperations::refusedWhileDownloading()
+{
+    const int pending = state_.withImages([](const link::LinkImages& im) { return im.PresetDownload; });
+    if (pending < 0)
+        return false;
+    showDownloadBusy(pending);
+    return true;
+}
+
 bool PresetOperations::waitForQueuedStore()
 {
     if (!storeQueued_)
@@ -308,20 +322,13 @@ void PresetOperations::lbBankListDblClick()
         return;
     }
 
-    // Bluetooth LE: the current number goes first, the download's end makes that preset current.
+    // Bluetooth LE: a preset not fetched yet is downloaded first; its last
+    // chunk makes it current. Until then CurPresetNo stays where it is and the
+    // preset operations wait (the header says so).
     const bool fetched = state_.withImages([n](const link::LinkImages& im) { return presetFetched(im, n); });
     if (!fetched) {
-        if (!ble_.requestDownload)
-            return;
-        const link::Byte before = state_.withImages([n](link::LinkImages& im) {
-            const link::Byte was = im.CurPresetNo;
-            im.CurPresetNo = static_cast<link::Byte>(n);
-            return was;
-        });
-        // A download that never started must not leave the number of a preset
-        // that the images do not hold: a store would then write over it.
-        if (!ble_.requestDownload(static_cast<link::Byte>(n)))
-            state_.withImages([before](link::LinkImages& im) { im.CurPresetNo = before; });
+        if (ble_.requestDownload && ble_.requestDownload(static_cast<link::Byte>(n)))
+            showDownloadBusy(n);
         return;
     }
     if (!ble_.selectPreset || !ble_.selectPreset(static_cast<link::Byte>(n)))
@@ -353,7 +360,7 @@ void PresetOperations::Layout472Click()
 void PresetOperations::Layout477Click()
 {
     // Without a link the store would never reach the unit; the mark stays.
-    if (state_.connState() == link::connNone)
+    if (state_.connState() == link::connNone || refusedWhileDownloading())
         return;
     // Blocks edited just before the store go out first, so the unit stores
     // what the bank is about to hold. They are marked sent in the same step,
@@ -385,15 +392,20 @@ void PresetOperations::Layout477Click()
 
 void PresetOperations::Layout478Click()
 {
+    if (refusedWhileDownloading())
+        return;
     state_.withImages([](link::LinkImages& im) { copyPreset(im); });
 }
 
 void PresetOperations::Layout475Click()
 {
-    if (state_.connState() == link::connNone)
+    const link::Byte conn = state_.connState();
+    if (conn == link::connNone || refusedWhileDownloading())
         return;
-    const auto command = state_.withImages([](const link::LinkImages& im) -> std::optional<link::Command> {
-        if (!pasteAllowed(im))
+    const auto command = state_.withImages([conn](const link::LinkImages& im) -> std::optional<link::Command> {
+        // Over Bluetooth LE the source must be in the bank, or the edit buffer
+        // would take an empty image while the unit copies the real preset.
+        if (!pasteAllowed(im) || (conn == link::connBle && !presetFetched(im, im.PresetClipboard.source)))
             return std::nullopt;
         return link::Command::make(link::pcPastePreset, static_cast<link::Byte>(im.PresetClipboard.source),
                                    im.CurPresetNo);
@@ -409,14 +421,23 @@ void PresetOperations::Layout475Click()
 
 void PresetOperations::Layout474Click()
 {
+    if (refusedWhileDownloading())
+        return;
+    // The box starts with the name as it could be typed: a stored name with
+    // characters outside the set gets them dropped here, not sent back raw.
     const std::string name = state_.withImages([](const link::LinkImages& im) { return renameBoxText(im.Preset); });
-    edBankName_->setText(fromUnitText(name));
+    edBankName_->setText(QString::fromLatin1(filterBankName(name)));
     if (host_.showOverlay)
         host_.showOverlay(tabRename_);
 }
 
 void PresetOperations::Layout226Click()
 {
+    if (refusedWhileDownloading()) {
+        if (host_.hideOverlay)
+            host_.hideOverlay();
+        return;
+    }
     const QString text = edBankName_->text().left(kBankNameMax);
     // Latin-1 keeps the bytes of a name the unit sent that the box cannot type.
     const QByteArray bytes = text.toLatin1();

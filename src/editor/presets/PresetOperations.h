@@ -100,6 +100,10 @@ private:
     void selectListItem(int n);
     void setHeader(int n, const QString& name);
     bool waitForQueuedStore();
+    // Over Bluetooth LE while a selected preset is still downloading: the
+    // header shows the busy state and the operation is refused (true).
+    bool refusedWhileDownloading();
+    void showDownloadBusy(int n);
     QString listItemText(int n, const QString& name) const;
 
     link::LinkState& state_;

@@ -39,8 +39,7 @@ void MainForm::FormCreate()
     if (auto* notice = scaledLayout1_->findChild<QWidget*>(QStringLiteral("Layout281")))
         notice->hide();
     setWindowState(windowState() & ~Qt::WindowFullScreen);
-    // 6. The waiting screen (it also sets ConnState to 0).
-    state_->setConnState(link::connNone);
+    // 6. The waiting screen. ConnState starts at 0 and only the link tasks change it.
     screens_->showSplash();
     // 7.
     if (auto* toneMatcher = scaledLayout1_->findChild<QWidget*>(QStringLiteral("btnToneMatcher")))
@@ -59,6 +58,7 @@ void MainForm::FormCreate()
     state_->UIUpdating.store(false, std::memory_order_release);
     // 14. Last: until now neither link task sends a change or takes a command.
     state_->PoolReady.store(true, std::memory_order_release);
+    state_->wake();
 }
 
 void MainForm::startTask(const char* name, const TaskFactory& factory)

@@ -9,9 +9,12 @@
 #include "editor/presets/PresetOperations.h"
 #include "editor/settings/SettingsPage.h"
 
+#include <QStackedWidget>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStackedWidget>
 
 namespace irr::editor {
 
@@ -32,6 +35,11 @@ PresetOperations* installPresetPages(MainForm& window, EditorView* view)
                                  [ble](link::Byte p) { return ble->requestPresetDownload(p); }});
 
     auto* settings = new SettingsPage(*window.state(), view->tabControl1(), view->page(QStringLiteral("tabSettings")));
+    // Settings read again after a reset refill the page the player is looking at.
+    window.screens().hooks().refreshSettingsPage = [settings, view] {
+        if (view->tabControl1()->currentWidget() == view->page(QStringLiteral("tabSettings")))
+            settings->RefreshSettingsPage();
+    };
     QObject::connect(settings, &SettingsPage::resetRequested, operations, [operations](int tag) {
         if (tag == 0)
             operations->CornerButton1Click();

@@ -18,9 +18,21 @@ BleLinkTask::BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, cons
     : state_(state), central_(central), ui_(ui), timing_(timing), nameFilter_(std::move(nameFilter)),
       sender_(state, nullptr, this), readout_(state, *this, ui)
 {
+    // An edit, a queued command or the stop ends this task's wait at once.
+    wakeListener_ = state_.addWakeListener([this] {
+        {
+            std::lock_guard lock(inboxMutex_);
+            workSignalled_ = true;
+        }
+        inboxWake_.notify_all();
+    });
 }
 
-BleLinkTask::~BleLinkTask() { central_.setEvents(nullptr); }
+BleLinkTask::~BleLinkTask()
+{
+    state_.removeWakeListener(wakeListener_);
+    central_.setEvents(nullptr);
+}
 
 std::optional<BleCharacteristicRef> BleLinkTask::findCharacteristic(const std::vector<BleServiceInfo>& services)
 {
@@ -55,18 +67,18 @@ void BleLinkTask::onBleDisconnected()
     inboxWake_.notify_all();
 }
 
-void BleLinkTask::waitForEvent(Millis d)
+void BleLinkTask::waitForEvent(Millis d, bool orWork)
 {
-    // Slices so that a stop set without a wake is seen soon.
-    constexpr Millis slice{20};
+    // Slices so that a stop set without a wake is seen in time.
     const auto deadline = Clock::now() + d;
     std::unique_lock lock(inboxMutex_);
-    while (inbox_.empty() && !stopping()) {
+    while (inbox_.empty() && !stopping() && !(orWork && workSignalled_)) {
         const auto now = Clock::now();
         if (now >= deadline)
-            return;
-        inboxWake_.wait_until(lock, std::min<Clock::time_point>(deadline, now + slice));
+            break;
+        inboxWake_.wait_until(lock, std::min<Clock::time_point>(deadline, now + LinkState::kStopSlice));
     }
+    workSignalled_ = false;
 }
 
 // --- writes -------------------------------------------------------------------
@@ -105,15 +117,50 @@ bool BleLinkTask::requestPresetDownload(Byte preset)
 {
     if (preset >= kPresetCount)
         return false;
-    return writeMessage(blemsg::reqPresetDownload(preset, 0), true);
+    state_.withImages([preset](LinkImages& images) { images.PresetDownload = preset; });
+    if (writeMessage(blemsg::reqPresetDownload(preset, 0), true))
+        return true;
+    state_.withImages([preset](LinkImages& images) {
+        if (images.PresetDownload == preset)
+            images.PresetDownload = -1;
+    });
+    return false;
 }
 
 bool BleLinkTask::sendSelectPreset(Byte preset)
 {
     if (preset >= kPresetCount)
         return false;
+    // A download still on its way is no longer what the player wants.
+    state_.withImages([](LinkImages& images) { images.PresetDownload = -1; });
     return writeMessage(blemsg::selectPreset(preset), false);
 }
+
+void BleLinkTask::rereadAfterReset(const Command& cmd)
+{
+    // The unit has its defaults now. The reset presets count as not loaded
+    // (they are downloaded again when selected) and the current one, or the
+    // settings, are asked for at once, so no edit sends the old values back.
+    if (cmd.number == pcResetSettings) {
+        readout_.expectSettingsReread();
+        writeMessage(blemsg::reqSettings(), true);
+        return;
+    }
+    if (cmd.number != pcResetPreset && cmd.number != pcResetAllPresets)
+        return;
+    const Byte reset = cmd.CmdArg1();
+    const std::optional<Byte> current = state_.withImages([&](LinkImages& images) -> std::optional<Byte> {
+        for (int n = 0; n < kPresetCount; ++n)
+            if (cmd.number == pcResetAllPresets || n == reset)
+                images.PresetBank[static_cast<std::size_t>(n)].General.Version = 0;
+        if (cmd.number == pcResetPreset && reset != images.CurPresetNo)
+            return std::nullopt;
+        return images.CurPresetNo;
+    });
+    if (current)
+        requestPresetDownload(*current);
+}
+
 
 // --- the link -----------------------------------------------------------------
 
@@ -219,6 +266,7 @@ void BleLinkTask::handleValue(const InboxItem& item)
         break;
     case BleStep::Completed:
     case BleStep::Downloaded:
+    case BleStep::Reread:
     case BleStep::Refused:            // the link stays; nothing more is asked
     case BleStep::PasswordRequested:  // the player types; no time-out
     {
@@ -282,6 +330,7 @@ void BleLinkTask::servePass()
         const Byte flag = state_.BlockFrameFlag.load(std::memory_order_acquire);
         for (const Frame& frame : framesForCommand(serving, sources, flag))
             sender_.send(frame);
+        rereadAfterReset(serving);
     }
     state_.endPass();
     lastPass_ = Clock::now();
@@ -337,6 +386,21 @@ void BleLinkTask::run()
             waitForEvent(timing_.afterPass);
             continue;
         }
+        if (!state_.workWaiting(true)) {
+            // Idle: until an edit, a command, a value of the unit or the stop;
+            // an answer that is due bounds the wait.
+            Millis wait = timing_.bleSearch;
+            {
+                std::lock_guard lock(inboxMutex_);
+                if (answerDue_)
+                    wait = std::min(wait, std::chrono::ceil<Millis>(*answerDue_ - Clock::now()) + Millis{1});
+            }
+            waitForEvent(std::max(wait, Millis{1}), true);
+            continue;
+        }
+        // A handler writes its block in several steps: let it finish first.
+        if (!state_.hasPendingCommands())
+            waitForEvent(timing_.editSettle);
         servePass();
     }
     if (linkUp())

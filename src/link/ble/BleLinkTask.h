@@ -90,9 +90,11 @@ private:
     void dropLink(bool showSplash);
     void drainInbox();
     void handleValue(const InboxItem& item);
-    // Waits up to `d` for an event of the central (or the stop).
-    void waitForEvent(Millis d);
+    // Waits up to `d` for an event of the central (or the stop; with `orWork`
+    // also for an edit or a queued command).
+    void waitForEvent(Millis d, bool orWork = false);
     void servePass();
+    void rereadAfterReset(const Command& cmd);
 
     LinkState& state_;
     BleCentral& central_;
@@ -111,6 +113,8 @@ private:
     std::condition_variable inboxWake_;
     std::deque<InboxItem> inbox_;
     std::optional<Clock::time_point> answerDue_;  // under inboxMutex_
+    int wakeListener_ = 0;
+    bool workSignalled_ = false;                  // under inboxMutex_: LinkState woke us
 };
 
 }  // namespace irr::link

@@ -98,6 +98,7 @@ const char* BleReadout::gattErrorText() { return "never must see this -) "; }
 void BleReadout::reset()
 {
     gatePassed_ = false;
+    settingsReread_ = false;
     progress_ = 0;
 }
 
@@ -147,6 +148,7 @@ BleStep BleReadout::deviceInfo(const BleMessage& m)
     };
     const std::string version = text(0, kBleVersionLength);
     state_.withImages([&](LinkImages& images) {
+        images.forgetLinkWork();
         for (TPresetConfig& p : images.PresetBank)
             std::fill(p.bytes().begin(), p.bytes().end(), Byte{0});
         images.HWVersion = version;
@@ -169,6 +171,15 @@ BleStep BleReadout::deviceInfo(const BleMessage& m)
 
 BleStep BleReadout::settings(const BleMessage& m)
 {
+    if (settingsReread_) {
+        settingsReread_ = false;
+        state_.withImages([&](LinkImages& images) {
+            std::copy(m.data.begin(), m.data.end(), images.Settings.bytes().begin());
+            images.SettingsSent = images.Settings;
+        });
+        ui_.showUnitReread();
+        return BleStep::Reread;
+    }
     state_.withImages([&](LinkImages& images) {
         std::copy(m.data.begin(), m.data.end(), images.Settings.bytes().begin());
         // A start preset the bank does not have falls back to the first one.
@@ -216,6 +227,7 @@ void BleReadout::takeCurrentPreset()
     writer_.writeFrame(blemsg::selectPreset(cur));
     // Preset and PresetSent are equal before the task may look at them.
     state_.PoolReady.store(true, std::memory_order_release);
+    state_.wake();
 }
 
 BleStep BleReadout::presetName(const BleMessage& m)
@@ -244,6 +256,18 @@ BleStep BleReadout::downloadChunk(const BleMessage& m)
         writer_.writeFrame(blemsg::reqPresetDownload(m.index, static_cast<Byte>(m.chunk + 1)));
         return BleStep::Requested;
     }
+    // Only now, with the whole image in the bank, does the selection move to
+    // it; a download nobody waits for any more (the player went elsewhere)
+    // stays in the bank and changes nothing else.
+    const bool wanted = state_.withImages([&](LinkImages& images) {
+        if (images.PresetDownload != m.index)
+            return false;
+        images.PresetDownload = -1;
+        images.CurPresetNo = m.index;
+        return true;
+    });
+    if (!wanted)
+        return BleStep::Downloaded;
     takeCurrentPreset();
     ui_.showBlePresetDownloaded();
     return BleStep::Downloaded;

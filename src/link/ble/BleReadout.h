@@ -75,6 +75,7 @@ enum class BleStep {
     Refused,            // firmware too old; nothing more is asked
     Completed,          // read-out done: editor shown, PoolReady set
     Downloaded,         // a preset download done: it is current, PoolReady set
+    Reread,             // settings read again after a reset: taken, shown
     UsbBusy,            // the unit is linked over USB elsewhere
     PasswordRequested,  // the unit wants the password
     GattError,          // the central reported an error with the value
@@ -91,6 +92,9 @@ public:
     BleStep handle(std::span<const Byte> value, int gattStatus = 0);
 
     bool gatePassed() const { return gatePassed_; }
+    // The next settings message answers a re-read after a reset: it replaces
+    // Settings and SettingsSent and nothing more (no IR names, no presets).
+    void expectSettingsReread() { settingsReread_ = true; }
 
     static const char* usbBusyText();
     static const char* gattErrorText();
@@ -110,6 +114,7 @@ private:
     BleWriter& writer_;
     LinkUi& ui_;
     bool gatePassed_ = false;
+    bool settingsReread_ = false;
     int progress_ = 0;
 };
 

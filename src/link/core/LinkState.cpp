@@ -1,6 +1,7 @@
 #include "link/core/LinkState.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace irr::link {
 
@@ -17,6 +18,12 @@ void LinkImages::storeCurrentPreset()
     PresetSent = Preset;
 }
 
+void LinkImages::forgetLinkWork()
+{
+    PresetClipboard = TPresetClipboard{};
+    PresetDownload = -1;
+}
+
 std::string LinkImages::irNameText(int slot) const
 {
     if (slot < 0 || slot >= kIRSlotCount)
@@ -28,16 +35,21 @@ LinkState::LinkState() = default;
 
 void LinkState::setConnState(Byte state)
 {
+    if (state == connNone)
+        withImages([](LinkImages& images) { images.forgetLinkWork(); });
     // Under the queue lock so that a queue() racing with the end of a link
     // either lands before the clear or sees the link gone.
-    std::lock_guard lock(queueMutex_);
-    const Byte before = connState_.load(std::memory_order_acquire);
-    if (state == connNone) {
-        queue_.clear();
-        if (before != connNone && !passRunning_)
-            PoolReady.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(queueMutex_);
+        const Byte before = connState_.load(std::memory_order_acquire);
+        if (state == connNone) {
+            queue_.clear();
+            if (before != connNone && !passRunning_)
+                PoolReady.store(true, std::memory_order_release);
+        }
+        connState_.store(state, std::memory_order_release);
     }
-    connState_.store(state, std::memory_order_release);
+    wake();
 }
 
 bool LinkState::claimLink(Byte state)
@@ -53,30 +65,84 @@ void LinkState::requestStop()
         std::lock_guard lock(stopMutex_);
         StopThreads.store(true, std::memory_order_release);
     }
-    stopWake_.notify_all();
+    wake();
 }
 
 void LinkState::pause(Millis duration) const
 {
     // Slices bound the delay when StopThreads was set without requestStop().
-    constexpr Millis slice{20};
     const auto deadline = std::chrono::steady_clock::now() + duration;
     std::unique_lock lock(stopMutex_);
     while (!StopThreads.load(std::memory_order_acquire)) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return;
-        const auto next = std::min<std::chrono::steady_clock::time_point>(deadline, now + slice);
+        const auto next = std::min<std::chrono::steady_clock::time_point>(deadline, now + kStopSlice);
         stopWake_.wait_until(lock, next);
     }
 }
 
+bool LinkState::workWaiting(bool changes) const
+{
+    if (!PoolReady.load(std::memory_order_acquire))
+        return false;
+    if (hasPendingCommands())
+        return true;
+    if (!changes)
+        return false;
+    std::lock_guard lock(imagesMutex_);
+    return std::memcmp(images_.Preset.bytes().data(), images_.PresetSent.bytes().data(), kPresetSize) != 0
+        || std::memcmp(images_.Settings.bytes().data(), images_.SettingsSent.bytes().data(), kSettingsFrameBytes) != 0;
+}
+
+void LinkState::waitForWork(Millis timeout, bool changes) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(stopMutex_);
+    while (!StopThreads.load(std::memory_order_acquire)) {
+        // Looked at under stopMutex_: a wake() after this look waits for the
+        // wait below to begin, so none is lost.
+        if (workWaiting(changes))
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return;
+        stopWake_.wait_until(lock, std::min<std::chrono::steady_clock::time_point>(deadline, now + kStopSlice));
+    }
+}
+
+void LinkState::wake() const
+{
+    {
+        std::lock_guard lock(stopMutex_);
+    }
+    stopWake_.notify_all();
+    std::lock_guard lock(listenersMutex_);
+    for (const auto& [id, listener] : wakeListeners_)
+        listener();
+}
+
+int LinkState::addWakeListener(std::function<void()> listener)
+{
+    std::lock_guard lock(listenersMutex_);
+    wakeListeners_.emplace_back(++nextListenerId_, std::move(listener));
+    return nextListenerId_;
+}
+
+void LinkState::removeWakeListener(int id)
+{
+    std::lock_guard lock(listenersMutex_);
+    std::erase_if(wakeListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
 bool LinkState::queue(Command cmd)
 {
-    std::lock_guard lock(queueMutex_);
+    std::unique_lock lock(queueMutex_);
     if (connState_.load(std::memory_order_acquire) == connNone || cmd.number == pcNone)
         return false;
     queue_.push_back(std::move(cmd));
+    lock.unlock();
+    wake();
     return true;
 }
 
@@ -101,9 +167,12 @@ std::optional<Command> LinkState::beginPass()
 
 void LinkState::endPass()
 {
-    std::lock_guard lock(queueMutex_);
-    passRunning_ = false;
-    PoolReady.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(queueMutex_);
+        passRunning_ = false;
+        PoolReady.store(true, std::memory_order_release);
+    }
+    wake();
 }
 
 bool LinkState::commandsIdle() const

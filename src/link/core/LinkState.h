@@ -19,6 +19,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <vector>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,6 +43,10 @@ struct LinkImages {
     TPresetConfig PresetSent{};
     std::array<TPresetConfig, kPresetCount> PresetBank{};
     Byte CurPresetNo = 0;
+    // Over Bluetooth LE: the preset whose download was asked for, -1 for none.
+    // CurPresetNo moves to it only once it has arrived; until then the preset
+    // operations wait, so nothing acts on an image the bank does not hold.
+    int PresetDownload = -1;
     TPresetClipboard PresetClipboard;
     TGlobalConfig Settings{};
     TGlobalConfig SettingsSent{};
@@ -53,6 +59,9 @@ struct LinkImages {
     // PresetBank[CurPresetNo] := Preset; PresetSent := Preset.
     void storeCurrentPreset();
     std::string irNameText(int slot) const;
+    // What a link that ends or a read-out that starts leaves behind: no paste
+    // source (its preset may not be what the unit holds) and no download.
+    void forgetLinkWork();
 };
 
 class LinkState {
@@ -62,9 +71,14 @@ public:
     LinkState& operator=(const LinkState&) = delete;
 
     // Runs f(images) under the image lock. Keep f short: no I/O, no waiting.
+    // A writer may have changed an image, so the link tasks are woken after it.
     template <class F>
     decltype(auto) withImages(F&& f)
     {
+        struct WakeAfter {
+            LinkState& s;
+            ~WakeAfter() { s.wake(); }
+        } wakeAfter{*this};
         std::lock_guard lock(imagesMutex_);
         return std::forward<F>(f)(images_);
     }
@@ -89,8 +103,25 @@ public:
     // Sets StopThreads and wakes the link tasks' pauses at once.
     void requestStop();
     // Sleeps for `duration`, returning early once StopThreads is set (also when
-    // it was set directly, within a short slice).
+    // it was set directly, within kStopSlice).
     void pause(Millis duration) const;
+
+    // The link tasks sleep on one condition instead of polling: a queued
+    // command, a changed image, a link state change or the stop wake them.
+    // waitForWork returns at once when there is work for a pass (PoolReady set
+    // and a command queued or, with `changes`, the preset or the settings
+    // bytes of the settings frame differing from their sent copies), else
+    // after `timeout` or on the stop.
+    void waitForWork(Millis timeout, bool changes) const;
+    bool workWaiting(bool changes) const;
+    // Wakes every waiter; also calls the listeners (a task that waits on a
+    // condition of its own registers one).
+    void wake() const;
+    // Returns the listener's id for removeWakeListener (before its owner goes).
+    int addWakeListener(std::function<void()> listener);
+    void removeWakeListener(int id);
+    // Bounds how late a waiter sees a StopThreads stored without requestStop().
+    static constexpr Millis kStopSlice{250};
 
     std::atomic<bool> PoolReady{false};      // a link task may take the next pass
     std::atomic<bool> UIUpdating{true};      // fillers are writing controls; handlers ignore changes
@@ -131,6 +162,9 @@ private:
 
     mutable std::mutex stopMutex_;
     mutable std::condition_variable stopWake_;
+    mutable std::mutex listenersMutex_;
+    std::vector<std::pair<int, std::function<void()>>> wakeListeners_;
+    int nextListenerId_ = 0;
 };
 
 }  // namespace irr::link

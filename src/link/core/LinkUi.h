@@ -14,7 +14,7 @@ class LinkUi {
 public:
     virtual ~LinkUi() = default;
 
-    // The waiting screen (also sets ConnState to 0).
+    // The waiting screen. The task has ended its link (ConnState 0) before it calls this.
     virtual void showSplash() = 0;
     // The firmware page, for a unit in recovery mode.
     virtual void showRecoveryPage() = 0;
@@ -29,6 +29,18 @@ public:
 
     // The IR slot lists after IRNames changed.
     virtual void refreshIRLists() = 0;
+
+    // After a reset the unit's presets or settings were read again into the
+    // images: the preset list, the header, the pages and the settings page
+    // show them. The progress of a long re-read goes on the thin bar pbMain
+    // (0 when done); a re-read that failed says so in a message.
+    virtual void showRereadProgress(int value, int maximum)
+    {
+        (void)value;
+        (void)maximum;
+    }
+    virtual void showUnitReread() {}
+    virtual void showRereadFailed(const std::string& text) { (void)text; }
 
     // The unit is plugged in but this user may not open it (typically no udev
     // rule for its hidraw node yet); `text` says what to do. The waiting

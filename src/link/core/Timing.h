@@ -10,6 +10,7 @@ using Millis = std::chrono::milliseconds;
 
 struct Timing {
     Millis afterPass{100};        // USB/BLE task sleep after a served pass
+    Millis editSettle{5};         // an edit's handler writes several fields: let it finish before comparing
     Millis usbSearch{500};        // USB task sleep while no unit is on USB
     Millis usbWhileBle{1000};     // USB task sleep while the unit is on Bluetooth LE
     Millis replyShort{4000};      // settings, IR name, preset block

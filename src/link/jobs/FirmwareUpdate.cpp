@@ -61,6 +61,13 @@ Frame erase(Byte units)
     return f;
 }
 
+std::string eraseFailedText(int res, int data)
+{
+    const std::string why = res == kReportSize ? "refused to erase its flash" : "did not confirm the erase of its flash";
+    return "The unit " + why + " (res=" + std::to_string(res) + " data= " + std::to_string(data)
+        + "). No firmware was written: start the unit in recovery mode again and repeat the update.";
+}
+
 std::optional<Frame> chunk(std::span<const Byte> image, std::size_t i)
 {
     if (i >= kMaxChunks || i >= chunkCount(image.size()))
@@ -199,7 +206,8 @@ void FirmwareJobs::update(UsbJobContext& context, const std::string& path)
         return;
     }
     Reply reply{};
-    // The erase reply says nothing we act on; only a unit that is gone stops us.
+    // The chunks go only into an erased flash: without the unit's word that the
+    // erase was done, writing them would leave a half-old image behind.
     int n = readReply(context, reply, context.timing.replyFwErase);
     if (stopping(context))
         return;
@@ -207,7 +215,15 @@ void FirmwareJobs::update(UsbJobContext& context, const std::string& path)
         context.ui.showFirmwareFailed(goneText("during the erase"));
         return;
     }
-    bool late = n != kReportSize;
+    if (n != kReportSize) {
+        context.ui.showFirmwareFailed(firmware::eraseFailedText(n, 0));
+        return;
+    }
+    if (reply[2] != 0) {
+        context.ui.showFirmwareFailed(firmware::eraseFailedText(n, reply[2]));
+        return;
+    }
+    bool late = false;
     const double maximum = firmware::progressMaximum(image.size());
     int progress = 1;
     context.ui.showFirmwareProgress(progress, maximum);
@@ -246,9 +262,9 @@ void FirmwareJobs::update(UsbJobContext& context, const std::string& path)
         return;
     }
     // The unit reboots into its firmware; it is looked for anew after the waiting screen.
+    // The USB task closes the device, then ends the link and shows the waiting screen.
     context.state.pause(context.timing.fwRebootWait);
-    context.state.setConnState(connNone);
-    context.ui.showSplash();
+    context.linkEnded = true;
 }
 
 }  // namespace irr::link

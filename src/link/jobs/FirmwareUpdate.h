@@ -40,6 +40,10 @@ inline constexpr const char* kNoFileText = "Select correct firmware file!";
 inline constexpr const char* kFileWrongText = "Firmware file is wrong!";
 inline constexpr const char* kOpenFilter = "Firmwares (*.frm)|*.frm|All files (*.*)|*.*";
 
+// The update stopped at the erase: `res` is the byte count of the erase reply
+// (0 when none came), `data` its byte 2.
+std::string eraseFailedText(int res, int data);
+
 // A size the unit can take: not zero, a multiple of 16, at most 2 MiB.
 bool sizeIsValid(std::uint64_t size);
 // What the picker puts into the file label for a chosen file of `size` bytes:

@@ -228,9 +228,15 @@ void IrLibraryJobs::exportIR(UsbJobContext& context, Byte slot, const std::strin
 
 std::string IrLibraryJobs::exportFileName(const std::string& defaultName)
 {
-    std::string name = defaultName + ".wav";
-    std::replace(name.begin(), name.end(), ':', ' ');
-    return name;
+    // Characters no file name may hold (folder separators, ':' and control
+    // characters) become blanks; a name left empty gets one of its own.
+    std::string name = defaultName;
+    for (char& c : name)
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    if (name.find_first_not_of(' ') == std::string::npos)
+        name = "IR";
+    return name + ".wav";
 }
 
 std::string IrLibraryJobs::withWavExtension(const std::string& chosen)

@@ -66,6 +66,18 @@ std::variant<BackupFile, Error> parse(std::span<const Byte> bytes)
     return file;
 }
 
+std::optional<std::string> recordProblem(const TPresetConfig& record)
+{
+    const auto bytes = record.bytes();
+    const Byte mode = bytes[kIRModeByte];
+    if (mode < 1 || mode > 4)
+        return "its preset's IR mode is " + std::to_string(mode) + ", not 1 to 4";
+    for (const std::size_t at : kSlotBytes)
+        if (bytes[at] >= kIRSlotCount)
+            return "its preset names IR slot " + std::to_string(bytes[at]) + ", which does not exist";
+    return std::nullopt;
+}
+
 std::optional<std::vector<Byte>> serialize(const BackupFile& file)
 {
     if (file.layout.fileBlocks < 1 || file.layout.fileBlocks > kMaxBlocks
@@ -198,23 +210,16 @@ void PresetBackupJobs::runUsbJob(const Command& cmd, UsbJobContext& context)
 
 void PresetBackupJobs::exportPreset(UsbJobContext& context, const std::string& path)
 {
-    // The IRs are those the edit buffer plays; the record is the preset as stored.
-    const auto [editMode, storedMode, slotNos] = context.state.withImages([](const LinkImages& images) {
-        const auto edit = images.Preset.bytes();
-        std::array<Byte, backup::kMaxBlocks> s{};
-        for (int j = 0; j < backup::kMaxBlocks; ++j)
-            s[static_cast<std::size_t>(j)] = edit[backup::kSlotBytes[static_cast<std::size_t>(j)]];
-        return std::tuple{edit[backup::kIRModeByte], images.PresetBank[images.CurPresetNo].bytes()[backup::kIRModeByte], s};
-    });
-    const backup::Layout layout = backup::layoutFor(editMode);
-    if (layout.fileBlocks != backup::layoutFor(storedMode).fileBlocks
-        || layout.used != backup::layoutFor(storedMode).used) {
-        // The file would hold the IRs of one mode under a record of another,
-        // and could not be read back as it was meant.
-        fail(context, "The preset's IR mode was changed and not saved. Save the preset (or select it again) "
-                      "before exporting it. No file was written.");
-        return;
-    }
+    // One preset throughout: the record and the IRs its slot bytes name both
+    // come from the preset as stored on the unit, taken in one look, so a file
+    // never pairs one preset's record with another's IRs.
+    const TPresetConfig stored
+        = context.state.withImages([](const LinkImages& images) { return images.PresetBank[images.CurPresetNo]; });
+    const auto storedBytes = stored.bytes();
+    std::array<Byte, backup::kMaxBlocks> slotNos{};
+    for (int j = 0; j < backup::kMaxBlocks; ++j)
+        slotNos[static_cast<std::size_t>(j)] = storedBytes[backup::kSlotBytes[static_cast<std::size_t>(j)]];
+    const backup::Layout layout = backup::layoutFor(storedBytes[backup::kIRModeByte]);
     for (int j = 0; j < backup::kMaxBlocks; ++j) {
         if (layout.used[static_cast<std::size_t>(j)] && slotNos[static_cast<std::size_t>(j)] >= kIRSlotCount) {
             fail(context, std::string("The preset's ") + blockName(layout, j) + " names slot "
@@ -252,7 +257,7 @@ void PresetBackupJobs::exportPreset(UsbJobContext& context, const std::string& p
             return;
         }
     }
-    file.record = context.state.withImages([](const LinkImages& images) { return images.PresetBank[images.CurPresetNo]; });
+    file.record = stored;
     const std::optional<std::vector<Byte>> bytes = backup::serialize(file);
     if (!bytes) {
         fail(context, "The backup could not be put together. No file was written.");
@@ -274,6 +279,11 @@ void PresetBackupJobs::importPreset(UsbJobContext& context, const std::string& p
         return;
     }
     backup::BackupFile file = std::move(std::get<backup::BackupFile>(parsed));
+    if (const std::optional<std::string> problem = backup::recordProblem(file.record)) {
+        fail(context, "\"" + displayName(path) + "\" is not a preset backup that can be loaded: " + *problem
+                          + ". Nothing was sent to the unit.");
+        return;
+    }
     const backup::Layout& layout = file.layout;
     const int total = layout.usedCount();
 

@@ -66,6 +66,10 @@ std::variant<BackupFile, Error> parse(std::span<const Byte> bytes);
 // The file's bytes; nothing when the blocks do not fit the layout.
 std::optional<std::vector<Byte>> serialize(const BackupFile& file);
 
+// What makes a record unfit to load (an IR mode other than 1..4, a slot byte
+// above 199), or nothing when it can be loaded.
+std::optional<std::string> recordProblem(const TPresetConfig& record);
+
 // Reads at most one byte more than the largest backup, so a huge file costs nothing.
 std::variant<BackupFile, Error> readFile(const std::string& path);
 // Replaces `path` only once every byte is on disk; an old file stays whole

@@ -33,11 +33,13 @@ bool parseVersion(std::string text, float& value)
     return r.ec == std::errc() && r.ptr == last && std::isfinite(value);
 }
 
+// Only printable ASCII of a version that is not a number reaches the screen:
+// control characters and 8-bit bytes from the unit are dropped.
 std::string printable(const std::string& text)
 {
     std::string out;
     for (char c : text)
-        if (c != '\0')
+        if (c >= 0x20 && c < 0x7F)
             out += c;
     return out;
 }

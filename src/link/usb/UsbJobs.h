@@ -18,6 +18,9 @@ struct UsbJobContext {
     FrameSender& sender;
     LinkUi& ui;
     const Timing& timing;
+    // Set by a job after which the unit goes away on its own (the firmware
+    // update reboots it): the task closes the device and ends the link.
+    bool linkEnded = false;
 };
 
 // Commands 1, 2, 4..8, 10 and 11.

@@ -96,6 +96,8 @@ void UsbLinkTask::serve(const Command& cmd, const FrameSources* detected)
     if (isUsbJob(cmd.number)) {
         UsbJobContext context{state_, *hid_, sender_, ui_, timing_};
         jobs_.runUsbJob(cmd, context);
+        if (context.linkEnded)
+            linkEndedByJob_ = true;
         return;
     }
     if (!isFrameCommand(cmd.number))
@@ -106,17 +108,41 @@ void UsbLinkTask::serve(const Command& cmd, const FrameSources* detected)
     const Byte flag = state_.BlockFrameFlag.load(std::memory_order_acquire);
     for (const Frame& frame : framesForCommand(cmd, sources, flag))
         sender_.send(frame);
+    rereadAfterReset(cmd);
+}
+
+void UsbLinkTask::rereadAfterReset(const Command& cmd)
+{
+    // The unit has its defaults now; the editor's copies must follow, or the
+    // next edit would send the old values back.
+    if (mode_ != Mode::Editing)
+        return;
+    UsbReadout reader(state_, *hid_, sender_, ui_, timing_);
+    switch (cmd.number) {
+    case pcResetPreset: reader.rereadPreset(cmd.CmdArg1()); break;
+    case pcResetAllPresets: reader.rereadAllPresets(); break;
+    case pcResetSettings: reader.rereadSettings(); break;
+    default: break;
+    }
 }
 
 void UsbLinkTask::servePass()
 {
-    std::optional<Command> taken = state_.beginPass();
-    if (!taken) {
-        // PoolReady is clear (start-up not finished, or a job holds it): look
-        // again after a short pause instead of spinning on the bus.
-        state_.pause(timing_.afterPass);
+    const bool detecting = mode_ == Mode::Editing;
+    if (!state_.workWaiting(detecting)) {
+        // Nothing to send: sleep until an edit, a command or the stop, or
+        // until the bus is due for its unplug check.
+        const auto left = std::chrono::ceil<Millis>(nextBusCheck_ - Clock::now());
+        state_.waitForWork(std::max(left, Millis{0}), detecting);
         return;
     }
+    // A handler writes its block in several steps; the comparison waits for
+    // the last of them instead of sending a half-written block.
+    if (detecting && !state_.hasPendingCommands())
+        state_.pause(timing_.editSettle);
+    std::optional<Command> taken = state_.beginPass();
+    if (!taken)
+        return;
     Command cmd = std::move(*taken);
     if (mode_ == Mode::Held) {
         // A refused or half-read unit gets nothing but the goodbye.
@@ -132,6 +158,13 @@ void UsbLinkTask::servePass()
         serve(cmd, nullptr);
     }
     state_.endPass();
+    if (linkEndedByJob_) {
+        linkEndedByJob_ = false;
+        endLink();
+        return;
+    }
+    // One pass per 100 ms at most: a knob that keeps turning sends its block
+    // once per pass, and the pass after the last turn sends the last value.
     state_.pause(timing_.afterPass);
 }
 
@@ -148,6 +181,13 @@ void UsbLinkTask::run()
             continue;
         }
 
+        // With a unit open the bus is looked at for its unplug only every
+        // usbSearch; edits and commands in between go out without waiting for it.
+        if (device_ && Clock::now() < nextBusCheck_) {
+            servePass();
+            continue;
+        }
+        nextBusCheck_ = Clock::now() + timing_.usbSearch;
         const std::vector<HidDeviceInfo> found = bus_.enumerate(kUsbVendorId, kUsbProductId);
         if (std::none_of(found.begin(), found.end(), [&](const HidDeviceInfo& d) { return d.path == deniedPath_; }))
             deniedPath_.clear();  // the node went away: report again when it comes back

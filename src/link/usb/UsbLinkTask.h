@@ -15,6 +15,7 @@
 #include "link/usb/UsbJobs.h"
 #include "link/transport/HidTransport.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,7 @@ private:
     bool plugIn(const HidDeviceInfo& info);
     void servePass();
     void serve(const Command& cmd, const FrameSources* detected);
+    void rereadAfterReset(const Command& cmd);
 
     LinkState& state_;
     HidBus& bus_;
@@ -59,7 +61,10 @@ private:
     std::string devicePath_;
     std::string HidProduct;
     Mode mode_ = Mode::Held;
-    std::string deniedPath_;  // access problem already reported for this node
+    std::string deniedPath_;
+    bool linkEndedByJob_ = false;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextBusCheck_{};  // when the open unit's presence is looked at next  // the job that just ran left a unit that goes away  // access problem already reported for this node
 };
 
 }  // namespace irr::link

@@ -11,7 +11,17 @@ namespace irr::link {
 
 const char* UsbReadout::failureText()
 {
-    return "The unit stopped answering while it was being read. Unplug it and plug it in again.";
+    return "The unit is connected, but it could not be read: it stopped answering. "
+           "Unplug it, switch it off and on, and plug it in again.";
+}
+
+bool UsbReadout::exchange(const Frame& request, Reply& reply, Millis timeout)
+{
+    if (stopping())
+        return false;
+    if (hid_.exchange(request, reply, timeout))
+        return true;
+    return !stopping() && hid_.exchange(request, reply, timeout);
 }
 
 ReadoutResult UsbReadout::fail()
@@ -25,7 +35,7 @@ ReadoutResult UsbReadout::fail()
 bool UsbReadout::readSettings(LinkImages& staged)
 {
     Reply reply{};
-    if (!hid_.exchange(frames::getSettings(), reply, timing_.replyShort))
+    if (!exchange(frames::getSettings(), reply, timing_.replyShort))
         return false;
     auto settings = staged.Settings.bytes();
     std::copy_n(reply.begin() + layout::kSettingsReplyFirst, kSettingsFrameBytes, settings.begin());
@@ -41,7 +51,7 @@ bool UsbReadout::readIRNames(std::array<IRName, kIRSlotCount>& names)
 {
     Reply reply{};
     for (int slot = 0; slot < kIRSlotCount; ++slot) {
-        if (stopping() || !hid_.exchange(frames::getIRName(static_cast<Byte>(slot)), reply, timing_.replyShort))
+        if (!exchange(frames::getIRName(static_cast<Byte>(slot)), reply, timing_.replyShort))
             return false;
         std::copy_n(reply.begin(), kNameLength, names[static_cast<std::size_t>(slot)].begin());
     }
@@ -52,7 +62,7 @@ bool UsbReadout::readPreset(Byte preset, TPresetConfig& into)
 {
     Reply reply{};
     for (int block = 0; block < kPresetBlocks; ++block) {
-        if (stopping() || !hid_.exchange(frames::getPresetBlock(preset, static_cast<Byte>(block)), reply,
+        if (!exchange(frames::getPresetBlock(preset, static_cast<Byte>(block)), reply,
                                          timing_.replyShort))
             return false;
         std::copy(reply.begin(), reply.end(), into.block(block).begin());
@@ -64,10 +74,66 @@ bool UsbReadout::readPCMap(TGlobalConfig& settings)
 {
     Reply reply{};
     for (Byte half = 0; half < 2; ++half) {
-        if (stopping() || !hid_.exchange(frames::getPCMap(half), reply, timing_.replyPCMap))
+        if (!exchange(frames::getPCMap(half), reply, timing_.replyPCMap))
             return false;
         std::copy(reply.begin(), reply.end(), settings.MIDIRemapArray + half * kReportSize);
     }
+    return true;
+}
+
+bool UsbReadout::rereadFailed(const char* what)
+{
+    if (!stopping())
+        ui_.showRereadFailed(std::string("The unit reset ") + what
+                             + ", but did not answer when they were read back. The editor still shows the values from "
+                               "before the reset: unplug the unit and plug it in again to read it anew.");
+    return false;
+}
+
+bool UsbReadout::rereadPreset(Byte n)
+{
+    if (n >= kPresetCount)
+        return false;
+    TPresetConfig fresh{};
+    if (!readPreset(n, fresh))
+        return rereadFailed("the preset");
+    state_.withImages([&](LinkImages& images) {
+        images.PresetBank[n] = fresh;
+        if (images.CurPresetNo == n)
+            images.takePreset(n);
+    });
+    ui_.showUnitReread();
+    return true;
+}
+
+bool UsbReadout::rereadAllPresets()
+{
+    // ~128 KB: on the heap, not on the task's stack.
+    auto bank = std::make_unique<std::array<TPresetConfig, kPresetCount>>();
+    for (int p = 0; p < kPresetCount; ++p) {
+        if (!readPreset(static_cast<Byte>(p), (*bank)[static_cast<std::size_t>(p)]))
+            return rereadFailed("all presets");
+        ui_.showRereadProgress(p + 1, kPresetCount);
+    }
+    state_.withImages([&](LinkImages& images) {
+        images.PresetBank = *bank;
+        images.takePreset(images.CurPresetNo);
+    });
+    ui_.showUnitReread();
+    return true;
+}
+
+bool UsbReadout::rereadSettings()
+{
+    auto staged = std::make_unique<LinkImages>();
+    staged->Settings = state_.withImages([](const LinkImages& images) { return images.Settings; });
+    if (!readSettings(*staged) || !readPCMap(staged->Settings))
+        return rereadFailed("its settings");
+    state_.withImages([&](LinkImages& images) {
+        images.Settings = staged->Settings;
+        images.SettingsSent = staged->Settings;
+    });
+    ui_.showUnitReread();
     return true;
 }
 

@@ -42,10 +42,22 @@ public:
     // The 200 IR slot names into `names`; false at the first failed read.
     bool readIRNames(std::array<IRName, kIRSlotCount>& names);
 
+    // After the unit reset them: preset n, all 128 presets (progress on the
+    // thin bar) or the settings with the program-change map are read again
+    // and taken into the images, then the window shows them. Nothing is taken
+    // when a read fails; the window says so.
+    bool rereadPreset(Byte n);
+    bool rereadAllPresets();
+    bool rereadSettings();
+
     static const char* failureText();
 
 private:
     bool stopping() const { return state_.StopThreads.load(std::memory_order_acquire); }
+    // One exchange, tried a second time when the first gets no whole reply: a
+    // single lost report must not cost the whole read-out.
+    bool exchange(const Frame& request, Reply& reply, Millis timeout);
+    bool rereadFailed(const char* what);
     bool readSettings(LinkImages& staged);
     bool readPreset(Byte preset, TPresetConfig& into);
     bool readPCMap(TGlobalConfig& settings);

@@ -339,8 +339,11 @@ TEST(BleWindowLink, ThePresetListDownloadsAnUnfetchedPresetAndSelectsAFetchedOne
 
     rig.unit.clearWrites();
     doubleClick(other);
-    const QString header = QString::number(other) + " :";
-    ASSERT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label342")->text() == header; }, 10s));
+    // The header says the preset is on its way; it becomes current when it has arrived.
+    EXPECT_EQ(rig.get<QLabel>("Label343")->text(), "LOADING...");
+    ASSERT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label343")->text() != "LOADING..."; }, 10s));
+    EXPECT_EQ(rig.state->withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); }), other);
+    EXPECT_EQ(rig.get<QLabel>("Label342")->text(), QString::number(other) + " :");
     const auto writes = rig.unit.writes();
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes.front(), (sim::BleValue{6, static_cast<link::Byte>(other), 0}));

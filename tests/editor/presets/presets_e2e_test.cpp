@@ -179,6 +179,63 @@ TEST_F(PresetsToUnitTest, ASettingsChangeAndAMapEntryReachTheUnit)
     EXPECT_EQ(unit.data().settings, editor);
 }
 
+// After a confirmed reset the editor's copies are the unit's new ones: the
+// next edit must not send the old values back.
+TEST_F(PresetsToUnitTest, AResetIsReadBackSoTheNextEditSendsNoOldValues)
+{
+    struct Case {
+        const char* name;
+        int tag;
+    };
+    const Case cases[] = {{"current preset", 0}, {"all presets", 1}, {"settings", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.withImages([](link::LinkImages& im) {
+            im.Preset.setNameText("OLD NAME");
+            im.PresetBank[im.CurPresetNo].setNameText("OLD NAME");
+            im.PresetBank[7].setNameText("OLD SEVEN");
+            im.Settings.BTPassAct = 1;
+        });
+        ASSERT_TRUE(waitIdle());
+        if (c.tag == 0)
+            ops->CornerButton1Click();
+        else if (c.tag == 1)
+            ops->CornerButton2Click();
+        else
+            ops->CornerButton3Click();
+        ops->lyConfirmClick();
+        ASSERT_TRUE(waitIdle());
+        const sim::UnitData unitData = unit.data();
+        const auto im = state.withImages([](const link::LinkImages& i) { return i; });
+        if (c.tag == 2) {
+            EXPECT_EQ(im.Settings, unitData.settings);
+            EXPECT_EQ(im.SettingsSent, im.Settings);
+        } else {
+            EXPECT_EQ(im.PresetBank[im.CurPresetNo], unitData.bank[im.CurPresetNo]);
+            EXPECT_EQ(im.Preset, unitData.bank[im.CurPresetNo]);
+            EXPECT_EQ(im.PresetSent, im.Preset);
+            EXPECT_EQ(im.PresetBank[7].nameText(), c.tag == 1 ? unitData.bank[7].nameText() : "OLD SEVEN");
+        }
+        // One knob turn later the unit still has its defaults everywhere else.
+        state.withImages([](link::LinkImages& i) { i.Preset.Gate.MixR = 21; });
+        ASSERT_TRUE(waitIdle());
+        const sim::UnitData after = unit.data();
+        EXPECT_EQ(after.live.nameText(), unitData.live.nameText());
+        EXPECT_EQ(after.settings, unitData.settings);
+    }
+}
+
+// The copy source is forgotten when the link ends: a paste on the next link
+// would name a preset that link never read.
+TEST_F(PresetsToUnitTest, TheClipboardEndsWithTheLink)
+{
+    ops->Layout478Click();
+    EXPECT_TRUE(state.withImages([](const link::LinkImages& im) { return im.PresetClipboard.valid; }));
+    unit.unplug();
+    ASSERT_TRUE(ui.waitFor(sim::UiCall::Splash));
+    EXPECT_FALSE(state.withImages([](const link::LinkImages& im) { return im.PresetClipboard.valid; }));
+}
+
 }  // namespace
 }  // namespace irr::editor
 

@@ -234,8 +234,14 @@ TEST_F(PresetWindowTest, OverBluetoothAPresetNotFetchedIsDownloadedFirst)
 {
     std::vector<std::pair<char, int>> sent;
     bool downloadWorks = true;
+    // As the link task does: a download that starts is the one being waited for.
     ops->setBleCalls({[&](Byte p) { sent.emplace_back('S', p); return true; },
-                      [&](Byte p) { sent.emplace_back('D', p); return downloadWorks; }});
+                      [&](Byte p) {
+                          sent.emplace_back('D', p);
+                          if (downloadWorks)
+                              state->withImages([p](LinkImages& i) { i.PresetDownload = p; });
+                          return downloadWorks;
+                      }});
     state->setConnState(link::connNone);
     state->setConnState(link::connBle);
     state->withImages([](LinkImages& im) {
@@ -243,16 +249,32 @@ TEST_F(PresetWindowTest, OverBluetoothAPresetNotFetchedIsDownloadedFirst)
         im.PresetBank[6].General.Version = 0;
     });
 
+    state->withImages([](LinkImages& im) { im.PresetClipboard = {true, 4}; });
     doubleClickItem(5);
     EXPECT_EQ(sent, (std::vector<std::pair<char, int>>{{'D', 5}}));
     auto im = images();
-    EXPECT_EQ(im.CurPresetNo, 5) << "the download makes the preset current when it ends";
+    EXPECT_EQ(im.CurPresetNo, 3) << "the download makes the preset current when it ends, not before";
     EXPECT_EQ(im.Preset, patterned(3));
-    EXPECT_EQ(text("Label342"), "3 :");
+    EXPECT_EQ(text("Label342"), "5 :");
+    EXPECT_EQ(text("Label343"), "LOADING...");
+
+    // Meanwhile save, copy, paste and rename act on nothing: the bank holds no preset 5 yet.
+    state->withImages([](LinkImages& i) { i.Preset.Gate.MixR = 91; });
+    const auto pending = images();
+    for (const char* tile : {"Layout477", "Layout478", "Layout475", "Layout474"})
+        click(tile);
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(images().PresetBank, pending.PresetBank);
+    EXPECT_EQ(images().PresetClipboard.source, 4);
+    EXPECT_EQ(text("Label343"), "LOADING...");
+    state->withImages([](LinkImages& i) {
+        i.Preset = i.PresetBank[3];
+        i.PresetSent = i.Preset;
+        i.PresetDownload = -1;
+    });
 
     // A download that could not start leaves the current number as it was.
     downloadWorks = false;
-    state->withImages([](LinkImages& i) { i.CurPresetNo = 3; });
     doubleClickItem(6);
     EXPECT_EQ(images().CurPresetNo, 3);
 
@@ -413,7 +435,7 @@ TEST_F(PresetWindowTest, StoreAfterRenameKeepsNameAndEdits)
     expectBankUntouched(3);
 }
 
-TEST_F(PresetWindowTest, ConfirmingAnUnchangedEightBitNameKeepsItsBytes)
+TEST_F(PresetWindowTest, AStoredNameOutsideTheBoxSetIsFilteredWhenTheBoxOpens)
 {
     state->withImages([](LinkImages& im) {
         im.PresetBank[3].setNameText("CR\xC8ME");
@@ -421,8 +443,10 @@ TEST_F(PresetWindowTest, ConfirmingAnUnchangedEightBitNameKeepsItsBytes)
         im.PresetSent = im.Preset;
     });
     click("Layout474");
+    EXPECT_EQ(find<QLineEdit>("edBankName")->text(), "CRME");
     click("Layout226");
-    EXPECT_EQ(images().Preset.nameText(), "CR\xC8ME");
+    // The box never lets a character outside its set through, not even one the unit sent.
+    EXPECT_EQ(images().Preset.nameText(), "CRME");
 }
 
 // --- resets -----------------------------------------------------------------------

@@ -59,7 +59,6 @@ void expectWaitingScreen(const ScreensRig& rig)
     EXPECT_TRUE(rig.get("pbConnection")->isHidden());
     EXPECT_TRUE(rig.get("Layout452")->isHidden());
     EXPECT_TRUE(rig.get("lbConnHint")->isHidden());
-    EXPECT_EQ(rig.state->connState(), 0);
 }
 
 TEST(ShellScreens, StartShowsTheWaitingScreenWithVersions)
@@ -198,7 +197,7 @@ TEST(ShellScreens, AFailedReadoutGoesBackToWaitingWithItsReason)
     rig.screens().showReadoutProgress(40);
     rig.screens().showReadoutFailed("The unit stopped answering. Unplug it and plug it in again.");
     EXPECT_EQ(rig.mainPage(), "tabSplash");
-    EXPECT_EQ(rig.text("lbWaitConn"), "WAITING FOR CONNECTION");
+    EXPECT_EQ(rig.text("lbWaitConn"), "UNIT CONNECTED, BUT IT COULD NOT BE READ");
     EXPECT_FALSE(rig.get("lbConnHint")->isHidden());
     EXPECT_EQ(rig.text("lbConnHint"), "The unit stopped answering. Unplug it and plug it in again.");
     EXPECT_TRUE(rig.get("pbConnection")->isHidden());
@@ -206,6 +205,8 @@ TEST(ShellScreens, AFailedReadoutGoesBackToWaitingWithItsReason)
 
     rig.screens().showSplash();  // the reason goes with the next waiting screen
     expectWaitingScreen(rig);
+    // The link tasks end a link; the waiting screen leaves ConnState to them.
+    EXPECT_EQ(rig.state->connState(), link::connUsb);
 }
 
 TEST(ShellScreens, AUnitThatCannotBeOpenedSaysHowToFixIt)

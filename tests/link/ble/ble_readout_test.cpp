@@ -160,6 +160,17 @@ TEST_F(ReadoutStepsTest, ChunksGoToTheCurrentPresetAndDownloadsToTheirOwn)
     passGate();
     state.withImages([](LinkImages& i) { i.CurPresetNo = 4; });
     readout.handle(filled({3, 99, 2}, 131, 0x11));
+    // A download nobody waits for (the player went elsewhere) lands in the bank only.
+    readout.handle(filled({6, 8, 7}, 131, 0x33));
+    state.withImages([](const LinkImages& i) {
+        EXPECT_EQ(i.CurPresetNo, 4);
+        EXPECT_EQ(i.PresetBank[8].bytes()[1023], 0x33);
+        EXPECT_FALSE(i.Preset == i.PresetBank[8]);
+    });
+    // The selected preset's download: CurPresetNo moves to it only with its last chunk.
+    state.withImages([](LinkImages& i) { i.PresetDownload = 9; });
+    readout.handle(filled({6, 9, 6}, 131, 0x22));
+    EXPECT_EQ(state.withImages([](const LinkImages& i) { return i.CurPresetNo; }), 4);
     readout.handle(filled({6, 9, 7}, 131, 0x22));
     state.withImages([](const LinkImages& i) {
         EXPECT_EQ(i.PresetBank[4].bytes()[256], 0x11);
@@ -167,11 +178,12 @@ TEST_F(ReadoutStepsTest, ChunksGoToTheCurrentPresetAndDownloadsToTheirOwn)
         EXPECT_EQ(i.PresetBank[4].bytes()[384], 0);
         EXPECT_EQ(i.PresetBank[99].bytes()[256], 0);
         EXPECT_EQ(i.PresetBank[9].bytes()[1023], 0x22);
-        // The last download chunk makes CurPresetNo current on both sides.
-        EXPECT_TRUE(i.Preset == i.PresetBank[4]);
+        EXPECT_EQ(i.CurPresetNo, 9);
+        EXPECT_EQ(i.PresetDownload, -1);
+        EXPECT_TRUE(i.Preset == i.PresetBank[9]);
         EXPECT_TRUE(i.PresetSent == i.Preset);
     });
-    const std::vector<Bytes> expected{{1, 10, 20}, {3, 4, 3}, {5, 4, 1}};
+    const std::vector<Bytes> expected{{1, 10, 20}, {3, 4, 3}, {6, 9, 7}, {5, 9, 1}};
     EXPECT_EQ(writer.written, expected);
     EXPECT_TRUE(state.PoolReady.load());
     EXPECT_EQ(ui.countOf("BlePresetDownloaded"), 1);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <iterator>
 
@@ -333,7 +334,6 @@ TEST_F(BackupJobTest, EveryIRModeWritesItsBlocksAndImportPointsOnlyItsSlots)
         {1, 66560, {0}, {2, 0, 0, 0}},
         {2, 132096, {0, 3}, {5, 8, 0, 0}},
         {4, 263168, {0, 3, 4}, {11, 14, 0, 17}},  // serial: B is not played
-        {7, 66560, {}, {0, 0, 0, 0}},             // unknown mode: the record alone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mode));
@@ -369,7 +369,12 @@ TEST_F(BackupJobTest, ABackupThatDoesNotFitItsRecordChangesNothing)
     const Bytes quad = backupBytes(3, 9);
     Bytes mismatched = backupBytes(2, 10);
     mismatched[kModeByte] = 3;
+    // Records the unit could not play: an IR mode outside 1..4, a slot past the library.
+    const Bytes unknownMode = [] { Bytes b = backupBytes(1, 11); b[kModeByte] = 7; return b; }();
+    const Bytes noSuchSlot = [] { Bytes b = backupBytes(2, 12); b[kSlotC] = 200; return b; }();
     const std::pair<std::string, Bytes> files[] = {
+        {"unknown-mode.bkp", unknownMode},
+        {"no-such-slot.bkp", noSuchSlot},
         {"truncated.bkp", Bytes(quad.begin(), quad.end() - 100)},
         {"trailing.bkp", [&] { Bytes b = quad; b.push_back(1); return b; }()},
         {"mismatched.bkp", mismatched},
@@ -433,23 +438,50 @@ TEST_F(BackupJobTest, ExportRefusesAPresetItCannotBackUpAsItIs)
     setCurrentIRs(2, {0, 200, 0, 0});
     const std::size_t mark = unit.reportCount();
     run(pcExportPreset, file);
-    // An IR mode changed in the editor but not saved: the record would not match its blocks.
-    setCurrentIRs(1, {0, 0, 0, 0});
-    state.withImages([](LinkImages& im) { im.Preset.bytes()[kModeByte] = 3; });
-    run(pcExportPreset, file);
 
     const auto texts = ui.texts(UiCall::BackupFailed);
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("slot 200"), std::string::npos) << texts[0];
-    EXPECT_NE(texts[1].find("not saved"), std::string::npos) << texts[1];
     EXPECT_EQ(unit.reportCount(), mark);
     EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(BackupJobTest, ExportOfAnEditedPresetHoldsTheStoredPresetAndItsOwnIRs)
+{
+    // Stored: single IR in slot 3. Edited but not saved: quad over slots 9, 8, 7, 6.
+    setCurrentIRs(1, {3, 0, 0, 0});
+    const TPresetConfig stored = state.withImages([](const LinkImages& im) { return im.PresetBank[5]; });
+    state.withImages([](LinkImages& im) {
+        auto b = im.Preset.bytes();
+        b[kModeByte] = 3;
+        b[kSlotA] = 9;
+        b[kSlotC] = 8;
+        b[kSlotB] = 7;
+        b[kSlotD] = 6;
+    });
+    const fs::path file = dir.path() / "stored.bkp";
+    const std::size_t mark = unit.reportCount();
+    run(pcExportPreset, file);
+    ASSERT_EQ(ui.count(UiCall::BackupExported), 1);
+    std::set<int> read;
+    for (const Report& r : reportsSince(mark))
+        if (r[1] == 0x0D)
+            read.insert(r[2]);
+    EXPECT_EQ(read, std::set<int>{3});
+    const Bytes bytes = readAll(file);
+    ASSERT_EQ(bytes.size(), 66560u);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 1024), recordBytes(stored));
+    const Bytes slot3 = unit.slotImage(3);
+    EXPECT_TRUE(std::equal(bytes.begin() + 1024, bytes.begin() + 1024 + 65472, slot3.begin()));
 }
 
 TEST_F(BackupJobTest, ImportStoppedHalfWayLeavesThePresetAndSaysWhichSlotsWereMade)
 {
     const fs::path file = dir.path() / "duo.bkp";
-    writeAll(file, backupBytes(2, 21));
+    Bytes duo = backupBytes(2, 21);
+    for (const std::size_t at : {kSlotA, kSlotC, kSlotB, kSlotD})
+        duo[at] = 0;
+    writeAll(file, duo);
     struct Case {
         const char* name;
         std::function<void(SimulatedUnit&)> inject;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <filesystem>
 #include <numeric>
 #include <thread>
@@ -330,15 +332,66 @@ TEST_F(FirmwareJobTest, AnUpdateAfterAFailedOneStartsOverFromTheStartFrame)
     EXPECT_EQ(unit.firmware().starts, 2);
 }
 
-TEST_F(FirmwareJobTest, ASilentEraseIsWaitedForAndTheChunksFollow)
+TEST_F(FirmwareJobTest, AnEraseThatIsNotConfirmedEndsTheUpdateBeforeAnyChunk)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SimulatedUnit&)> inject;
+        const char* says;
+    };
+    const auto isErase = [](const Report& r) { return r[1] == 0xEE; };
+    const Case cases[] = {
+        {"silent", [&](SimulatedUnit& u) { u.setFaultFilter(isErase); u.setReplyFault(ReplyFault::Silent); },
+         "did not confirm the erase"},
+        {"short", [&](SimulatedUnit& u) { u.setFaultFilter(isErase); u.setReplyFault(ReplyFault::Short, 10); },
+         "did not confirm the erase"},
+        {"refused",
+         [&](SimulatedUnit& u) {
+             u.setReplyEditor([&](const Report& r, sim::ReplyBytes& reply) {
+                 if (isErase(r))
+                     reply[2] = 2;
+             });
+         },
+         "refused to erase"},
+    };
+    start();
+    const fs::path file = dir.write("fw.frm", patternImage(32 * 3, 6));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        unit.clearReports();
+        c.inject(unit);
+        run(file.string());
+        const auto texts = ui.texts(UiCall::FirmwareFailed);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts.front().find(c.says), std::string::npos) << texts.front();
+        const auto sent = unit.reports();
+        ASSERT_EQ(sent.size(), 2u);  // start and erase, no chunk, no finish
+        EXPECT_EQ(sent.back()[1], 0xEE);
+        EXPECT_TRUE(progress().empty());
+        EXPECT_EQ(ui.count(UiCall::Splash), 0);
+        unit.setReplyEditor(nullptr);
+        unit.setFaultFilter(nullptr);
+        unit.setReplyFault(ReplyFault::None);
+    }
+}
+
+TEST_F(FirmwareJobTest, AfterTheUpdateTheDeviceIsClosedBeforeTheLinkIsDown)
 {
     start();
-    unit.setFaultFilter([](const Report& r) { return r[1] == 0xEE; });
-    unit.setReplyFault(ReplyFault::Silent);
-    const Bytes image = patternImage(32 * 3, 6);
-    const auto took = run(dir.write("fw.frm", image).string());
-    EXPECT_GE(took, timing.replyFwErase);
-    expectUpdateOf(image, 1);
+    const fs::path file = dir.write("fw.frm", patternImage(32 * 2, 7));
+    std::atomic<int> openAtSplash{-1};
+    std::atomic<int> connAtSplash{-1};
+    ui.setHook([&](const sim::UiEvent& e) {
+        if (e.call == UiCall::Splash) {
+            openAtSplash = unit.devicesOpen();
+            connAtSplash = state.connState();
+        }
+    });
+    run(file.string());
+    ASSERT_TRUE(ui.waitFor(UiCall::Splash));
+    EXPECT_EQ(openAtSplash.load(), 0);
+    EXPECT_EQ(connAtSplash.load(), int(connNone));
 }
 
 TEST_F(FirmwareJobTest, ClosingDuringTheUpdateEndsItQuietlyWithinASlice)

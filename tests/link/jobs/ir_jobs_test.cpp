@@ -132,6 +132,15 @@ TEST(IrJobNames, ExportSuggestsTheListTextAndAddsWavOnlyWithoutAnExtension)
     EXPECT_EQ(IrLibraryJobs::exportFileName("12: CAB1"), "12  CAB1.wav");
     EXPECT_EQ(IrLibraryJobs::exportFileName("3: EMPTY SLOT"), "3  EMPTY SLOT.wav");
     EXPECT_EQ(IrLibraryJobs::exportFileName("a:b:c"), "a b c.wav");
+    // A slot name may hold what no file name can: folders, control characters, nothing at all.
+    const std::pair<std::string, std::string> names[] = {
+        {"7: ../../etc/passwd", "7  .. .. etc passwd.wav"},
+        {"8: A\\B\tC\x01", "8  A B C .wav"},
+        {"", "IR.wav"},
+        {"/:\\", "IR.wav"},
+    };
+    for (const auto& [given, file] : names)
+        EXPECT_EQ(IrLibraryJobs::exportFileName(given), file) << given;
 
     const std::pair<const char*, const char*> chosen[] = {
         {"/home/p/take1", "/home/p/take1.wav"},

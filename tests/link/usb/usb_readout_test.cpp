@@ -36,6 +36,8 @@ TEST(FirmwareGateTest, AcceptsFromOneFiftyAndRefusesWithTheFixedText)
         {std::string(16, '\0'), false, ""},
         {"abcd", false, "abcd"},
         {"1.5x", false, "1.5x"},
+        {"\x1b[2J", false, "[2J"},          // control characters never reach the screen
+        {"\xff\x80" "ab", false, "ab"},     // nor 8-bit bytes
         {"-1.5", false, "-1.5"},
         {"inf", false, "inf"},
         {"nan", false, "nan"},
@@ -150,7 +152,7 @@ TEST_F(ReadoutTest, AShortReplyIsAFailedRead)
 {
     unit.setReplyFault(ReplyFault::Short, 63);
     EXPECT_EQ(runReadout(), ReadoutResult::Failed);
-    EXPECT_EQ(unit.reportCount(), 1u);
+    EXPECT_EQ(unit.reportCount(), 2u);  // the settings request and its one retry
     EXPECT_EQ(ui.calls(), (std::vector<UiCall>{UiCall::ReadoutFailed}));
     state.withImages([](const LinkImages& im) { EXPECT_EQ(im.Settings, TGlobalConfig{}); });
 }
