@@ -279,6 +279,12 @@ void SimulatedBleUnit::setUnitName(std::string name)
     core_->unit.peer.name = std::move(name);
 }
 
+void SimulatedBleUnit::setUnitAdvertisesService(bool advertises)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->unit.peer.services = advertises ? std::vector<BleUuid>{kBleServiceUuid} : std::vector<BleUuid>{};
+}
+
 void SimulatedBleUnit::setUnitServices(std::vector<BleServiceInfo> services)
 {
     std::lock_guard lock(core_->mutex);
@@ -430,9 +436,9 @@ std::vector<BlePeer> SimulatedBleUnit::discover(const BleDiscoveryFilter& filter
     if (!core_->adapterOn)
         return found;
     for (const Device& d : core_->inRange()) {
-        const bool service = std::find(d.peer.services.begin(), d.peer.services.end(), filter.service) != d.peer.services.end();
-        const bool name = filter.nameContains.empty() || d.peer.name.find(filter.nameContains) != std::string::npos;
-        if (service && name)
+        // As an adapter filters: what advertises the service, and what advertises nothing.
+        const auto& s = d.peer.services;
+        if (s.empty() || std::find(s.begin(), s.end(), filter.service) != s.end())
             found.push_back(d.peer);
     }
     return found;

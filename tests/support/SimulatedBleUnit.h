@@ -43,6 +43,9 @@ public:
     void setAdapterOn(bool on);
     void setUnitInRange(bool inRange);
     void setUnitName(std::string name);
+    // Whether the adapter reports the unit's advertised service (default) or
+    // no service data at all for it.
+    void setUnitAdvertisesService(bool advertises);
     // What the unit offers once connected (default: service 0xFFE0 with 0xFFE1).
     void setUnitServices(std::vector<link::BleServiceInfo> services);
     // A device that is not the unit: it never answers. Found before the unit

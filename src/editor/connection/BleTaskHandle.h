@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 
 namespace irr::link {
 class BleCentral;
@@ -53,9 +52,7 @@ using BleCentralFactory = std::function<std::unique_ptr<link::BleCentral>()>;
 
 // The Bluetooth LE link task as a start-up hook: the central and the task live
 // in the task's body on its thread, and the task is attached to `handle` for
-// as long as it runs. `nameFilter`: only devices whose advertised name holds
-// it are used. The body ends once StopThreads is set.
-TaskFactory bleLinkTaskFactory(std::shared_ptr<BleTaskHandle> handle, BleCentralFactory makeCentral,
-                               std::string nameFilter);
+// as long as it runs. The body ends once StopThreads is set.
+TaskFactory bleLinkTaskFactory(std::shared_ptr<BleTaskHandle> handle, BleCentralFactory makeCentral);
 
 }  // namespace irr::editor

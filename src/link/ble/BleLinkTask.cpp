@@ -13,10 +13,8 @@ namespace {
 constexpr std::size_t kInboxLimit = 4096;
 }  // namespace
 
-BleLinkTask::BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, const Timing& timing,
-                         std::string nameFilter)
-    : state_(state), central_(central), ui_(ui), timing_(timing), nameFilter_(std::move(nameFilter)),
-      sender_(state, nullptr, this), readout_(state, *this, ui)
+BleLinkTask::BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, const Timing& timing)
+    : state_(state), central_(central), ui_(ui), timing_(timing), sender_(state, nullptr, this), readout_(state, *this, ui)
 {
 }
 
@@ -27,7 +25,7 @@ std::optional<BleCharacteristicRef> BleLinkTask::findCharacteristic(const std::v
     for (std::size_t s = 0; s < services.size(); ++s) {
         const auto& chars = services[s].characteristics;
         for (std::size_t c = 0; c < chars.size(); ++c)
-            if (chars[c].uuid == kBleCharacteristicUuid)
+            if (chars[c].uuid.data1() == kBleCharacteristicUuid)
                 return BleCharacteristicRef{static_cast<int>(s), static_cast<int>(c)};
     }
     return std::nullopt;
@@ -117,11 +115,11 @@ bool BleLinkTask::sendSelectPreset(Byte preset)
 
 // --- the link -----------------------------------------------------------------
 
-bool BleLinkTask::peerMatches(const BlePeer& peer) const
+bool BleLinkTask::mayBeTheUnit(const BlePeer& peer) const
 {
-    const bool service = std::find(peer.services.begin(), peer.services.end(), kBleServiceUuid) != peer.services.end();
-    const bool name = nameFilter_.empty() || peer.name.find(nameFilter_) != std::string::npos;
-    return service && name;
+    if (peer.services.empty())
+        return !notTheUnit_.contains(peer.address);
+    return std::find(peer.services.begin(), peer.services.end(), kBleServiceUuid) != peer.services.end();
 }
 
 void BleLinkTask::dropLink(bool showSplash)
@@ -161,6 +159,8 @@ BleLinkTask::ConnectResult BleLinkTask::connectTo(const BlePeer& peer)
     const bool hasService = std::any_of(services->begin(), services->end(),
                                         [](const BleServiceInfo& s) { return s.uuid == kBleServiceUuid; });
     const std::optional<BleCharacteristicRef> ref = findCharacteristic(*services);
+    if (!hasService && peer.services.empty())
+        notTheUnit_.insert(peer.address);
     if (!hasService || !ref)
         return fail(ConnectResult::PeerUnusable);
     if (!central_.subscribe(*ref, timing_.bleConnect, state_.StopThreads))
@@ -189,9 +189,11 @@ void BleLinkTask::search()
         return;
     state_.BLEScanStarted.store(true, std::memory_order_release);
     std::vector<BlePeer> found
-        = central_.discover(BleDiscoveryFilter{kBleServiceUuid, nameFilter_}, timing_.bleDiscovery, state_.StopThreads);
+        = central_.discover(BleDiscoveryFilter{kBleServiceUuid}, timing_.bleDiscovery, state_.StopThreads);
     // The central filters already; a peer that slipped through is still not used.
-    std::erase_if(found, [this](const BlePeer& p) { return !peerMatches(p); });
+    std::erase_if(found, [this](const BlePeer& p) { return !mayBeTheUnit(p); });
+    // Those that advertise the service first; the others only show it once connected.
+    std::stable_partition(found.begin(), found.end(), [](const BlePeer& p) { return !p.services.empty(); });
     if (found.empty() || state_.connState() != connNone || stopping()) {
         state_.BLEScanStarted.store(false, std::memory_order_release);
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // The Bluetooth LE link task: while no link is up it looks for the unit
-// (discovery filtered on the unit's service), connects to the first device
-// that offers the unit's characteristic, subscribes to it and starts the
+// (discovery filtered on the unit's service, whatever name the device
+// advertises), connects to the first device that offers the unit's
+// characteristic, subscribes to it and starts the
 // read-out; the unit's answers drive the read-out on this task's thread. Once
 // the read-out has ended it sends every change of the preset and settings
 // images and serves the preset and parameter commands, one pass at a time, as
@@ -32,15 +33,12 @@
 
 namespace irr::link {
 
-inline constexpr BleUuid32 kBleServiceUuid = 0x0000FFE0;         // 0000FFE0-0000-1000-8000-00805F9B34FB
-inline constexpr BleUuid32 kBleCharacteristicUuid = 0x0000FFE1;  // only the first 32-bit field is compared
+inline constexpr BleUuid kBleServiceUuid{0x0000FFE0};                  // 0000FFE0-0000-1000-8000-00805F9B34FB
+inline constexpr std::uint32_t kBleCharacteristicUuid = 0x0000FFE1;  // only the first 32-bit field is compared
 
 class BleLinkTask final : private BleEvents, private BleWriter {
 public:
-    // `nameFilter`: only devices whose advertised name contains it are used
-    // (empty: any device that offers the unit's service).
-    BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, const Timing& timing = Timing{},
-                std::string nameFilter = {});
+    BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, const Timing& timing = Timing{});
     ~BleLinkTask() override;
     BleLinkTask(const BleLinkTask&) = delete;
     BleLinkTask& operator=(const BleLinkTask&) = delete;
@@ -85,7 +83,8 @@ private:
     void expectAnswer();
     void search();
     ConnectResult connectTo(const BlePeer& peer);
-    bool peerMatches(const BlePeer& peer) const;
+    // Advertises the unit's service, or no service at all (checked once connected).
+    bool mayBeTheUnit(const BlePeer& peer) const;
     // Ends the link: the central's link dropped, ConnState 0, the search goes on.
     void dropLink(bool showSplash);
     void drainInbox();
@@ -98,13 +97,15 @@ private:
     BleCentral& central_;
     LinkUi& ui_;
     const Timing timing_;
-    const std::string nameFilter_;
 
     FrameSender sender_;
     BleReadout readout_;
     std::atomic<bool> linkUp_{false};
     std::string peerAddress_;
     std::set<std::string> unusable_;  // peers that offered no unit; passed over while others are found
+    // Peers that advertised no service and, once connected, did not offer the
+    // unit's: never connected again.
+    std::set<std::string> notTheUnit_;
     Clock::time_point lastPass_{};
 
     std::mutex inboxMutex_;

@@ -14,6 +14,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -58,7 +59,14 @@ private:
     T value_{};
 };
 
-BleUuid32 uuid32(const QBluetoothUuid& uuid) { return static_cast<BleUuid32>(uuid.data1); }
+BleUuid toBleUuid(const QBluetoothUuid& uuid)
+{
+    BleUuid out;
+    const QByteArray bytes = uuid.toRfc4122();  // written order
+    for (qsizetype i = 0; i < bytes.size() && i < static_cast<qsizetype>(out.bytes.size()); ++i)
+        out.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bytes[i]);
+    return out;
+}
 
 constexpr Millis kQuickCall{2000};  // bound on a call that does no radio work
 
@@ -87,25 +95,31 @@ public:
             agent_->disconnect(this);
         }
         auto found = std::make_shared<std::vector<BlePeer>>();
+        // A device that advertises the service, or one for which the adapter has
+        // no service data (yet): the link task checks the latter by connecting.
+        // A later update with the services replaces what was first seen.
         const auto consider = [this, filter, found](const QBluetoothDeviceInfo& info) {
             if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration))
                 return;
             const QString address = info.address().toString();
-            bool service = false;
             BlePeer peer;
             peer.address = address.toStdString();
             peer.name = info.name().toStdString();
-            for (const QBluetoothUuid& u : info.serviceUuids()) {
-                peer.services.push_back(uuid32(u));
-                service = service || uuid32(u) == filter.service;
-            }
-            if (!service || (!filter.nameContains.empty() && peer.name.find(filter.nameContains) == std::string::npos))
+            for (const QBluetoothUuid& u : info.serviceUuids())
+                peer.services.push_back(toBleUuid(u));
+            const bool offered = std::find(peer.services.begin(), peer.services.end(), filter.service) != peer.services.end();
+            const auto known = std::find_if(found->begin(), found->end(),
+                                            [&peer](const BlePeer& p) { return p.address == peer.address; });
+            if (!offered && !peer.services.empty()) {
+                if (known != found->end())
+                    found->erase(known);
                 return;
+            }
             seen_.insert(address, info);
-            for (const BlePeer& p : *found)
-                if (p.address == peer.address)
-                    return;
-            found->push_back(std::move(peer));
+            if (known != found->end())
+                *known = std::move(peer);
+            else
+                found->push_back(std::move(peer));
         };
         connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, consider);
         connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
@@ -232,13 +246,13 @@ private:
             characteristics_.clear();
             for (QLowEnergyService* s : services_) {
                 BleServiceInfo info;
-                info.uuid = uuid32(s->serviceUuid());
+                info.uuid = toBleUuid(s->serviceUuid());
                 const QList<QLowEnergyCharacteristic> chars = s->characteristics();
                 characteristics_.append(chars);
                 for (const QLowEnergyCharacteristic& ch : chars) {
                     const auto p = ch.properties();
                     info.characteristics.push_back(
-                        {uuid32(ch.uuid()),
+                        {toBleUuid(ch.uuid()),
                          p.testFlag(QLowEnergyCharacteristic::Notify) || p.testFlag(QLowEnergyCharacteristic::Indicate),
                          p.testFlag(QLowEnergyCharacteristic::Write) || p.testFlag(QLowEnergyCharacteristic::WriteNoResponse)});
                 }

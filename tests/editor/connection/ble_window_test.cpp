@@ -272,8 +272,7 @@ struct BleWindowRig {
         unit.setPassword(password);
         StartupHooks hooks = idleStartupHooks();
         hooks.bleTask = handle;
-        hooks.btPoolThread = bleLinkTaskFactory(
-            handle, [this] { return std::make_unique<ForwardingCentral>(unit); }, "BLUMO");
+        hooks.btPoolThread = bleLinkTaskFactory(handle, [this] { return std::make_unique<ForwardingCentral>(unit); });
         form = std::make_unique<MainForm>(state, windowTiming(), hooks, fakes.services());
         if (realEditor)
             embedEditorView(*form, new EditorView(*state));

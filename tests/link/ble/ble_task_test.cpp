@@ -49,11 +49,11 @@ std::vector<Bytes> readoutRequests(Byte p)
 
 class BleTaskTest : public ::testing::Test {
 protected:
-    void start(std::string nameFilter = {})
+    void start()
     {
         state.UIUpdating = false;
         state.PoolReady = true;
-        task = std::make_unique<BleLinkTask>(state, unit, ui, timing, std::move(nameFilter));
+        task = std::make_unique<BleLinkTask>(state, unit, ui, timing);
         thread.start(state, [this] { task->run(); });
     }
     // Stops the task and checks that it ends promptly with the link dropped.
@@ -355,14 +355,19 @@ TEST_F(BleTaskTest, ClosingDuringAConnectionAttemptEndsPromptly)
 TEST_F(BleTaskTest, DevicesThatAreNotTheUnitAreNotUsed)
 {
     // Found first: one that advertises the service but offers no 0xFFE1, one
-    // that offers it but never answers, one whose name does not match.
+    // that offers it but never answers, one that advertises only a service
+    // whose first field matches (the rest of its UUID does not), one that
+    // advertises nothing and offers another service.
+    BleUuid lookalike = kBleServiceUuid;
+    lookalike.bytes[15] ^= 1;
     unit.addOtherDevice({"AA:00:00:00:00:01", "BLUMO thermometer", {kBleServiceUuid}},
                         {{kBleServiceUuid, {{0x2A19, true, false}}}}, true);
     unit.addOtherDevice({"AA:00:00:00:00:02", "BLUMO serial", {kBleServiceUuid}},
                         {{kBleServiceUuid, {{kBleCharacteristicUuid, true, true}}}}, true);
-    unit.addOtherDevice({"AA:00:00:00:00:03", "Kettle", {kBleServiceUuid}},
-                        {{kBleServiceUuid, {{kBleCharacteristicUuid, true, true}}}}, true);
-    start("BLUMO");
+    unit.addOtherDevice({"AA:00:00:00:00:03", "Kettle", {lookalike}},
+                        {{lookalike, {{kBleCharacteristicUuid, true, true}}}}, true);
+    unit.addOtherDevice({"AA:00:00:00:00:04", "", {}}, {{0x180F, {{0x2A19, true, false}}}}, true);
+    start();
     ASSERT_TRUE(ui.waitForCall("BleConnected"));
     const auto attempts = unit.connectAttempts();
     ASSERT_GE(attempts.size(), 3u);
@@ -370,7 +375,32 @@ TEST_F(BleTaskTest, DevicesThatAreNotTheUnitAreNotUsed)
     EXPECT_EQ(attempts[1], "AA:00:00:00:00:02");
     EXPECT_EQ(attempts.back(), SimulatedBleUnit::kUnitAddress);
     EXPECT_EQ(std::count(attempts.begin(), attempts.end(), "AA:00:00:00:00:03"), 0);
+    // Checked once by connecting, and never again.
+    EXPECT_LE(std::count(attempts.begin(), attempts.end(), "AA:00:00:00:00:04"), 1);
     expectReadOut(unit.data());
+}
+
+TEST_F(BleTaskTest, TheUnitIsLinkedWhateverNameItAdvertises)
+{
+    struct Case {
+        const char* name;
+        bool advertisesService;
+    };
+    for (const Case c : {Case{"", true}, Case{"FFE0 UART", true}, Case{"", false}, Case{"Amp", false}}) {
+        SCOPED_TRACE(std::string("name '") + c.name + "', service data " + (c.advertisesService ? "yes" : "no"));
+        SimulatedBleUnit other;
+        other.setUnitName(c.name);
+        other.setUnitAdvertisesService(c.advertisesService);
+        LinkState fresh;
+        BleUi screens;
+        fresh.PoolReady = true;
+        BleLinkTask t(fresh, other, screens, timing);
+        sim::TaskThread runner;
+        runner.start(fresh, [&] { t.run(); });
+        EXPECT_TRUE(screens.waitForCall("BleConnected"));
+        EXPECT_EQ(other.connectAttempts().front(), SimulatedBleUnit::kUnitAddress);
+        EXPECT_LT(runner.stop(), 2s);
+    }
 }
 
 TEST_F(BleTaskTest, AUnitBusyOnUsbIsLetGoWithItsNotice)
