@@ -69,6 +69,9 @@ struct SimulatedBleUnit::Core {
     bool noise = false;
     bool connectHangs = false;
     int dropAfter = 0;
+    std::optional<int> mtuReported;
+    int mtuCarried = 0;
+    std::optional<std::pair<Byte, std::size_t>> cut;
 
     // The link.
     bool linked = false;
@@ -79,6 +82,7 @@ struct SimulatedBleUnit::Core {
     std::vector<BleValue> writes;
     int discoveries = 0;
     std::vector<std::string> attempts;
+    std::vector<Clock::time_point> attemptTimes;
     int mtu = 0;
 
     // Deliveries to the central's user, on the radio thread.
@@ -116,6 +120,10 @@ struct SimulatedBleUnit::Core {
     {
         if (!linked || !subscribed)
             return;
+        if (cut && !v.empty() && v[0] == cut->first && v.size() > cut->second)
+            v.resize(cut->second);
+        if (mtuCarried > 0 && v.size() > static_cast<std::size_t>(mtuCarried - 3))
+            v.resize(static_cast<std::size_t>(mtuCarried - 3));
         outbox.push_back(Delivery{false, std::move(v), status});
         changed.notify_all();
     }
@@ -328,6 +336,19 @@ void SimulatedBleUnit::setConnectHangs(bool hang)
     core_->connectHangs = hang;
 }
 
+void SimulatedBleUnit::setMtu(int reported, int carried)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->mtuReported = reported;
+    core_->mtuCarried = carried;
+}
+
+void SimulatedBleUnit::cutAnswers(Byte type, std::size_t length)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->cut = std::pair{type, length};
+}
+
 void SimulatedBleUnit::dropLinkAfterWrites(int n)
 {
     std::lock_guard lock(core_->mutex);
@@ -392,6 +413,12 @@ std::vector<std::string> SimulatedBleUnit::connectAttempts() const
     return core_->attempts;
 }
 
+std::vector<Clock::time_point> SimulatedBleUnit::connectTimes() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->attemptTimes;
+}
+
 int SimulatedBleUnit::requestedMtu() const
 {
     std::lock_guard lock(core_->mutex);
@@ -449,6 +476,7 @@ std::optional<std::vector<BleServiceInfo>> SimulatedBleUnit::connect(const BlePe
 {
     std::unique_lock lock(core_->mutex);
     core_->attempts.push_back(peer.address);
+    core_->attemptTimes.push_back(Clock::now());
     core_->dropLocked(false);
     if (core_->connectHangs) {
         // Nothing ever comes back; the caller's time-out or stop ends the wait.
@@ -489,7 +517,7 @@ int SimulatedBleUnit::requestMtu(int mtu)
 {
     std::lock_guard lock(core_->mutex);
     core_->mtu = mtu;
-    return mtu;
+    return core_->mtuReported.value_or(mtu);
 }
 
 bool SimulatedBleUnit::write(std::span<const std::uint8_t> bytes)

@@ -59,6 +59,12 @@ public:
     void setSilent(bool silent);     // answers nothing
     void setNoise(bool noise);       // malformed, short and out-of-range values before each answer
     void setConnectHangs(bool hang);  // connecting never completes
+    // The MTU the central reports after the request (0 or less: it does not
+    // tell; default: the one asked for) and the one the link really carries:
+    // longer notifications arrive cut to `carried` - 3 bytes (0: no limit).
+    void setMtu(int reported, int carried);
+    // Answers of `type` arrive cut to `length` bytes.
+    void cutAnswers(Byte type, std::size_t length);
     // Drops the link right after the n-th write from now on (0 = off).
     void dropLinkAfterWrites(int n);
     // Drops the link now, as a unit switched off would.
@@ -75,6 +81,7 @@ public:
     std::vector<BleValue> frames() const;
     int discoveries() const;
     std::vector<std::string> connectAttempts() const;  // addresses, in order
+    std::vector<std::chrono::steady_clock::time_point> connectTimes() const;
     int requestedMtu() const;
     bool linked() const;
     bool subscribed() const;

@@ -136,6 +136,23 @@ void ConnectionScreens::showBlePresetDownloaded()
 void ConnectionScreens::showBleUsbBusy(const std::string& text)
 {
     showWaitingText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), QString());
+    if (auto* w = named(root_, "btnBleRetry"))
+        w->show();
+}
+
+void ConnectionScreens::showBleLinkEnded(const std::string& text)
+{
+    showWaitingText(kBleLinkText, fromUtf8(text));
+    if (auto* w = named(root_, "btnBleRetry"))
+        w->show();
+}
+
+void ConnectionScreens::btnBleRetryClick()
+{
+    if (auto* w = named(root_, "btnBleRetry"))
+        w->hide();
+    if (hooks_.bleTask)
+        hooks_.bleTask->searchNow();
 }
 
 void ConnectionScreens::showBlePasswordRequest()

@@ -37,6 +37,13 @@ bool BleTaskHandle::sendSelectPreset(link::Byte preset)
     return task_ && task_->sendSelectPreset(preset);
 }
 
+void BleTaskHandle::searchNow()
+{
+    std::lock_guard lock(mutex_);
+    if (task_)
+        task_->searchNow();
+}
+
 TaskFactory bleLinkTaskFactory(std::shared_ptr<BleTaskHandle> handle, BleCentralFactory makeCentral)
 {
     if (!handle)

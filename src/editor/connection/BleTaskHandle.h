@@ -29,6 +29,8 @@ public:
     virtual bool sendPassword(std::int32_t pin) = 0;
     virtual bool requestPresetDownload(link::Byte preset) = 0;
     virtual bool sendSelectPreset(link::Byte preset) = 0;
+    // Looks for the unit at once, also while waiting after a refusal.
+    virtual void searchNow() = 0;
 };
 
 class BleTaskHandle final : public BleTaskCalls {
@@ -41,6 +43,7 @@ public:
     bool sendPassword(std::int32_t pin) override;
     bool requestPresetDownload(link::Byte preset) override;
     bool sendSelectPreset(link::Byte preset) override;
+    void searchNow() override;
 
 private:
     std::mutex mutex_;

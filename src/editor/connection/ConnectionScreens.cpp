@@ -82,6 +82,8 @@ void ConnectionScreens::showSplash()
         bar->hide();
     }
     showPage(control("tabMain"), QStringLiteral("tabSplash"));
+    if (auto* w = control("btnBleRetry"))
+        w->hide();
     // A password asked for by a link that is gone is not wanted any more; the
     // next link asks again.
     if (currentPageName(control("tabsUP")) == QLatin1String("tabBTPass") && hooks_.hideOverlay)

@@ -89,10 +89,13 @@ public:
     void showBleConnected() override;
     void showBlePresetDownloaded() override;
     void showBleUsbBusy(const std::string& text) override;
+    void showBleLinkEnded(const std::string& text) override;
     void showBlePasswordRequest() override;
     void showBleError(const std::string& text) override;
     // The password overlay's "CONFIRM": the typed PIN to the unit.
     void CornerButton4Click();
+    // The waiting screen's "SEARCH AGAIN" after the unit refused the link.
+    void btnBleRetryClick();
 
     // Result handler of the permission request made by the waiting screen.
     void SplashPermissionResult(const QStringList& permissions, const std::vector<PermissionStatus>& results);

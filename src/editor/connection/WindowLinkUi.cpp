@@ -139,6 +139,11 @@ void WindowLinkUi::showBleUsbBusy(const std::string& text)
     onScreens([text](link::LinkUi& s) { s.showBleUsbBusy(text); });
 }
 
+void WindowLinkUi::showBleLinkEnded(const std::string& text)
+{
+    onScreens([text](link::LinkUi& s) { s.showBleLinkEnded(text); });
+}
+
 void WindowLinkUi::showBlePasswordRequest()
 {
     onScreens([](link::LinkUi& s) { s.showBlePasswordRequest(); });

@@ -52,6 +52,7 @@ public:
     void showBleConnected() override;
     void showBlePresetDownloaded() override;
     void showBleUsbBusy(const std::string& text) override;
+    void showBleLinkEnded(const std::string& text) override;
     void showBlePasswordRequest() override;
     void showBleError(const std::string& text) override;
 

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -55,6 +56,9 @@ public:
     // Makes a loaded preset current on the unit.
     bool sendSelectPreset(Byte preset);
 
+    // The player asks to look for the unit now: a wait after a refusal ends.
+    void searchNow();
+
     bool linkUp() const { return linkUp_.load(std::memory_order_acquire); }
 
     // The first characteristic 0xFFE1, walking the services and their
@@ -70,7 +74,7 @@ private:
         int gattStatus = 0;
     };
 
-    enum class ConnectResult { Linked, PeerUnusable, Abandoned };
+    enum class ConnectResult { Linked, PeerUnusable, Refused, Abandoned };
 
     // BleEvents: on the central's thread; queued for this task.
     void onBleValue(std::vector<std::uint8_t> value, int gattStatus) override;
@@ -79,7 +83,9 @@ private:
     bool writeFrame(std::span<const std::uint8_t> frame) override;
 
     bool stopping() const { return state_.StopThreads.load(std::memory_order_acquire); }
-    bool writeMessage(const BleBytes& message, bool expectAnswer);
+    // `resendable`: written again when its answer comes malformed (never the password).
+    bool writeMessage(const BleBytes& message, bool expectAnswer, bool resendable = true);
+    void rememberRequest(std::span<const std::uint8_t> message);
     void expectAnswer();
     void search();
     ConnectResult connectTo(const BlePeer& peer);
@@ -87,6 +93,12 @@ private:
     bool mayBeTheUnit(const BlePeer& peer) const;
     // Ends the link: the central's link dropped, ConnState 0, the search goes on.
     void dropLink(bool showSplash);
+    // The unit refused the link or it cannot work: the link is ended, `notice`
+    // shows why, and the next search waits longer each time (see backOff()).
+    void endRefused(const std::function<void()>& notice);
+    void backOff();
+    // An answer is overdue: asked again after a malformed one, else the link ends.
+    void answerOverdue();
     void drainInbox();
     void handleValue(const InboxItem& item);
     // Waits up to `d` for an event of the central (or the stop).
@@ -108,10 +120,21 @@ private:
     std::set<std::string> notTheUnit_;
     Clock::time_point lastPass_{};
 
+    // Waiting after a refusal: none until the first, then doubling up to a bound.
+    Millis retryDelay_{0};
+    std::optional<Clock::time_point> retryAt_;
+    std::atomic<bool> searchNow_{false};
+
+    // The due answer came malformed this many times since the last good one,
+    // and how often its request went out again.
+    int malformedAnswers_ = 0;
+    int resends_ = 0;
+
     std::mutex inboxMutex_;
     std::condition_variable inboxWake_;
     std::deque<InboxItem> inbox_;
     std::optional<Clock::time_point> answerDue_;  // under inboxMutex_
+    BleBytes lastRequest_;                        // under inboxMutex_
 };
 
 }  // namespace irr::link

@@ -46,6 +46,8 @@ struct FakeBleTask final : BleTaskCalls {
         selects.push_back(preset);
         return linkUp;
     }
+    int searches = 0;
+    void searchNow() override { ++searches; }
 };
 
 void setPresetName(link::TPresetConfig& preset, const std::string& name) { preset.setNameText(name); }
