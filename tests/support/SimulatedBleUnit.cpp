@@ -68,6 +68,8 @@ struct SimulatedBleUnit::Core {
     bool silent = false;
     bool noise = false;
     bool connectHangs = false;
+    bool neverAnswers = false;
+    int hanging = 0;
     int dropAfter = 0;
     std::optional<int> mtuReported;
     int mtuCarried = 0;
@@ -232,6 +234,17 @@ struct SimulatedBleUnit::Core {
         }
     }
 
+    // Blocks the caller for as long as the stack does not answer.
+    void hangWhileNeverAnswering(std::unique_lock<std::mutex>& lock)
+    {
+        if (!neverAnswers)
+            return;
+        ++hanging;
+        changed.notify_all();
+        changed.wait(lock, [this] { return ending || !neverAnswers; });
+        --hanging;
+    }
+
     std::vector<Device> inRange() const
     {
         std::vector<Device> all = before;
@@ -349,6 +362,19 @@ void SimulatedBleUnit::cutAnswers(Byte type, std::size_t length)
     core_->cut = std::pair{type, length};
 }
 
+void SimulatedBleUnit::setNeverAnswers(bool never)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->neverAnswers = never;
+    core_->changed.notify_all();
+}
+
+int SimulatedBleUnit::callsHanging() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->hanging;
+}
+
 void SimulatedBleUnit::dropLinkAfterWrites(int n)
 {
     std::lock_guard lock(core_->mutex);
@@ -447,7 +473,8 @@ void SimulatedBleUnit::setEvents(BleEvents* events)
 
 bool SimulatedBleUnit::adapterOn()
 {
-    std::lock_guard lock(core_->mutex);
+    std::unique_lock lock(core_->mutex);
+    core_->hangWhileNeverAnswering(lock);
     return core_->adapterOn;
 }
 
@@ -457,7 +484,8 @@ std::vector<BlePeer> SimulatedBleUnit::discover(const BleDiscoveryFilter& filter
     (void)stop;
     // A short look at the air; the time-out only bounds it.
     std::this_thread::sleep_for(std::min<Millis>(timeout, Millis{1}));
-    std::lock_guard lock(core_->mutex);
+    std::unique_lock lock(core_->mutex);
+    core_->hangWhileNeverAnswering(lock);
     ++core_->discoveries;
     std::vector<BlePeer> found;
     if (!core_->adapterOn)
@@ -475,6 +503,7 @@ std::optional<std::vector<BleServiceInfo>> SimulatedBleUnit::connect(const BlePe
                                                                      const std::atomic<bool>& stop)
 {
     std::unique_lock lock(core_->mutex);
+    core_->hangWhileNeverAnswering(lock);
     core_->attempts.push_back(peer.address);
     core_->attemptTimes.push_back(Clock::now());
     core_->dropLocked(false);

@@ -59,6 +59,9 @@ public:
     void setSilent(bool silent);     // answers nothing
     void setNoise(bool noise);       // malformed, short and out-of-range values before each answer
     void setConnectHangs(bool hang);  // connecting never completes
+    // A Bluetooth stack that stops answering: the adapter look-up, discovery
+    // and connecting block, whatever their bounds, until this is cleared.
+    void setNeverAnswers(bool never);
     // The MTU the central reports after the request (0 or less: it does not
     // tell; default: the one asked for) and the one the link really carries:
     // longer notifications arrive cut to `carried` - 3 bytes (0: no limit).
@@ -80,6 +83,8 @@ public:
     // Frames only (values that start with the zero byte), in order.
     std::vector<BleValue> frames() const;
     int discoveries() const;
+    // How many calls are blocked in a stack that never answers.
+    int callsHanging() const;
     std::vector<std::string> connectAttempts() const;  // addresses, in order
     std::vector<std::chrono::steady_clock::time_point> connectTimes() const;
     int requestedMtu() const;

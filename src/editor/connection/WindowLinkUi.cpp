@@ -144,6 +144,11 @@ void WindowLinkUi::showBleLinkEnded(const std::string& text)
     onScreens([text](link::LinkUi& s) { s.showBleLinkEnded(text); });
 }
 
+void WindowLinkUi::showBluetoothPower(bool on)
+{
+    onScreens([on](link::LinkUi& s) { s.showBluetoothPower(on); });
+}
+
 void WindowLinkUi::showBlePasswordRequest()
 {
     onScreens([](link::LinkUi& s) { s.showBlePasswordRequest(); });

@@ -53,6 +53,7 @@ public:
     void showBlePresetDownloaded() override;
     void showBleUsbBusy(const std::string& text) override;
     void showBleLinkEnded(const std::string& text) override;
+    void showBluetoothPower(bool on) override;
     void showBlePasswordRequest() override;
     void showBleError(const std::string& text) override;
 

@@ -28,8 +28,6 @@ namespace {
 
 ShellServices withDefaults(ShellServices services)
 {
-    if (!services.bluetoothPoweredOn)
-        services.bluetoothPoweredOn = localBluetoothPoweredOn;
     if (!services.requestPermissions)
         services.requestPermissions = grantAtOnce();
     if (!services.showMessage)

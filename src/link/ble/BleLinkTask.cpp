@@ -227,7 +227,12 @@ void BleLinkTask::search()
 {
     // With the adapter off nothing is started and BLEScanStarted stays clear,
     // so the next pass asks again.
-    if (!central_.adapterOn())
+    const bool on = central_.adapterOn();
+    if (adapterOn_ != on) {
+        adapterOn_ = on;
+        ui_.showBluetoothPower(on);
+    }
+    if (!on)
         return;
     state_.BLEScanStarted.store(true, std::memory_order_release);
     std::vector<BlePeer> found

@@ -124,6 +124,7 @@ private:
     Millis retryDelay_{0};
     std::optional<Clock::time_point> retryAt_;
     std::atomic<bool> searchNow_{false};
+    std::optional<bool> adapterOn_;  // as last told to the window
 
     // The due answer came malformed this many times since the last good one,
     // and how often its request went out again.

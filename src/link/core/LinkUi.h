@@ -106,6 +106,10 @@ public:
     // The unit asks for the Bluetooth password: the password overlay. The
     // window sends the typed PIN with BleLinkTask::sendPassword.
     virtual void showBlePasswordRequest() {}
+    // Whether the Bluetooth adapter is there and on, as the Bluetooth LE task
+    // last found it; the waiting screen's Bluetooth sign shows it. Asking the
+    // system is left to the task: it may take long.
+    virtual void showBluetoothPower(bool on) { (void)on; }
     // The central reported an error with a received value: a message box.
     virtual void showBleError(const std::string& text) { (void)text; }
 };

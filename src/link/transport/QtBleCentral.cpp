@@ -13,6 +13,7 @@
 #include <QLowEnergyService>
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -74,12 +75,18 @@ constexpr Millis kQuickCall{2000};  // bound on a call that does no radio work
 
 class QtBleCentral::Worker : public QObject {
 public:
-    explicit Worker(QtBleCentral& central) : central_(central) {}
+    explicit Worker(std::shared_ptr<EventSink> sink) : sink_(std::move(sink)) {}
 
     std::atomic<bool> linkUp{false};
 
     bool adapterOn()
     {
+        // An adapter plugged in after start: a local device made without one
+        // stays invalid, so it is looked up again until one is there.
+        if (local_ && !local_->isValid()) {
+            delete local_;
+            local_ = nullptr;
+        }
         if (!local_)
             local_ = new QBluetoothLocalDevice(this);
         return local_->isValid() && local_->hostMode() != QBluetoothLocalDevice::HostPoweredOff;
@@ -88,6 +95,13 @@ public:
     void startDiscovery(const BleDiscoveryFilter& filter, Millis timeout,
                         const std::shared_ptr<Completion<std::vector<BlePeer>>>& done)
     {
+        // An agent that failed (no adapter when it was made, adapter gone) is
+        // made anew, so it binds to the adapter there is now.
+        if (agent_ && agent_->error() != QBluetoothDeviceDiscoveryAgent::NoError) {
+            agent_->disconnect(this);
+            agent_->deleteLater();
+            agent_ = nullptr;
+        }
         if (!agent_) {
             agent_ = new QBluetoothDeviceDiscoveryAgent(this);
         } else {
@@ -156,7 +170,7 @@ public:
         connect(c, &QLowEnergyController::disconnected, this, [this, done] {
             done->finish(std::nullopt);
             if (linkUp.exchange(false))
-                central_.emitDisconnected();
+                sink_->disconnected();
         });
         connect(c, &QLowEnergyController::discoveryFinished, this, [this, c, done] { discoverDetails(c, done); });
         c->connectToDevice();
@@ -182,7 +196,7 @@ public:
                 [this](const QLowEnergyCharacteristic& changed, const QByteArray& value) {
                     if (changed.uuid() != characteristic_.uuid())
                         return;
-                    central_.emitValue(std::vector<std::uint8_t>(value.begin(), value.end()), 0);
+                    sink_->value(std::vector<std::uint8_t>(value.begin(), value.end()), 0);
                 });
         connect(s, &QLowEnergyService::descriptorWritten, this,
                 [done](const QLowEnergyDescriptor&, const QByteArray&) { done->finish(true); });
@@ -289,7 +303,7 @@ private:
         }
     }
 
-    QtBleCentral& central_;
+    std::shared_ptr<EventSink> sink_;
     QBluetoothLocalDevice* local_ = nullptr;
     QBluetoothDeviceDiscoveryAgent* agent_ = nullptr;
     std::shared_ptr<std::vector<BlePeer>> found_;
@@ -316,41 +330,48 @@ std::optional<R> callOn(QObject* worker, F f, Millis timeout)
 
 QtBleCentral::QtBleCentral()
 {
-    thread_.setObjectName(QStringLiteral("ble-central"));
-    worker_ = new Worker(*this);
-    worker_->moveToThread(&thread_);
-    thread_.start();
+    thread_ = new QThread;
+    thread_->setObjectName(QStringLiteral("ble-central"));
+    worker_ = new Worker(sink_);
+    worker_->moveToThread(thread_);
+    thread_->start();
 }
 
 QtBleCentral::~QtBleCentral()
 {
     setEvents(nullptr);
     callOn<bool>(worker_, [w = worker_] { w->shutDown(); return true; }, kQuickCall);
-    thread_.quit();
-    // The worker (and Qt's objects under it) may go once its thread has ended;
-    // a thread that does not end in time keeps them rather than risk a crash.
-    if (thread_.wait(static_cast<unsigned long>(kQuickCall.count())))
+    thread_->quit();
+    if (thread_->wait(static_cast<unsigned long>(kQuickCall.count()))) {
         delete worker_;
+        delete thread_;
+        return;
+    }
+    // The stack holds the central's thread in a call that does not return.
+    // Destroying a running QThread aborts the program, and the worker still
+    // runs on it: both are left to the process exit (the worker owns its
+    // share of the event sink, which no longer points anywhere). When the
+    // call returns after all, the thread sees the quit and ends.
 }
 
 void QtBleCentral::setEvents(BleEvents* events)
 {
-    std::lock_guard lock(eventsMutex_);
-    events_ = events;
+    std::lock_guard lock(sink_->mutex);
+    sink_->events = events;
 }
 
-void QtBleCentral::emitValue(std::vector<std::uint8_t> value, int gattStatus)
+void QtBleCentral::EventSink::value(std::vector<std::uint8_t> v, int gattStatus)
 {
-    std::lock_guard lock(eventsMutex_);
-    if (events_)
-        events_->onBleValue(std::move(value), gattStatus);
+    std::lock_guard lock(mutex);
+    if (events)
+        events->onBleValue(std::move(v), gattStatus);
 }
 
-void QtBleCentral::emitDisconnected()
+void QtBleCentral::EventSink::disconnected()
 {
-    std::lock_guard lock(eventsMutex_);
-    if (events_)
-        events_->onBleDisconnected();
+    std::lock_guard lock(mutex);
+    if (events)
+        events->onBleDisconnected();
 }
 
 bool QtBleCentral::adapterOn()
