@@ -85,7 +85,7 @@ QWidget* buildSplashPage(QWidget* parent)
     hint->hide();
 
     // After the unit refused a Bluetooth link the next try waits; this tries now.
-    placeButton(page, QStringLiteral("btnBleRetry"), QStringLiteral("SEARCH AGAIN"), QRect(1090, 660, 170, 44))->hide();
+    placeButton(page, QStringLiteral("btnBleRetry"), QStringLiteral("SEARCH AGAIN"), QRect(555, 500, 170, 44))->hide();
 
     return page;
 }

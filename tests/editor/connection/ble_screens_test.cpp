@@ -299,6 +299,25 @@ TEST(BleScreens, TheTypedPinShowsAsDotsAndGoesWithTheOverlay)
     }
 }
 
+TEST(BleScreens, ARefusedLinkOffersToSearchAgainAtOnce)
+{
+    for (const bool busy : {true, false}) {
+        SCOPED_TRACE(busy ? "busy on USB" : "link too narrow");
+        BleRig rig;
+        EXPECT_TRUE(rig.hidden("btnBleRetry"));
+        rig.screens().showSplash();
+        if (busy)
+            rig.screens().showBleUsbBusy("BUSY");
+        else
+            rig.screens().showBleLinkEnded("too narrow");
+        EXPECT_EQ(rig.text(busy ? "lbWaitConn" : "lbConnHint"), busy ? "BUSY" : "too narrow");
+        ASSERT_FALSE(rig.hidden("btnBleRetry"));
+        QTest::mouseClick(rig.get<QPushButton>("btnBleRetry"), Qt::LeftButton);
+        EXPECT_EQ(rig.task->searches, 1);
+        EXPECT_TRUE(rig.hidden("btnBleRetry"));
+    }
+}
+
 TEST(BleScreens, ConfirmWithoutALinkTellsThePlayerWithoutThePin)
 {
     BleRig rig;
