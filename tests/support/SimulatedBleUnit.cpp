@@ -68,7 +68,12 @@ struct SimulatedBleUnit::Core {
     bool silent = false;
     bool noise = false;
     bool connectHangs = false;
+    bool neverAnswers = false;
+    int hanging = 0;
     int dropAfter = 0;
+    std::optional<int> mtuReported;
+    int mtuCarried = 0;
+    std::optional<std::pair<Byte, std::size_t>> cut;
 
     // The link.
     bool linked = false;
@@ -79,6 +84,7 @@ struct SimulatedBleUnit::Core {
     std::vector<BleValue> writes;
     int discoveries = 0;
     std::vector<std::string> attempts;
+    std::vector<Clock::time_point> attemptTimes;
     int mtu = 0;
 
     // Deliveries to the central's user, on the radio thread.
@@ -116,6 +122,10 @@ struct SimulatedBleUnit::Core {
     {
         if (!linked || !subscribed)
             return;
+        if (cut && !v.empty() && v[0] == cut->first && v.size() > cut->second)
+            v.resize(cut->second);
+        if (mtuCarried > 0 && v.size() > static_cast<std::size_t>(mtuCarried - 3))
+            v.resize(static_cast<std::size_t>(mtuCarried - 3));
         outbox.push_back(Delivery{false, std::move(v), status});
         changed.notify_all();
     }
@@ -224,6 +234,17 @@ struct SimulatedBleUnit::Core {
         }
     }
 
+    // Blocks the caller for as long as the stack does not answer.
+    void hangWhileNeverAnswering(std::unique_lock<std::mutex>& lock)
+    {
+        if (!neverAnswers)
+            return;
+        ++hanging;
+        changed.notify_all();
+        changed.wait(lock, [this] { return ending || !neverAnswers; });
+        --hanging;
+    }
+
     std::vector<Device> inRange() const
     {
         std::vector<Device> all = before;
@@ -279,6 +300,12 @@ void SimulatedBleUnit::setUnitName(std::string name)
     core_->unit.peer.name = std::move(name);
 }
 
+void SimulatedBleUnit::setUnitAdvertisesService(bool advertises)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->unit.peer.services = advertises ? std::vector<BleUuid>{kBleServiceUuid} : std::vector<BleUuid>{};
+}
+
 void SimulatedBleUnit::setUnitServices(std::vector<BleServiceInfo> services)
 {
     std::lock_guard lock(core_->mutex);
@@ -320,6 +347,32 @@ void SimulatedBleUnit::setConnectHangs(bool hang)
 {
     std::lock_guard lock(core_->mutex);
     core_->connectHangs = hang;
+}
+
+void SimulatedBleUnit::setMtu(int reported, int carried)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->mtuReported = reported;
+    core_->mtuCarried = carried;
+}
+
+void SimulatedBleUnit::cutAnswers(Byte type, std::size_t length)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->cut = std::pair{type, length};
+}
+
+void SimulatedBleUnit::setNeverAnswers(bool never)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->neverAnswers = never;
+    core_->changed.notify_all();
+}
+
+int SimulatedBleUnit::callsHanging() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->hanging;
 }
 
 void SimulatedBleUnit::dropLinkAfterWrites(int n)
@@ -386,6 +439,12 @@ std::vector<std::string> SimulatedBleUnit::connectAttempts() const
     return core_->attempts;
 }
 
+std::vector<Clock::time_point> SimulatedBleUnit::connectTimes() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->attemptTimes;
+}
+
 int SimulatedBleUnit::requestedMtu() const
 {
     std::lock_guard lock(core_->mutex);
@@ -414,7 +473,8 @@ void SimulatedBleUnit::setEvents(BleEvents* events)
 
 bool SimulatedBleUnit::adapterOn()
 {
-    std::lock_guard lock(core_->mutex);
+    std::unique_lock lock(core_->mutex);
+    core_->hangWhileNeverAnswering(lock);
     return core_->adapterOn;
 }
 
@@ -424,15 +484,16 @@ std::vector<BlePeer> SimulatedBleUnit::discover(const BleDiscoveryFilter& filter
     (void)stop;
     // A short look at the air; the time-out only bounds it.
     std::this_thread::sleep_for(std::min<Millis>(timeout, Millis{1}));
-    std::lock_guard lock(core_->mutex);
+    std::unique_lock lock(core_->mutex);
+    core_->hangWhileNeverAnswering(lock);
     ++core_->discoveries;
     std::vector<BlePeer> found;
     if (!core_->adapterOn)
         return found;
     for (const Device& d : core_->inRange()) {
-        const bool service = std::find(d.peer.services.begin(), d.peer.services.end(), filter.service) != d.peer.services.end();
-        const bool name = filter.nameContains.empty() || d.peer.name.find(filter.nameContains) != std::string::npos;
-        if (service && name)
+        // As an adapter filters: what advertises the service, and what advertises nothing.
+        const auto& s = d.peer.services;
+        if (s.empty() || std::find(s.begin(), s.end(), filter.service) != s.end())
             found.push_back(d.peer);
     }
     return found;
@@ -442,7 +503,9 @@ std::optional<std::vector<BleServiceInfo>> SimulatedBleUnit::connect(const BlePe
                                                                      const std::atomic<bool>& stop)
 {
     std::unique_lock lock(core_->mutex);
+    core_->hangWhileNeverAnswering(lock);
     core_->attempts.push_back(peer.address);
+    core_->attemptTimes.push_back(Clock::now());
     core_->dropLocked(false);
     if (core_->connectHangs) {
         // Nothing ever comes back; the caller's time-out or stop ends the wait.
@@ -483,7 +546,7 @@ int SimulatedBleUnit::requestMtu(int mtu)
 {
     std::lock_guard lock(core_->mutex);
     core_->mtu = mtu;
-    return mtu;
+    return core_->mtuReported.value_or(mtu);
 }
 
 bool SimulatedBleUnit::write(std::span<const std::uint8_t> bytes)

@@ -43,6 +43,9 @@ public:
     void setAdapterOn(bool on);
     void setUnitInRange(bool inRange);
     void setUnitName(std::string name);
+    // Whether the adapter reports the unit's advertised service (default) or
+    // no service data at all for it.
+    void setUnitAdvertisesService(bool advertises);
     // What the unit offers once connected (default: service 0xFFE0 with 0xFFE1).
     void setUnitServices(std::vector<link::BleServiceInfo> services);
     // A device that is not the unit: it never answers. Found before the unit
@@ -56,6 +59,15 @@ public:
     void setSilent(bool silent);     // answers nothing
     void setNoise(bool noise);       // malformed, short and out-of-range values before each answer
     void setConnectHangs(bool hang);  // connecting never completes
+    // A Bluetooth stack that stops answering: the adapter look-up, discovery
+    // and connecting block, whatever their bounds, until this is cleared.
+    void setNeverAnswers(bool never);
+    // The MTU the central reports after the request (0 or less: it does not
+    // tell; default: the one asked for) and the one the link really carries:
+    // longer notifications arrive cut to `carried` - 3 bytes (0: no limit).
+    void setMtu(int reported, int carried);
+    // Answers of `type` arrive cut to `length` bytes.
+    void cutAnswers(Byte type, std::size_t length);
     // Drops the link right after the n-th write from now on (0 = off).
     void dropLinkAfterWrites(int n);
     // Drops the link now, as a unit switched off would.
@@ -71,7 +83,10 @@ public:
     // Frames only (values that start with the zero byte), in order.
     std::vector<BleValue> frames() const;
     int discoveries() const;
+    // How many calls are blocked in a stack that never answers.
+    int callsHanging() const;
     std::vector<std::string> connectAttempts() const;  // addresses, in order
+    std::vector<std::chrono::steady_clock::time_point> connectTimes() const;
     int requestedMtu() const;
     bool linked() const;
     bool subscribed() const;

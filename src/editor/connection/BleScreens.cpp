@@ -5,8 +5,11 @@
 
 #include "editor/connection/BleTaskHandle.h"
 #include "editor/connection/ConnectionScreens.h"
+#include "controls/SecretNumberBox.h"
 #include "editor/shell/ShellWidgets.h"
 #include "link/core/Versions.h"
+
+#include <QEvent>
 
 #include <QLabel>
 #include <QProgressBar>
@@ -22,6 +25,21 @@ T* named(const QPointer<QWidget>& root, const char* name)
     return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
+// Puts the default PIN back into the box once its page is hidden.
+class PinForgetter final : public QObject {
+public:
+    explicit PinForgetter(QSpinBox* box) : QObject(box), box_(box) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            box_->setValue(kDefaultBtPin);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSpinBox* box_;
+};
+
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -35,7 +53,7 @@ QWidget* buildBtPasswordPage(QWidget* parent)
     page->setFixedSize(1280, 150);
     placeLabel(page, QStringLiteral("Label199"), QStringLiteral("BT PASSWORD"), QRect(240, 45, 260, 60),
                Qt::AlignRight | Qt::AlignVCenter);
-    auto* box = new QSpinBox(page);
+    auto* box = new controls::SecretNumberBox(page);
     box->setObjectName(QStringLiteral("NumberBox9"));
     box->setRange(0, kBtPinMax);
     box->setValue(kDefaultBtPin);
@@ -43,6 +61,9 @@ QWidget* buildBtPasswordPage(QWidget* parent)
     box->setAlignment(Qt::AlignCenter);
     box->setGeometry(QRect(530, 45, 200, 60));
     placeButton(page, QStringLiteral("CornerButton4"), QStringLiteral("CONFIRM"), QRect(760, 45, 260, 60));
+    // However the overlay goes (the unit's answer, a lost link, the player
+    // closing it, another overlay), the typed PIN goes with it.
+    page->installEventFilter(new PinForgetter(box));
     return page;
 }
 
@@ -136,6 +157,23 @@ void ConnectionScreens::showBlePresetDownloaded()
 void ConnectionScreens::showBleUsbBusy(const std::string& text)
 {
     showWaitingText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), QString());
+    if (auto* w = named(root_, "btnBleRetry"))
+        w->show();
+}
+
+void ConnectionScreens::showBleLinkEnded(const std::string& text)
+{
+    showWaitingText(kBleLinkText, fromUtf8(text));
+    if (auto* w = named(root_, "btnBleRetry"))
+        w->show();
+}
+
+void ConnectionScreens::btnBleRetryClick()
+{
+    if (auto* w = named(root_, "btnBleRetry"))
+        w->hide();
+    if (hooks_.bleTask)
+        hooks_.bleTask->searchNow();
 }
 
 void ConnectionScreens::showBlePasswordRequest()

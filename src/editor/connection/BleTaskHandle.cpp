@@ -37,22 +37,27 @@ bool BleTaskHandle::sendSelectPreset(link::Byte preset)
     return task_ && task_->sendSelectPreset(preset);
 }
 
-TaskFactory bleLinkTaskFactory(std::shared_ptr<BleTaskHandle> handle, BleCentralFactory makeCentral,
-                               std::string nameFilter)
+void BleTaskHandle::searchNow()
+{
+    std::lock_guard lock(mutex_);
+    if (task_)
+        task_->searchNow();
+}
+
+TaskFactory bleLinkTaskFactory(std::shared_ptr<BleTaskHandle> handle, BleCentralFactory makeCentral)
 {
     if (!handle)
         handle = std::make_shared<BleTaskHandle>();
-    return [handle = std::move(handle), makeCentral = std::move(makeCentral),
-            nameFilter = std::move(nameFilter)](const TaskContext& context) -> TaskBody {
+    return [handle = std::move(handle), makeCentral = std::move(makeCentral)](const TaskContext& context) -> TaskBody {
         // Everything the task uses is owned by the body, so a task that outlives
         // a join that gave up still touches only live objects.
-        return [handle, makeCentral, nameFilter, state = context.state, ui = context.ui, timing = context.timing] {
+        return [handle, makeCentral, state = context.state, ui = context.ui, timing = context.timing] {
             std::unique_ptr<link::BleCentral> central = makeCentral ? makeCentral() : nullptr;
             if (!central) {
                 idleUntilStop(TaskContext{state, ui, nullptr, timing, {}})();
                 return;
             }
-            link::BleLinkTask task(*state, *central, *ui, timing, nameFilter);
+            link::BleLinkTask task(*state, *central, *ui, timing);
             struct Attachment {
                 BleTaskHandle& handle;
                 Attachment(BleTaskHandle& h, link::BleLinkTask& t) : handle(h) { handle.attach(t); }

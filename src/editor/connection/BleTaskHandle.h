@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 
 namespace irr::link {
 class BleCentral;
@@ -30,6 +29,8 @@ public:
     virtual bool sendPassword(std::int32_t pin) = 0;
     virtual bool requestPresetDownload(link::Byte preset) = 0;
     virtual bool sendSelectPreset(link::Byte preset) = 0;
+    // Looks for the unit at once, also while waiting after a refusal.
+    virtual void searchNow() = 0;
 };
 
 class BleTaskHandle final : public BleTaskCalls {
@@ -42,6 +43,7 @@ public:
     bool sendPassword(std::int32_t pin) override;
     bool requestPresetDownload(link::Byte preset) override;
     bool sendSelectPreset(link::Byte preset) override;
+    void searchNow() override;
 
 private:
     std::mutex mutex_;
@@ -53,9 +55,7 @@ using BleCentralFactory = std::function<std::unique_ptr<link::BleCentral>()>;
 
 // The Bluetooth LE link task as a start-up hook: the central and the task live
 // in the task's body on its thread, and the task is attached to `handle` for
-// as long as it runs. `nameFilter`: only devices whose advertised name holds
-// it are used. The body ends once StopThreads is set.
-TaskFactory bleLinkTaskFactory(std::shared_ptr<BleTaskHandle> handle, BleCentralFactory makeCentral,
-                               std::string nameFilter);
+// as long as it runs. The body ends once StopThreads is set.
+TaskFactory bleLinkTaskFactory(std::shared_ptr<BleTaskHandle> handle, BleCentralFactory makeCentral);
 
 }  // namespace irr::editor

@@ -4,7 +4,6 @@
 #include "editor/shell/ShellWidgets.h"
 #include "link/core/Versions.h"
 
-#include <QBluetoothLocalDevice>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -38,12 +37,6 @@ QString fromUnitText(const std::string& latin1)
     if (zero >= 0)
         text.truncate(zero);
     return text;
-}
-
-bool localBluetoothPoweredOn()
-{
-    QBluetoothLocalDevice adapter;
-    return adapter.isValid() && adapter.hostMode() != QBluetoothLocalDevice::HostPoweredOff;
 }
 
 ConnectionScreens::ConnectionScreens(std::shared_ptr<link::LinkState> state, QWidget* root, QObject* parent)
@@ -84,15 +77,29 @@ void ConnectionScreens::showSplash()
         bar->hide();
     }
     showPage(control("tabMain"), QStringLiteral("tabSplash"));
+    if (auto* w = control("btnBleRetry"))
+        w->hide();
     // A password asked for by a link that is gone is not wanted any more; the
     // next link asks again.
     if (currentPageName(control("tabsUP")) == QLatin1String("tabBTPass") && hooks_.hideOverlay)
         hooks_.hideOverlay();
 
-    // Read once per showing: the indicator is not a live monitor.
-    const bool bluetoothOn = hooks_.bluetoothPoweredOn && hooks_.bluetoothPoweredOn();
+    // Read once per showing when the window asks the adapter itself; else
+    // what the Bluetooth LE task found (it never blocks this thread).
+    paintBluetoothSign(hooks_.bluetoothPoweredOn ? hooks_.bluetoothPoweredOn() : bluetoothOn_);
+}
+
+void ConnectionScreens::paintBluetoothSign(bool on)
+{
     if (auto* glyph = control("ptBT"))
-        glyph->setProperty("fillColor", QColor::fromRgba(bluetoothOn ? theme::kBluetoothOn : theme::kBluetoothOff));
+        glyph->setProperty("fillColor", QColor::fromRgba(on ? theme::kBluetoothOn : theme::kBluetoothOff));
+}
+
+void ConnectionScreens::showBluetoothPower(bool on)
+{
+    bluetoothOn_ = on;
+    if (!hooks_.bluetoothPoweredOn)
+        paintBluetoothSign(on);
 }
 
 void ConnectionScreens::SplashPermissionResult(const QStringList&, const std::vector<PermissionStatus>& results)

@@ -25,7 +25,9 @@ namespace irr::editor {
 class BleTaskCalls;
 
 struct ScreenHooks {
-    std::function<bool()> bluetoothPoweredOn;        // the local adapter is powered on
+    // The local adapter is powered on; without it the sign shows what the
+    // Bluetooth LE task last found (showBluetoothPower).
+    std::function<bool()> bluetoothPoweredOn;
     PermissionRequester requestPermissions;          // the platform's permission service
     std::function<void(const QString&)> showMessage; // a message box for the player
     std::function<void(int)> refreshPage;            // fills an editor page from the images
@@ -42,9 +44,6 @@ struct ScreenHooks {
 
 // A text from the unit (8-bit, fixed length, zero padded) as shown.
 QString fromUnitText(const std::string& latin1);
-
-// The default Bluetooth test: an adapter that is present and not powered off.
-bool localBluetoothPoweredOn();
 
 class ConnectionScreens final : public QObject, public link::LinkUi {
     Q_OBJECT
@@ -93,10 +92,14 @@ public:
     void showBleConnected() override;
     void showBlePresetDownloaded() override;
     void showBleUsbBusy(const std::string& text) override;
+    void showBleLinkEnded(const std::string& text) override;
+    void showBluetoothPower(bool on) override;
     void showBlePasswordRequest() override;
     void showBleError(const std::string& text) override;
     // The password overlay's "CONFIRM": the typed PIN to the unit.
     void CornerButton4Click();
+    // The waiting screen's "SEARCH AGAIN" after the unit refused the link.
+    void btnBleRetryClick();
 
     // Result handler of the permission request made by the waiting screen.
     void SplashPermissionResult(const QStringList& permissions, const std::vector<PermissionStatus>& results);
@@ -117,10 +120,12 @@ private:
     void showPresetHeader(const PresetSnapshot& snap);
     void fillBankList(const PresetSnapshot& snap);
     bool closing() const;
+    void paintBluetoothSign(bool on);
 
     std::shared_ptr<link::LinkState> state_;
     QPointer<QWidget> root_;
     ScreenHooks hooks_;
+    bool bluetoothOn_ = false;  // as the Bluetooth LE task last found it
 };
 
 // Text shown when the unit is present but the system does not let us open it.

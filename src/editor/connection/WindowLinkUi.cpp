@@ -154,6 +154,16 @@ void WindowLinkUi::showBleUsbBusy(const std::string& text)
     onScreens([text](link::LinkUi& s) { s.showBleUsbBusy(text); });
 }
 
+void WindowLinkUi::showBleLinkEnded(const std::string& text)
+{
+    onScreens([text](link::LinkUi& s) { s.showBleLinkEnded(text); });
+}
+
+void WindowLinkUi::showBluetoothPower(bool on)
+{
+    onScreens([on](link::LinkUi& s) { s.showBluetoothPower(on); });
+}
+
 void WindowLinkUi::showBlePasswordRequest()
 {
     onScreens([](link::LinkUi& s) { s.showBlePasswordRequest(); });

@@ -55,6 +55,8 @@ public:
     void showBleConnected() override;
     void showBlePresetDownloaded() override;
     void showBleUsbBusy(const std::string& text) override;
+    void showBleLinkEnded(const std::string& text) override;
+    void showBluetoothPower(bool on) override;
     void showBlePasswordRequest() override;
     void showBleError(const std::string& text) override;
 

@@ -1,5 +1,7 @@
 #include "editor/settings/SettingsPage.h"
 
+#include "controls/SecretNumberBox.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,9 +28,9 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& geometry, con
     return label;
 }
 
-QSpinBox* numberBox(QWidget* parent, const char* name, int max, const QRect& geometry)
+QSpinBox* numberBox(QWidget* parent, const char* name, int max, const QRect& geometry, bool secret = false)
 {
-    auto* box = new QSpinBox(parent);
+    auto* box = secret ? new controls::SecretNumberBox(parent) : new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(0, max);
     box->setSingleStep(1);
@@ -120,7 +122,7 @@ void SettingsPage::buildGlobal(QWidget* page)
     caption(page, QStringLiteral("USE BT PASSWORD"), QRect(60, 90, 260, 30));
     popupBTPassAct_ = popupBox(page, "PopupBox118", kNoYes, QRect(330, 88, 140, 36));
     caption(page, QStringLiteral("BT PASSWORD"), QRect(60, 150, 260, 30));
-    numberBTPass_ = numberBox(page, "NumberBox31", kBTPassMax, QRect(330, 148, 140, 36));
+    numberBTPass_ = numberBox(page, "NumberBox31", kBTPassMax, QRect(330, 148, 140, 36), true);
 
     const std::array<std::pair<const char*, const char*>, 3> resets{
         {{"CornerButton1", "RESET CURRENT PRESET TO DEFAULTS"},

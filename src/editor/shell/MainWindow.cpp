@@ -28,8 +28,6 @@ namespace {
 
 ShellServices withDefaults(ShellServices services)
 {
-    if (!services.bluetoothPoweredOn)
-        services.bluetoothPoweredOn = localBluetoothPoweredOn;
     if (!services.requestPermissions)
         services.requestPermissions = grantAtOnce();
     if (!services.showMessage)
@@ -72,6 +70,8 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
     addOverlayPage(tabBTPass);
     connect(tabBTPass->findChild<QPushButton*>(QStringLiteral("CornerButton4")), &QPushButton::clicked, screens_,
             &ConnectionScreens::CornerButton4Click);
+    if (auto* retry = scaledLayout1_->findChild<QPushButton*>(QStringLiteral("btnBleRetry")))
+        connect(retry, &QPushButton::clicked, screens_, &ConnectionScreens::btnBleRetryClick);
 
     std::weak_ptr<link::LinkState> weakState = state_;
     mainThread_ = MainThreadCall::create(

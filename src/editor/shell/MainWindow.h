@@ -51,7 +51,7 @@ using MessageSink = std::function<void(QWidget* parent, const QString& text)>;
 
 // The platform services the window uses; tests replace them.
 struct ShellServices {
-    std::function<bool()> bluetoothPoweredOn;  // default: the local adapter is powered on
+    std::function<bool()> bluetoothPoweredOn;  // default: as the Bluetooth LE task found the adapter
     PermissionRequester requestPermissions;    // default: granted at once
     MessageSink showMessage;                   // default: a message box
     SaveFileChooser chooseSaveFile;            // default: a save dialog inside the window

@@ -84,6 +84,9 @@ QWidget* buildSplashPage(QWidget* parent)
     hint->setWordWrap(true);
     hint->hide();
 
+    // After the unit refused a Bluetooth link the next try waits; this tries now.
+    placeButton(page, QStringLiteral("btnBleRetry"), QStringLiteral("SEARCH AGAIN"), QRect(555, 500, 170, 44))->hide();
+
     return page;
 }
 

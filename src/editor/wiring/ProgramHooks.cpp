@@ -30,10 +30,6 @@ TaskBody usbLinkTask(const TaskContext& context)
     };
 }
 
-// Only devices that advertise the unit's name are linked: another device that
-// happens to offer the same generic serial service is passed over.
-constexpr const char* kBleNameFilter = "BLUMO";
-
 }  // namespace
 
 StartupHooks programStartupHooks()
@@ -44,8 +40,7 @@ StartupHooks programStartupHooks()
     hooks.usbPoolThread = usbLinkTask;
     auto bleTask = std::make_shared<BleTaskHandle>();
     hooks.bleTask = bleTask;
-    hooks.btPoolThread = bleLinkTaskFactory(
-        bleTask, [] { return std::make_unique<link::QtBleCentral>(); }, kBleNameFilter);
+    hooks.btPoolThread = bleLinkTaskFactory(bleTask, [] { return std::make_unique<link::QtBleCentral>(); });
     return hooks;
 }
 

@@ -11,12 +11,12 @@ namespace {
 // A unit that floods notifications faster than the task takes them loses the
 // excess instead of growing the queue without end.
 constexpr std::size_t kInboxLimit = 4096;
+// A malformed answer is asked for once more before the link is ended.
+constexpr int kResendsAfterMalformed = 1;
 }  // namespace
 
-BleLinkTask::BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, const Timing& timing,
-                         std::string nameFilter)
-    : state_(state), central_(central), ui_(ui), timing_(timing), nameFilter_(std::move(nameFilter)),
-      sender_(state, nullptr, this), readout_(state, *this, ui)
+BleLinkTask::BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, const Timing& timing)
+    : state_(state), central_(central), ui_(ui), timing_(timing), sender_(state, nullptr, this), readout_(state, *this, ui)
 {
     // An edit, a queued command or the stop ends this task's wait at once.
     wakeListener_ = state_.addWakeListener([this] {
@@ -39,7 +39,7 @@ std::optional<BleCharacteristicRef> BleLinkTask::findCharacteristic(const std::v
     for (std::size_t s = 0; s < services.size(); ++s) {
         const auto& chars = services[s].characteristics;
         for (std::size_t c = 0; c < chars.size(); ++c)
-            if (chars[c].uuid == kBleCharacteristicUuid)
+            if (chars[c].uuid.data1() == kBleCharacteristicUuid)
                 return BleCharacteristicRef{static_cast<int>(s), static_cast<int>(c)};
     }
     return std::nullopt;
@@ -72,7 +72,8 @@ void BleLinkTask::waitForEvent(Millis d, bool orWork)
     // Slices so that a stop set without a wake is seen in time.
     const auto deadline = Clock::now() + d;
     std::unique_lock lock(inboxMutex_);
-    while (inbox_.empty() && !stopping() && !(orWork && workSignalled_)) {
+    while (inbox_.empty() && !stopping() && !(orWork && workSignalled_) &&
+           !searchNow_.load(std::memory_order_acquire)) {
         const auto now = Clock::now();
         if (now >= deadline)
             break;
@@ -83,9 +84,19 @@ void BleLinkTask::waitForEvent(Millis d, bool orWork)
 
 // --- writes -------------------------------------------------------------------
 
+void BleLinkTask::rememberRequest(std::span<const std::uint8_t> message)
+{
+    std::lock_guard lock(inboxMutex_);
+    lastRequest_.assign(message.begin(), message.end());
+}
+
 bool BleLinkTask::writeFrame(std::span<const std::uint8_t> frame)
 {
-    return linkUp() && central_.write(frame);
+    if (!linkUp())
+        return false;
+    if (!frame.empty() && frame[0] != 0)
+        rememberRequest(frame);  // a read-out request (an edit's frame starts with 0)
+    return central_.write(frame);
 }
 
 void BleLinkTask::expectAnswer()
@@ -94,13 +105,21 @@ void BleLinkTask::expectAnswer()
     answerDue_ = Clock::now() + timing_.bleReply;
 }
 
-bool BleLinkTask::writeMessage(const BleBytes& message, bool answerExpected)
+bool BleLinkTask::writeMessage(const BleBytes& message, bool answerExpected, bool resendable)
 {
     if (!linkUp())
         return false;
     if (answerExpected)
         expectAnswer();
+    if (resendable)
+        rememberRequest(message);
     return central_.write(message);
+}
+
+void BleLinkTask::searchNow()
+{
+    searchNow_.store(true, std::memory_order_release);
+    inboxWake_.notify_all();
 }
 
 bool BleLinkTask::sendPassword(std::int32_t pin)
@@ -108,7 +127,7 @@ bool BleLinkTask::sendPassword(std::int32_t pin)
     // The unit answers with its device information or asks again. The
     // buffer is wiped once written, so the PIN stays in no memory of ours.
     BleBytes message = blemsg::password(pin);
-    const bool sent = writeMessage(message, true);
+    const bool sent = writeMessage(message, true, false);
     std::fill(message.begin(), message.end(), Byte{0});
     return sent;
 }
@@ -161,14 +180,13 @@ void BleLinkTask::rereadAfterReset(const Command& cmd)
         requestPresetDownload(*current);
 }
 
-
 // --- the link -----------------------------------------------------------------
 
-bool BleLinkTask::peerMatches(const BlePeer& peer) const
+bool BleLinkTask::mayBeTheUnit(const BlePeer& peer) const
 {
-    const bool service = std::find(peer.services.begin(), peer.services.end(), kBleServiceUuid) != peer.services.end();
-    const bool name = nameFilter_.empty() || peer.name.find(nameFilter_) != std::string::npos;
-    return service && name;
+    if (peer.services.empty())
+        return !notTheUnit_.contains(peer.address);
+    return std::find(peer.services.begin(), peer.services.end(), kBleServiceUuid) != peer.services.end();
 }
 
 void BleLinkTask::dropLink(bool showSplash)
@@ -181,11 +199,26 @@ void BleLinkTask::dropLink(bool showSplash)
         inbox_.clear();
     }
     readout_.reset();
+    malformedAnswers_ = 0;
+    resends_ = 0;
     if (wasUp && state_.connState() == connBle)
         state_.setConnState(connNone);  // also clears the queue and hands PoolReady back
     state_.BLEScanStarted.store(false, std::memory_order_release);
     if (wasUp && showSplash)
         ui_.showSplash();
+}
+
+void BleLinkTask::backOff()
+{
+    retryDelay_ = retryDelay_.count() == 0 ? timing_.bleRetryFirst : std::min(retryDelay_ * 2, timing_.bleRetryMax);
+    retryAt_ = Clock::now() + retryDelay_;
+}
+
+void BleLinkTask::endRefused(const std::function<void()>& notice)
+{
+    dropLink(true);
+    notice();
+    backOff();
 }
 
 BleLinkTask::ConnectResult BleLinkTask::connectTo(const BlePeer& peer)
@@ -208,14 +241,23 @@ BleLinkTask::ConnectResult BleLinkTask::connectTo(const BlePeer& peer)
     const bool hasService = std::any_of(services->begin(), services->end(),
                                         [](const BleServiceInfo& s) { return s.uuid == kBleServiceUuid; });
     const std::optional<BleCharacteristicRef> ref = findCharacteristic(*services);
+    if (!hasService && peer.services.empty())
+        notTheUnit_.insert(peer.address);
     if (!hasService || !ref)
         return fail(ConnectResult::PeerUnusable);
     if (!central_.subscribe(*ref, timing_.bleConnect, state_.StopThreads))
         return fail(ConnectResult::PeerUnusable);
-    central_.requestMtu(kBleMtu);
+    const int mtu = central_.requestMtu(kBleMtu);
     state_.pause(timing_.bleSettle);
     if (stopping())
         return fail(ConnectResult::Abandoned);
+    // A preset chunk is the longest message; a link that cannot carry it would
+    // break every read-out half-way. An MTU the stack does not tell is checked
+    // by the answers' lengths instead (see answerOverdue()).
+    if (mtu > 0 && mtu - kBleAttHeader < kBleLongestMessage) {
+        endRefused([this, mtu] { ui_.showBleLinkEnded(bleMtuTooSmallText(mtu)); });
+        return ConnectResult::Refused;
+    }
     // The link is ours only when USB did not come up meanwhile. Nobody but this
     // task serves while ConnState is 2, so PoolReady is cleared right after.
     if (!state_.claimLink(connBle))
@@ -232,13 +274,20 @@ void BleLinkTask::search()
 {
     // With the adapter off nothing is started and BLEScanStarted stays clear,
     // so the next pass asks again.
-    if (!central_.adapterOn())
+    const bool on = central_.adapterOn();
+    if (adapterOn_ != on) {
+        adapterOn_ = on;
+        ui_.showBluetoothPower(on);
+    }
+    if (!on)
         return;
     state_.BLEScanStarted.store(true, std::memory_order_release);
     std::vector<BlePeer> found
-        = central_.discover(BleDiscoveryFilter{kBleServiceUuid, nameFilter_}, timing_.bleDiscovery, state_.StopThreads);
+        = central_.discover(BleDiscoveryFilter{kBleServiceUuid}, timing_.bleDiscovery, state_.StopThreads);
     // The central filters already; a peer that slipped through is still not used.
-    std::erase_if(found, [this](const BlePeer& p) { return !peerMatches(p); });
+    std::erase_if(found, [this](const BlePeer& p) { return !mayBeTheUnit(p); });
+    // Those that advertise the service first; the others only show it once connected.
+    std::stable_partition(found.begin(), found.end(), [](const BlePeer& p) { return !p.services.empty(); });
     if (found.empty() || state_.connState() != connNone || stopping()) {
         state_.BLEScanStarted.store(false, std::memory_order_release);
         return;
@@ -260,11 +309,17 @@ void BleLinkTask::search()
 void BleLinkTask::handleValue(const InboxItem& item)
 {
     const BleStep step = readout_.handle(item.value, item.gattStatus);
+    if (step != BleStep::Malformed && step != BleStep::Dropped && step != BleStep::GattError) {
+        malformedAnswers_ = 0;
+        resends_ = 0;
+    }
     switch (step) {
     case BleStep::Requested:
         expectAnswer();
         break;
     case BleStep::Completed:
+        retryDelay_ = Millis{0};  // the unit takes the link again: no more waiting after a refusal
+        [[fallthrough]];
     case BleStep::Downloaded:
     case BleStep::Reread:
     case BleStep::Refused:            // the link stays; nothing more is asked
@@ -275,14 +330,47 @@ void BleLinkTask::handleValue(const InboxItem& item)
         break;
     }
     case BleStep::UsbBusy:
-        // The unit serves USB elsewhere: holding its Bluetooth link would keep
-        // our own USB task idle. The notice stays on the waiting screen.
-        dropLink(false);
+        // The unit serves USB elsewhere (also while the editor is shown):
+        // holding its Bluetooth link would keep our own USB task idle, and a
+        // read-out would overwrite the player's edits. The waiting screen
+        // shows the notice until the next try, which waits longer each time.
+        endRefused([this] { ui_.showBleUsbBusy(BleReadout::usbBusyText()); });
         break;
+    case BleStep::Malformed:
+        ++malformedAnswers_;
+        break;  // the answer that is due may still come whole
     case BleStep::GattError:
     case BleStep::Dropped:
         break;  // the answer that is due still has to come
     }
+}
+
+void BleLinkTask::answerOverdue()
+{
+    if (malformedAnswers_ == 0) {
+        // A unit that stopped answering (or a device that is not the unit and
+        // never answered) ends the link; the search goes on.
+        if (!readout_.gatePassed())
+            unusable_.insert(peerAddress_);
+        dropLink(true);
+        return;
+    }
+    if (resends_ < kResendsAfterMalformed) {
+        ++resends_;
+        malformedAnswers_ = 0;
+        BleBytes again;
+        {
+            std::lock_guard lock(inboxMutex_);
+            again = lastRequest_;
+        }
+        writeMessage(again, true);
+        return;
+    }
+    // The same request answered malformed again: a link that cuts long
+    // messages (a small MTU the stack did not tell) or a unit that sends
+    // nonsense. Asking on would loop; the player learns why instead.
+    const BleReadout::Malformed m = readout_.lastMalformed();
+    endRefused([this, m] { ui_.showBleLinkEnded(bleMalformedAnswerText(m.length, m.layoutLength)); });
 }
 
 void BleLinkTask::drainInbox()
@@ -340,6 +428,8 @@ void BleLinkTask::run()
 {
     central_.setEvents(this);
     while (!stopping()) {
+        if (searchNow_.exchange(false, std::memory_order_acq_rel))
+            retryAt_.reset();
         drainInbox();
         if (stopping())
             break;
@@ -352,6 +442,12 @@ void BleLinkTask::run()
             continue;
         }
         if (conn == connNone) {
+            if (retryAt_ && Clock::now() < *retryAt_) {
+                const auto left = std::chrono::duration_cast<Millis>(*retryAt_ - Clock::now()) + Millis{1};
+                waitForEvent(std::min(timing_.bleSearch, left));
+                continue;
+            }
+            retryAt_.reset();
             if (!state_.BLEScanStarted.load(std::memory_order_acquire))
                 search();
             if (!linkUp())
@@ -369,11 +465,7 @@ void BleLinkTask::run()
             overdue = answerDue_ && Clock::now() >= *answerDue_;
         }
         if (overdue) {
-            // A unit that stopped answering (or a device that is not the unit and
-            // never answered) ends the link; the search goes on.
-            if (!readout_.gatePassed())
-                unusable_.insert(peerAddress_);
-            dropLink(true);
+            answerOverdue();
             continue;
         }
         const auto sinceLastPass = Clock::now() - lastPass_;

@@ -1,7 +1,8 @@
 #pragma once
 // The Bluetooth LE link task: while no link is up it looks for the unit
-// (discovery filtered on the unit's service), connects to the first device
-// that offers the unit's characteristic, subscribes to it and starts the
+// (discovery filtered on the unit's service, whatever name the device
+// advertises), connects to the first device that offers the unit's
+// characteristic, subscribes to it and starts the
 // read-out; the unit's answers drive the read-out on this task's thread. Once
 // the read-out has ended it sends every change of the preset and settings
 // images and serves the preset and parameter commands, one pass at a time, as
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -32,15 +34,12 @@
 
 namespace irr::link {
 
-inline constexpr BleUuid32 kBleServiceUuid = 0x0000FFE0;         // 0000FFE0-0000-1000-8000-00805F9B34FB
-inline constexpr BleUuid32 kBleCharacteristicUuid = 0x0000FFE1;  // only the first 32-bit field is compared
+inline constexpr BleUuid kBleServiceUuid{0x0000FFE0};                  // 0000FFE0-0000-1000-8000-00805F9B34FB
+inline constexpr std::uint32_t kBleCharacteristicUuid = 0x0000FFE1;  // only the first 32-bit field is compared
 
 class BleLinkTask final : private BleEvents, private BleWriter {
 public:
-    // `nameFilter`: only devices whose advertised name contains it are used
-    // (empty: any device that offers the unit's service).
-    BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, const Timing& timing = Timing{},
-                std::string nameFilter = {});
+    BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, const Timing& timing = Timing{});
     ~BleLinkTask() override;
     BleLinkTask(const BleLinkTask&) = delete;
     BleLinkTask& operator=(const BleLinkTask&) = delete;
@@ -57,6 +56,9 @@ public:
     // Makes a loaded preset current on the unit.
     bool sendSelectPreset(Byte preset);
 
+    // The player asks to look for the unit now: a wait after a refusal ends.
+    void searchNow();
+
     bool linkUp() const { return linkUp_.load(std::memory_order_acquire); }
 
     // The first characteristic 0xFFE1, walking the services and their
@@ -72,7 +74,7 @@ private:
         int gattStatus = 0;
     };
 
-    enum class ConnectResult { Linked, PeerUnusable, Abandoned };
+    enum class ConnectResult { Linked, PeerUnusable, Refused, Abandoned };
 
     // BleEvents: on the central's thread; queued for this task.
     void onBleValue(std::vector<std::uint8_t> value, int gattStatus) override;
@@ -81,13 +83,22 @@ private:
     bool writeFrame(std::span<const std::uint8_t> frame) override;
 
     bool stopping() const { return state_.StopThreads.load(std::memory_order_acquire); }
-    bool writeMessage(const BleBytes& message, bool expectAnswer);
+    // `resendable`: written again when its answer comes malformed (never the password).
+    bool writeMessage(const BleBytes& message, bool expectAnswer, bool resendable = true);
+    void rememberRequest(std::span<const std::uint8_t> message);
     void expectAnswer();
     void search();
     ConnectResult connectTo(const BlePeer& peer);
-    bool peerMatches(const BlePeer& peer) const;
+    // Advertises the unit's service, or no service at all (checked once connected).
+    bool mayBeTheUnit(const BlePeer& peer) const;
     // Ends the link: the central's link dropped, ConnState 0, the search goes on.
     void dropLink(bool showSplash);
+    // The unit refused the link or it cannot work: the link is ended, `notice`
+    // shows why, and the next search waits longer each time (see backOff()).
+    void endRefused(const std::function<void()>& notice);
+    void backOff();
+    // An answer is overdue: asked again after a malformed one, else the link ends.
+    void answerOverdue();
     void drainInbox();
     void handleValue(const InboxItem& item);
     // Waits up to `d` for an event of the central (or the stop; with `orWork`
@@ -100,14 +111,27 @@ private:
     BleCentral& central_;
     LinkUi& ui_;
     const Timing timing_;
-    const std::string nameFilter_;
 
     FrameSender sender_;
     BleReadout readout_;
     std::atomic<bool> linkUp_{false};
     std::string peerAddress_;
     std::set<std::string> unusable_;  // peers that offered no unit; passed over while others are found
+    // Peers that advertised no service and, once connected, did not offer the
+    // unit's: never connected again.
+    std::set<std::string> notTheUnit_;
     Clock::time_point lastPass_{};
+
+    // Waiting after a refusal: none until the first, then doubling up to a bound.
+    Millis retryDelay_{0};
+    std::optional<Clock::time_point> retryAt_;
+    std::atomic<bool> searchNow_{false};
+    std::optional<bool> adapterOn_;  // as last told to the window
+
+    // The due answer came malformed this many times since the last good one,
+    // and how often its request went out again.
+    int malformedAnswers_ = 0;
+    int resends_ = 0;
 
     std::mutex inboxMutex_;
     std::condition_variable inboxWake_;
@@ -115,6 +139,7 @@ private:
     std::optional<Clock::time_point> answerDue_;  // under inboxMutex_
     int wakeListener_ = 0;
     bool workSignalled_ = false;                  // under inboxMutex_: LinkState woke us
+    BleBytes lastRequest_;                        // under inboxMutex_
 };
 
 }  // namespace irr::link

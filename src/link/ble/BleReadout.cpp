@@ -71,6 +71,38 @@ std::optional<BleMessage> parseBleMessage(std::span<const Byte> value)
     }
 }
 
+std::size_t bleLayoutLength(Byte type)
+{
+    switch (type) {
+    case bleDeviceInfo: return kDeviceInfoLength;
+    case bleSettings: return kSettingsMinLength;
+    case bleIRName:
+    case blePresetName: return kNameMessageLength;
+    case blePresetChunk:
+    case blePresetDownloadChunk: return kChunkMessageLength;
+    case bleUSBBusy:
+    case blePasswordRequest: return 1;
+    default: return 0;
+    }
+}
+
+std::string bleMtuTooSmallText(int mtu)
+{
+    return "The Bluetooth link to the unit carries " + std::to_string(mtu - kBleAttHeader)
+           + " bytes per message (MTU " + std::to_string(mtu) + "), but the unit sends messages of "
+           + std::to_string(kBleLongestMessage) + " bytes. Connect the unit over USB, or use another Bluetooth adapter.";
+}
+
+std::string bleMalformedAnswerText(std::size_t length, std::size_t layoutLength)
+{
+    if (length < layoutLength)
+        return "The unit's answer came cut short again (" + std::to_string(length) + " of "
+               + std::to_string(layoutLength)
+               + " bytes): the Bluetooth link may carry too few bytes per message (MTU). The link was ended; "
+                 "connect the unit over USB, or use another Bluetooth adapter.";
+    return "The unit's answer named a slot, preset or chunk that does not exist, again. The link was ended.";
+}
+
 namespace blemsg {
 BleBytes reqDeviceInfo() { return {bleDeviceInfo, fixedByte(10), fixedByte(20)}; }
 BleBytes reqSettings() { return {bleSettings, fixedByte(10), fixedByte(20)}; }
@@ -100,6 +132,7 @@ void BleReadout::reset()
     gatePassed_ = false;
     settingsReread_ = false;
     progress_ = 0;
+    lastMalformed_ = {};
 }
 
 void BleReadout::progress()
@@ -116,13 +149,16 @@ BleStep BleReadout::handle(std::span<const Byte> value, int gattStatus)
         return BleStep::GattError;
     }
     const std::optional<BleMessage> m = parseBleMessage(value);
-    if (!m)
-        return BleStep::Dropped;
+    if (!m) {
+        const std::size_t layout = value.empty() ? 0 : bleLayoutLength(value[0]);
+        if (layout == 0)
+            return BleStep::Dropped;
+        lastMalformed_ = Malformed{value.size(), layout};
+        return BleStep::Malformed;
+    }
     switch (m->type) {
     case bleDeviceInfo: return deviceInfo(*m);
-    case bleUSBBusy:
-        ui_.showBleUsbBusy(usbBusyText());
-        return BleStep::UsbBusy;
+    case bleUSBBusy: return BleStep::UsbBusy;
     case blePasswordRequest:
         ui_.showBlePasswordRequest();
         return BleStep::PasswordRequested;

@@ -6,8 +6,10 @@
 // other presets are downloaded later, when the player first selects them.
 //
 // Each answer alone decides the next request (by its type and counters), so
-// the handler keeps almost no state. Messages shorter than their layout, with
-// an index outside the tables or of an unknown type are dropped.
+// the handler keeps almost no state. Messages of an unknown type are dropped;
+// those shorter than their layout or with an index outside the tables are
+// dropped too and reported as malformed, so the link task can tell why an
+// answer never came.
 
 #include "link/frames/BleWriter.h"
 #include "link/core/LinkState.h"
@@ -42,6 +44,8 @@ inline constexpr int kBleSerialLength = 12;
 // The waiting screen's progress: 1 at the gate, +1 per IR name and per preset name but the last.
 inline constexpr int kBleProgressMax = 1 + kIRSlotCount + kPresetCount;  // 329
 inline constexpr int kBleMtu = 185;  // a preset chunk message is 131 bytes
+inline constexpr int kBleLongestMessage = 3 + kBleChunkSize;  // what a notification must be able to carry
+inline constexpr int kBleAttHeader = 3;  // an MTU carries this much less of a notification's value
 
 // One message from the unit after its layout was checked; `data` points into
 // the received bytes (the name, chunk or settings bytes).
@@ -54,6 +58,13 @@ struct BleMessage {
 
 // Nothing for a message that is short, out of range or of a type the editor ignores.
 std::optional<BleMessage> parseBleMessage(std::span<const Byte> value);
+
+// The fewest bytes a message of `type` must have; 0 for a type the editor ignores.
+std::size_t bleLayoutLength(Byte type);
+
+// Why the link ended, for the waiting screen.
+std::string bleMtuTooSmallText(int mtu);
+std::string bleMalformedAnswerText(std::size_t length, std::size_t layoutLength);
 
 // Messages to the unit, each exactly as long as the unit expects.
 namespace blemsg {
@@ -70,13 +81,14 @@ BleBytes password(std::int32_t pin);           // 0x81, the PIN little-endian, a
 
 // What handling one message led to, for the link task.
 enum class BleStep {
-    Dropped,            // malformed, ignored type, or not expected before the gate
+    Dropped,            // ignored type, or not expected before the gate
+    Malformed,          // a known type, but short or out of range: see lastMalformed()
     Requested,          // stored; the next request went out (an answer is due)
     Refused,            // firmware too old; nothing more is asked
     Completed,          // read-out done: editor shown, PoolReady set
     Downloaded,         // a preset download done: it is current, PoolReady set
     Reread,             // settings read again after a reset: taken, shown
-    UsbBusy,            // the unit is linked over USB elsewhere
+    UsbBusy,            // the unit is linked over USB elsewhere (the task shows the notice)
     PasswordRequested,  // the unit wants the password
     GattError,          // the central reported an error with the value
 };
@@ -95,6 +107,12 @@ public:
     // The next settings message answers a re-read after a reset: it replaces
     // Settings and SettingsSent and nothing more (no IR names, no presets).
     void expectSettingsReread() { settingsReread_ = true; }
+    // What the last Malformed step saw: the value's length and its layout's.
+    struct Malformed {
+        std::size_t length = 0;
+        std::size_t layoutLength = 0;
+    };
+    Malformed lastMalformed() const { return lastMalformed_; }
 
     static const char* usbBusyText();
     static const char* gattErrorText();
@@ -116,6 +134,7 @@ private:
     bool gatePassed_ = false;
     bool settingsReread_ = false;
     int progress_ = 0;
+    Malformed lastMalformed_;
 };
 
 }  // namespace irr::link

@@ -108,11 +108,20 @@ public:
     virtual void showBleConnected() {}
     // End of a preset download: as showBleConnected without the preset list.
     virtual void showBlePresetDownloaded() {}
-    // The unit is linked over USB elsewhere: `text` on the waiting screen.
+    // The unit is linked over USB elsewhere: `text` on the waiting screen
+    // (shown just before), with the offer to search again at once.
     virtual void showBleUsbBusy(const std::string& text) { (void)text; }
+    // The link could not work and was ended (a link too narrow for the unit's
+    // messages, answers that stay malformed): the waiting screen says why
+    // (`text`) and offers to search again at once.
+    virtual void showBleLinkEnded(const std::string& text) { (void)text; }
     // The unit asks for the Bluetooth password: the password overlay. The
     // window sends the typed PIN with BleLinkTask::sendPassword.
     virtual void showBlePasswordRequest() {}
+    // Whether the Bluetooth adapter is there and on, as the Bluetooth LE task
+    // last found it; the waiting screen's Bluetooth sign shows it. Asking the
+    // system is left to the task: it may take long.
+    virtual void showBluetoothPower(bool on) { (void)on; }
     // The central reported an error with a received value: a message box.
     virtual void showBleError(const std::string& text) { (void)text; }
 };

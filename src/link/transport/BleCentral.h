@@ -1,6 +1,6 @@
 #pragma once
 // What the Bluetooth LE task needs of a central: the adapter's state, a
-// discovery bounded in time and filtered on a service (and optionally a name),
+// discovery bounded in time and filtered on a service,
 // one connection at a time with its services and characteristics, notifications
 // of one characteristic, and writes of exactly the given bytes.
 //
@@ -11,6 +11,7 @@
 
 #include "link/core/Timing.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -20,23 +21,42 @@
 
 namespace irr::link {
 
-// The first 32-bit field of a UUID, e.g. 0x0000FFE0 of 0000FFE0-0000-1000-8000-00805F9B34FB.
-using BleUuid32 = std::uint32_t;
+// A 128-bit UUID, its bytes in the order it is written
+// (0000FFE0-0000-1000-8000-00805F9B34FB starts 00 00 FF E0).
+struct BleUuid {
+    std::array<std::uint8_t, 16> bytes{};
+
+    constexpr BleUuid() = default;
+    // A short UUID on the Bluetooth base: xxxxxxxx-0000-1000-8000-00805F9B34FB.
+    constexpr BleUuid(std::uint32_t shortForm)  // NOLINT: short forms are written as numbers
+        : bytes{static_cast<std::uint8_t>(shortForm >> 24), static_cast<std::uint8_t>(shortForm >> 16),
+                static_cast<std::uint8_t>(shortForm >> 8), static_cast<std::uint8_t>(shortForm),
+                0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0x80, 0x5F, 0x9B, 0x34, 0xFB}
+    {
+    }
+    // The first 32-bit field (0x0000FFE0 above).
+    constexpr std::uint32_t data1() const
+    {
+        return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16
+               | static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+    }
+    friend constexpr bool operator==(const BleUuid&, const BleUuid&) = default;
+};
 
 struct BlePeer {
-    std::string address;            // the central's handle for the device
-    std::string name;               // advertised name, may be empty
-    std::vector<BleUuid32> services;  // advertised service UUIDs
+    std::string address;             // the central's handle for the device
+    std::string name;                // advertised name, may be empty
+    std::vector<BleUuid> services;   // advertised service UUIDs; empty when the adapter reported none
 };
 
 struct BleCharacteristicInfo {
-    BleUuid32 uuid = 0;
+    BleUuid uuid;
     bool canNotify = false;
     bool canWrite = false;
 };
 
 struct BleServiceInfo {
-    BleUuid32 uuid = 0;
+    BleUuid uuid;
     std::vector<BleCharacteristicInfo> characteristics;
 };
 
@@ -47,8 +67,7 @@ struct BleCharacteristicRef {
 };
 
 struct BleDiscoveryFilter {
-    BleUuid32 service = 0;
-    std::string nameContains;  // empty: any name
+    BleUuid service;  // compared in full
 };
 
 class BleEvents {
@@ -71,8 +90,10 @@ public:
     // Whether the adapter is present and switched on.
     virtual bool adapterOn() = 0;
 
-    // Looks for devices that advertise `filter.service` (and whose name contains
-    // `filter.nameContains`) for `timeout`, in the order found. Returns early,
+    // Looks for devices for `timeout` and returns, in the order found, those
+    // that advertise `filter.service` and those for which the adapter reported
+    // no service at all (whether they offer it shows only once connected).
+    // Devices that advertise other services only are left out. Returns early,
     // with what was found so far, once `stop` is set.
     virtual std::vector<BlePeer> discover(const BleDiscoveryFilter& filter, Millis timeout,
                                           const std::atomic<bool>& stop) = 0;
@@ -86,7 +107,8 @@ public:
     // Turns on the notifications of one characteristic of the connected device;
     // false on failure, after `timeout` or once `stop` is set.
     virtual bool subscribe(BleCharacteristicRef ref, Millis timeout, const std::atomic<bool>& stop) = 0;
-    // Asks for a larger MTU; returns the MTU in effect (some stacks negotiate by themselves).
+    // Asks for a larger MTU; returns the MTU in effect, or 0 or less when the
+    // stack does not tell (some stacks negotiate by themselves).
     virtual int requestMtu(int mtu) = 0;
 
     // Writes exactly `bytes` to the subscribed characteristic. False when no

@@ -13,7 +13,9 @@
 #include <QLowEnergyService>
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -58,7 +60,14 @@ private:
     T value_{};
 };
 
-BleUuid32 uuid32(const QBluetoothUuid& uuid) { return static_cast<BleUuid32>(uuid.data1); }
+BleUuid toBleUuid(const QBluetoothUuid& uuid)
+{
+    BleUuid out;
+    const QByteArray bytes = uuid.toRfc4122();  // written order
+    for (qsizetype i = 0; i < bytes.size() && i < static_cast<qsizetype>(out.bytes.size()); ++i)
+        out.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bytes[i]);
+    return out;
+}
 
 constexpr Millis kQuickCall{2000};  // bound on a call that does no radio work
 
@@ -66,12 +75,18 @@ constexpr Millis kQuickCall{2000};  // bound on a call that does no radio work
 
 class QtBleCentral::Worker : public QObject {
 public:
-    explicit Worker(QtBleCentral& central) : central_(central) {}
+    explicit Worker(std::shared_ptr<EventSink> sink) : sink_(std::move(sink)) {}
 
     std::atomic<bool> linkUp{false};
 
     bool adapterOn()
     {
+        // An adapter plugged in after start: a local device made without one
+        // stays invalid, so it is looked up again until one is there.
+        if (local_ && !local_->isValid()) {
+            delete local_;
+            local_ = nullptr;
+        }
         if (!local_)
             local_ = new QBluetoothLocalDevice(this);
         return local_->isValid() && local_->hostMode() != QBluetoothLocalDevice::HostPoweredOff;
@@ -80,6 +95,13 @@ public:
     void startDiscovery(const BleDiscoveryFilter& filter, Millis timeout,
                         const std::shared_ptr<Completion<std::vector<BlePeer>>>& done)
     {
+        // An agent that failed (no adapter when it was made, adapter gone) is
+        // made anew, so it binds to the adapter there is now.
+        if (agent_ && agent_->error() != QBluetoothDeviceDiscoveryAgent::NoError) {
+            agent_->disconnect(this);
+            agent_->deleteLater();
+            agent_ = nullptr;
+        }
         if (!agent_) {
             agent_ = new QBluetoothDeviceDiscoveryAgent(this);
         } else {
@@ -87,25 +109,31 @@ public:
             agent_->disconnect(this);
         }
         auto found = std::make_shared<std::vector<BlePeer>>();
+        // A device that advertises the service, or one for which the adapter has
+        // no service data (yet): the link task checks the latter by connecting.
+        // A later update with the services replaces what was first seen.
         const auto consider = [this, filter, found](const QBluetoothDeviceInfo& info) {
             if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration))
                 return;
             const QString address = info.address().toString();
-            bool service = false;
             BlePeer peer;
             peer.address = address.toStdString();
             peer.name = info.name().toStdString();
-            for (const QBluetoothUuid& u : info.serviceUuids()) {
-                peer.services.push_back(uuid32(u));
-                service = service || uuid32(u) == filter.service;
-            }
-            if (!service || (!filter.nameContains.empty() && peer.name.find(filter.nameContains) == std::string::npos))
+            for (const QBluetoothUuid& u : info.serviceUuids())
+                peer.services.push_back(toBleUuid(u));
+            const bool offered = std::find(peer.services.begin(), peer.services.end(), filter.service) != peer.services.end();
+            const auto known = std::find_if(found->begin(), found->end(),
+                                            [&peer](const BlePeer& p) { return p.address == peer.address; });
+            if (!offered && !peer.services.empty()) {
+                if (known != found->end())
+                    found->erase(known);
                 return;
+            }
             seen_.insert(address, info);
-            for (const BlePeer& p : *found)
-                if (p.address == peer.address)
-                    return;
-            found->push_back(std::move(peer));
+            if (known != found->end())
+                *known = std::move(peer);
+            else
+                found->push_back(std::move(peer));
         };
         connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, consider);
         connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
@@ -142,7 +170,7 @@ public:
         connect(c, &QLowEnergyController::disconnected, this, [this, done] {
             done->finish(std::nullopt);
             if (linkUp.exchange(false))
-                central_.emitDisconnected();
+                sink_->disconnected();
         });
         connect(c, &QLowEnergyController::discoveryFinished, this, [this, c, done] { discoverDetails(c, done); });
         c->connectToDevice();
@@ -168,7 +196,7 @@ public:
                 [this](const QLowEnergyCharacteristic& changed, const QByteArray& value) {
                     if (changed.uuid() != characteristic_.uuid())
                         return;
-                    central_.emitValue(std::vector<std::uint8_t>(value.begin(), value.end()), 0);
+                    sink_->value(std::vector<std::uint8_t>(value.begin(), value.end()), 0);
                 });
         connect(s, &QLowEnergyService::descriptorWritten, this,
                 [done](const QLowEnergyDescriptor&, const QByteArray&) { done->finish(true); });
@@ -232,13 +260,13 @@ private:
             characteristics_.clear();
             for (QLowEnergyService* s : services_) {
                 BleServiceInfo info;
-                info.uuid = uuid32(s->serviceUuid());
+                info.uuid = toBleUuid(s->serviceUuid());
                 const QList<QLowEnergyCharacteristic> chars = s->characteristics();
                 characteristics_.append(chars);
                 for (const QLowEnergyCharacteristic& ch : chars) {
                     const auto p = ch.properties();
                     info.characteristics.push_back(
-                        {uuid32(ch.uuid()),
+                        {toBleUuid(ch.uuid()),
                          p.testFlag(QLowEnergyCharacteristic::Notify) || p.testFlag(QLowEnergyCharacteristic::Indicate),
                          p.testFlag(QLowEnergyCharacteristic::Write) || p.testFlag(QLowEnergyCharacteristic::WriteNoResponse)});
                 }
@@ -275,7 +303,7 @@ private:
         }
     }
 
-    QtBleCentral& central_;
+    std::shared_ptr<EventSink> sink_;
     QBluetoothLocalDevice* local_ = nullptr;
     QBluetoothDeviceDiscoveryAgent* agent_ = nullptr;
     std::shared_ptr<std::vector<BlePeer>> found_;
@@ -302,41 +330,48 @@ std::optional<R> callOn(QObject* worker, F f, Millis timeout)
 
 QtBleCentral::QtBleCentral()
 {
-    thread_.setObjectName(QStringLiteral("ble-central"));
-    worker_ = new Worker(*this);
-    worker_->moveToThread(&thread_);
-    thread_.start();
+    thread_ = new QThread;
+    thread_->setObjectName(QStringLiteral("ble-central"));
+    worker_ = new Worker(sink_);
+    worker_->moveToThread(thread_);
+    thread_->start();
 }
 
 QtBleCentral::~QtBleCentral()
 {
     setEvents(nullptr);
     callOn<bool>(worker_, [w = worker_] { w->shutDown(); return true; }, kQuickCall);
-    thread_.quit();
-    // The worker (and Qt's objects under it) may go once its thread has ended;
-    // a thread that does not end in time keeps them rather than risk a crash.
-    if (thread_.wait(static_cast<unsigned long>(kQuickCall.count())))
+    thread_->quit();
+    if (thread_->wait(static_cast<unsigned long>(kQuickCall.count()))) {
         delete worker_;
+        delete thread_;
+        return;
+    }
+    // The stack holds the central's thread in a call that does not return.
+    // Destroying a running QThread aborts the program, and the worker still
+    // runs on it: both are left to the process exit (the worker owns its
+    // share of the event sink, which no longer points anywhere). When the
+    // call returns after all, the thread sees the quit and ends.
 }
 
 void QtBleCentral::setEvents(BleEvents* events)
 {
-    std::lock_guard lock(eventsMutex_);
-    events_ = events;
+    std::lock_guard lock(sink_->mutex);
+    sink_->events = events;
 }
 
-void QtBleCentral::emitValue(std::vector<std::uint8_t> value, int gattStatus)
+void QtBleCentral::EventSink::value(std::vector<std::uint8_t> v, int gattStatus)
 {
-    std::lock_guard lock(eventsMutex_);
-    if (events_)
-        events_->onBleValue(std::move(value), gattStatus);
+    std::lock_guard lock(mutex);
+    if (events)
+        events->onBleValue(std::move(v), gattStatus);
 }
 
-void QtBleCentral::emitDisconnected()
+void QtBleCentral::EventSink::disconnected()
 {
-    std::lock_guard lock(eventsMutex_);
-    if (events_)
-        events_->onBleDisconnected();
+    std::lock_guard lock(mutex);
+    if (events)
+        events->onBleDisconnected();
 }
 
 bool QtBleCentral::adapterOn()

@@ -5,15 +5,21 @@
 // never waits without bound. Needs a QCoreApplication (the program has one).
 //
 // Qt 6.4 has no call to ask for an MTU on Linux: BlueZ negotiates the largest
-// one the device offers while connecting, and requestMtu() reports it.
+// one the device offers while connecting, and requestMtu() reports it (or -1
+// when Qt does not know it).
+//
+// A Bluetooth stack that stops answering (D-Bus calls that never return)
+// blocks only the central's thread. At destruction that thread gets a bounded
+// time to end; if it does not, it and the objects it runs are left to the
+// process exit on purpose, since destroying a running QThread aborts.
 
 #include "link/transport/BleCentral.h"
-
-#include <QThread>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+
+class QThread;
 
 namespace irr::link {
 
@@ -36,16 +42,19 @@ public:
     void disconnect() override;
 
     class Worker;  // the Qt side, on the central's thread
+    // Where the worker delivers events; shared with the worker so that a
+    // worker left running past the central's end still finds it.
+    struct EventSink {
+        std::mutex mutex;  // held while an event is delivered, so setEvents(nullptr) waits for it
+        BleEvents* events = nullptr;
+        void value(std::vector<std::uint8_t> value, int gattStatus);
+        void disconnected();
+    };
 
 private:
-    friend class Worker;
-    void emitValue(std::vector<std::uint8_t> value, int gattStatus);
-    void emitDisconnected();
-
-    QThread thread_;
-    Worker* worker_ = nullptr;  // lives on thread_, deleted there
-    std::mutex eventsMutex_;    // held while an event is delivered, so setEvents(nullptr) waits for it
-    BleEvents* events_ = nullptr;
+    std::shared_ptr<EventSink> sink_ = std::make_shared<EventSink>();
+    QThread* thread_ = nullptr;  // deleted with the central unless it would not end
+    Worker* worker_ = nullptr;   // lives on thread_
 };
 
 }  // namespace irr::link

@@ -8,6 +8,7 @@
 #include "editor/shell/ShellWidgets.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +23,7 @@ namespace {
 
 using testing::FakeServices;
 using testing::fastTiming;
+using testing::pumpUntil;
 using testing::testApp;
 using testing::makeEditorViewStandIn;
 
@@ -46,6 +48,8 @@ struct FakeBleTask final : BleTaskCalls {
         selects.push_back(preset);
         return linkUp;
     }
+    int searches = 0;
+    void searchNow() override { ++searches; }
 };
 
 void setPresetName(link::TPresetConfig& preset, const std::string& name) { preset.setNameText(name); }
@@ -264,6 +268,54 @@ TEST(BleScreens, ALostLinkTakesThePasswordOverlayAwayButNoOtherOverlay)
     rig.screens().showSplash();
     EXPECT_TRUE(rig.form->overlayShown());
     EXPECT_EQ(currentPageName(rig.form->tabsUP()), "tabCloseReq");
+}
+
+TEST(BleScreens, TheTypedPinShowsAsDotsAndGoesWithTheOverlay)
+{
+    struct Case {
+        const char* how;
+        std::function<void(BleRig&)> closeOverlay;
+    };
+    const std::vector<Case> cases{
+        {"the link ends", [](BleRig& rig) { rig.screens().showSplash(); }},
+        {"the player closes it", [](BleRig& rig) { rig.form->hideOverlay(); }},
+        {"another overlay takes its place", [](BleRig& rig) { rig.form->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        BleRig rig;
+        rig.screens().showBlePasswordRequest();
+        rig.typePin("4321");
+        auto* box = rig.get<QSpinBox>("NumberBox9");
+        box->interpretText();
+        ASSERT_EQ(box->value(), 4321);
+        const auto* text = box->findChild<QLineEdit*>();
+        EXPECT_EQ(text->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(text->displayText().contains("4321"));
+
+        c.closeOverlay(rig);
+        EXPECT_TRUE(pumpUntil([&] { return box->value() == kDefaultBtPin; }, std::chrono::seconds(2)));
+        EXPECT_FALSE(box->text().contains("4321"));
+    }
+}
+
+TEST(BleScreens, ARefusedLinkOffersToSearchAgainAtOnce)
+{
+    for (const bool busy : {true, false}) {
+        SCOPED_TRACE(busy ? "busy on USB" : "link too narrow");
+        BleRig rig;
+        EXPECT_TRUE(rig.hidden("btnBleRetry"));
+        rig.screens().showSplash();
+        if (busy)
+            rig.screens().showBleUsbBusy("BUSY");
+        else
+            rig.screens().showBleLinkEnded("too narrow");
+        EXPECT_EQ(rig.text(busy ? "lbWaitConn" : "lbConnHint"), busy ? "BUSY" : "too narrow");
+        ASSERT_FALSE(rig.hidden("btnBleRetry"));
+        QTest::mouseClick(rig.get<QPushButton>("btnBleRetry"), Qt::LeftButton);
+        EXPECT_EQ(rig.task->searches, 1);
+        EXPECT_TRUE(rig.hidden("btnBleRetry"));
+    }
 }
 
 TEST(BleScreens, ConfirmWithoutALinkTellsThePlayerWithoutThePin)

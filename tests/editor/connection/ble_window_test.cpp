@@ -10,6 +10,7 @@
 #include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/shell/MainThreadCall.h"
 #include "editor/wiring/ProgramHooks.h"
+#include "editor/shell/ShellTheme.h"
 #include "editor/shell/ShellWidgets.h"
 #include "editor/connection/WindowLinkUi.h"
 #include "link/jobs/IrLibraryJobs.h"
@@ -231,10 +232,12 @@ TEST(BleWindowIrJobs, AFailedJobShowsItsMessageToThePlayer)
     EXPECT_FALSE(rig.fakes.messages[0].isEmpty());
 }
 
-// Hands the task a central that the test keeps.
+// Hands the task a central that the test keeps (or shares with a task that
+// may outlive the test's wait for it).
 class ForwardingCentral final : public link::BleCentral {
 public:
     explicit ForwardingCentral(link::BleCentral& to) : to_(to) {}
+    explicit ForwardingCentral(std::shared_ptr<link::BleCentral> shared) : kept_(std::move(shared)), to_(*kept_) {}
     void setEvents(link::BleEvents* e) override { to_.setEvents(e); }
     bool adapterOn() override { return to_.adapterOn(); }
     std::vector<link::BlePeer> discover(const link::BleDiscoveryFilter& f, link::Millis t,
@@ -256,6 +259,7 @@ public:
     void disconnect() override { to_.disconnect(); }
 
 private:
+    std::shared_ptr<link::BleCentral> kept_;
     link::BleCentral& to_;
 };
 
@@ -272,8 +276,7 @@ struct BleWindowRig {
         unit.setPassword(password);
         StartupHooks hooks = idleStartupHooks();
         hooks.bleTask = handle;
-        hooks.btPoolThread = bleLinkTaskFactory(
-            handle, [this] { return std::make_unique<ForwardingCentral>(unit); }, "BLUMO");
+        hooks.btPoolThread = bleLinkTaskFactory(handle, [this] { return std::make_unique<ForwardingCentral>(unit); });
         form = std::make_unique<MainForm>(state, windowTiming(), hooks, fakes.services());
         if (realEditor)
             embedEditorView(*form, new EditorView(*state));
@@ -355,6 +358,72 @@ TEST(BleWindowLink, ThePresetListDownloadsAnUnfetchedPresetAndSelectsAFetchedOne
     ASSERT_TRUE(rig.unit.waitForWrites(1));
     EXPECT_EQ(rig.unit.writes().front(), (sim::BleValue{5, static_cast<link::Byte>(current), 1}));
     EXPECT_EQ(rig.get<QLabel>("Label342")->text(), QString::number(current) + " :");
+}
+
+QColor bluetoothSign(const MainForm& form)
+{
+    return form.designRoot()->findChild<QWidget*>("ptBT")->property("fillColor").value<QColor>();
+}
+
+// The window with the Bluetooth LE task on `unit`, asking nothing of the
+// adapter itself (the program's way).
+std::unique_ptr<MainForm> windowOnCentral(const std::shared_ptr<sim::SimulatedBleUnit>& unit,
+                                          const std::shared_ptr<link::LinkState>& state, FakeServices& fakes)
+{
+    auto handle = std::make_shared<BleTaskHandle>();
+    StartupHooks hooks = idleStartupHooks();
+    hooks.bleTask = handle;
+    hooks.btPoolThread = bleLinkTaskFactory(handle, [unit] { return std::make_unique<ForwardingCentral>(unit); });
+    ShellServices services = fakes.services();
+    services.bluetoothPoweredOn = nullptr;
+    auto form = std::make_unique<MainForm>(state, windowTiming(), hooks, services);
+    form->setEditorView(makeEditorViewStandIn());
+    form->FormCreate();
+    form->show();
+    return form;
+}
+
+TEST(BleWindowLink, ABluetoothStackThatNeverAnswersHoldsUpNeitherTheWindowNorTheClose)
+{
+    testApp();
+    auto unit = std::make_shared<sim::SimulatedBleUnit>();
+    unit->setNeverAnswers(true);
+    auto state = std::make_shared<link::LinkState>();
+    FakeServices fakes;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto form = windowOnCentral(unit, state, fakes);
+    QCoreApplication::processEvents();
+    // The window is up on the waiting screen while the task is stuck in the stack.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+    ASSERT_TRUE(pumpUntil([&] { return unit->callsHanging() == 1; }, 5s));
+    EXPECT_EQ(mainPage(*form), "tabSplash");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(bluetoothSign(*form).rgba(), theme::kBluetoothOff);
+
+    const auto t1 = std::chrono::steady_clock::now();
+    form->FormClose();
+    EXPECT_LT(std::chrono::steady_clock::now() - t1, windowTiming().taskJoin + 1500ms);
+    EXPECT_FALSE(form->tasksJoined());  // the stuck task is left to end on its own
+    form.reset();
+
+    // Once the stack answers, the task sees the close and lets the central go.
+    unit->setNeverAnswers(false);
+    EXPECT_TRUE(pumpUntil([&] { return unit.use_count() == 1; }, 5s));
+}
+
+TEST(BleWindowLink, TheBluetoothSignShowsWhatTheTaskFound)
+{
+    testApp();
+    auto unit = std::make_shared<sim::SimulatedBleUnit>();
+    unit->setUnitInRange(false);
+    auto state = std::make_shared<link::LinkState>();
+    FakeServices fakes;
+    auto form = windowOnCentral(unit, state, fakes);
+    EXPECT_TRUE(pumpUntil([&] { return bluetoothSign(*form).rgba() == theme::kBluetoothOn; }, 5s));
+    unit->setAdapterOn(false);
+    EXPECT_TRUE(pumpUntil([&] { return bluetoothSign(*form).rgba() == theme::kBluetoothOff; }, 5s));
+    form->FormClose();
+    EXPECT_TRUE(form->tasksJoined());
 }
 
 TEST(BleWindowLink, TheProgramsLinkTasksEndAtCloseWithinTheBound)

@@ -493,6 +493,10 @@ TEST_F(PresetWindowTest, SettingsTileOpensTheGlobalPageAndTwiceReturns)
     EXPECT_EQ(shown("tabGSettings"), "tabGlobal");
     EXPECT_EQ(find<QSpinBox>("nbStartBank")->value(), 12);
     EXPECT_EQ(find<QSpinBox>("NumberBox31")->value(), 1234);
+    // The stored password is read back as dots only.
+    const auto* passwordText = find<QSpinBox>("NumberBox31")->findChild<QLineEdit*>();
+    EXPECT_EQ(passwordText->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(passwordText->displayText().contains("1234"));
     click("Layout476");
     EXPECT_EQ(shown("TabControl1"), "tabPreset");
     EXPECT_EQ(images().Settings, patternedSettings());

@@ -29,6 +29,8 @@ Timing fastTiming()
     t.bleSettle = Millis{1};
     t.bleConnect = Millis{300};
     t.bleReply = Millis{300};
+    t.bleRetryFirst = Millis{20};
+    t.bleRetryMax = Millis{80};
     return t;
 }
 
@@ -49,11 +51,12 @@ std::vector<Bytes> readoutRequests(Byte p)
 
 class BleTaskTest : public ::testing::Test {
 protected:
-    void start(std::string nameFilter = {})
+    void start()
     {
+        state.StopThreads = false;  // a test may start the task again after stop()
         state.UIUpdating = false;
         state.PoolReady = true;
-        task = std::make_unique<BleLinkTask>(state, unit, ui, timing, std::move(nameFilter));
+        task = std::make_unique<BleLinkTask>(state, unit, ui, timing);
         thread.start(state, [this] { task->run(); });
     }
     // Stops the task and checks that it ends promptly with the link dropped.
@@ -355,14 +358,19 @@ TEST_F(BleTaskTest, ClosingDuringAConnectionAttemptEndsPromptly)
 TEST_F(BleTaskTest, DevicesThatAreNotTheUnitAreNotUsed)
 {
     // Found first: one that advertises the service but offers no 0xFFE1, one
-    // that offers it but never answers, one whose name does not match.
+    // that offers it but never answers, one that advertises only a service
+    // whose first field matches (the rest of its UUID does not), one that
+    // advertises nothing and offers another service.
+    BleUuid lookalike = kBleServiceUuid;
+    lookalike.bytes[15] ^= 1;
     unit.addOtherDevice({"AA:00:00:00:00:01", "BLUMO thermometer", {kBleServiceUuid}},
                         {{kBleServiceUuid, {{0x2A19, true, false}}}}, true);
     unit.addOtherDevice({"AA:00:00:00:00:02", "BLUMO serial", {kBleServiceUuid}},
                         {{kBleServiceUuid, {{kBleCharacteristicUuid, true, true}}}}, true);
-    unit.addOtherDevice({"AA:00:00:00:00:03", "Kettle", {kBleServiceUuid}},
-                        {{kBleServiceUuid, {{kBleCharacteristicUuid, true, true}}}}, true);
-    start("BLUMO");
+    unit.addOtherDevice({"AA:00:00:00:00:03", "Kettle", {lookalike}},
+                        {{lookalike, {{kBleCharacteristicUuid, true, true}}}}, true);
+    unit.addOtherDevice({"AA:00:00:00:00:04", "", {}}, {{0x180F, {{0x2A19, true, false}}}}, true);
+    start();
     ASSERT_TRUE(ui.waitForCall("BleConnected"));
     const auto attempts = unit.connectAttempts();
     ASSERT_GE(attempts.size(), 3u);
@@ -370,20 +378,148 @@ TEST_F(BleTaskTest, DevicesThatAreNotTheUnitAreNotUsed)
     EXPECT_EQ(attempts[1], "AA:00:00:00:00:02");
     EXPECT_EQ(attempts.back(), SimulatedBleUnit::kUnitAddress);
     EXPECT_EQ(std::count(attempts.begin(), attempts.end(), "AA:00:00:00:00:03"), 0);
+    // Checked once by connecting, and never again.
+    EXPECT_LE(std::count(attempts.begin(), attempts.end(), "AA:00:00:00:00:04"), 1);
     expectReadOut(unit.data());
 }
+
+TEST_F(BleTaskTest, TheUnitIsLinkedWhateverNameItAdvertises)
+{
+    struct Case {
+        const char* name;
+        bool advertisesService;
+    };
+    for (const Case c : {Case{"", true}, Case{"FFE0 UART", true}, Case{"", false}, Case{"Amp", false}}) {
+        SCOPED_TRACE(std::string("name '") + c.name + "', service data " + (c.advertisesService ? "yes" : "no"));
+        SimulatedBleUnit other;
+        other.setUnitName(c.name);
+        other.setUnitAdvertisesService(c.advertisesService);
+        LinkState fresh;
+        BleUi screens;
+        fresh.PoolReady = true;
+        BleLinkTask t(fresh, other, screens, timing);
+        sim::TaskThread runner;
+        runner.start(fresh, [&] { t.run(); });
+        EXPECT_TRUE(screens.waitForCall("BleConnected"));
+        EXPECT_EQ(other.connectAttempts().front(), SimulatedBleUnit::kUnitAddress);
+        EXPECT_LT(runner.stop(), 2s);
+    }
+}
+
+const char* const kUsbBusyText = "DUE TO EXISTING CONNECTION via USB, THE CONNECTEION via BLUETOOTH IS IMPOSSIBLE! ";
 
 TEST_F(BleTaskTest, AUnitBusyOnUsbIsLetGoWithItsNotice)
 {
     unit.setUsbBusy(true);
     start();
     ASSERT_TRUE(ui.waitForCall("BleUsbBusy"));
-    EXPECT_EQ(ui.lastText("BleUsbBusy"),
-              "DUE TO EXISTING CONNECTION via USB, THE CONNECTEION via BLUETOOTH IS IMPOSSIBLE! ");
+    EXPECT_EQ(ui.lastText("BleUsbBusy"), kUsbBusyText);
     EXPECT_TRUE(eventually([&] { return state.connState() == connNone && !unit.linked(); }));
     EXPECT_EQ(ui.countOf("BleReadoutStart"), 0);
     unit.setUsbBusy(false);
     ASSERT_TRUE(ui.waitForCall("BleConnected"));
+}
+
+TEST_F(BleTaskTest, BusyOnUsbWhileEditingEndsTheLinkOnTheWaitingScreen)
+{
+    connect();
+    unit.setUsbBusy(true);  // the player plugged the unit into another computer
+    ui.clearLog();
+    unit.notify({bleUSBBusy});
+    ASSERT_TRUE(ui.waitForCall("BleUsbBusy"));
+    // The waiting screen first, then the notice on it.
+    EXPECT_EQ(ui.screens(), (std::vector<std::string>{"Splash", "BleUsbBusy"}));
+    EXPECT_EQ(ui.lastText("BleUsbBusy"), kUsbBusyText);
+    EXPECT_TRUE(eventually([&] { return state.connState() == connNone && !unit.linked(); }));
+    EXPECT_TRUE(eventually([&] { return state.PoolReady.load(); }));
+    EXPECT_FALSE(state.queue(pcSavePreset));  // no dead editor taking commands
+    // An edit made now is not sent anywhere, and the next link reads out afresh.
+    unit.clearWrites();
+    state.withImages([](LinkImages& i) { i.Preset.Gate.MixL ^= 1; });
+    unit.setUsbBusy(false);
+    ASSERT_TRUE(ui.waitForCall("BleConnected"));
+    EXPECT_TRUE(unit.frames().empty());
+    EXPECT_EQ(unit.writes().front(), (Bytes{7, 10, 20}));
+}
+
+TEST_F(BleTaskTest, LinkingAgainAfterARefusalBacksOffAndThePlayerCanCutTheWaitShort)
+{
+    timing.bleRetryFirst = Millis{40};
+    timing.bleRetryMax = Millis{160};
+    unit.setUsbBusy(true);
+    start();
+    ASSERT_TRUE(eventually([&] { return unit.connectAttempts().size() >= 6; }));
+    const auto times = unit.connectTimes();
+    // Each wait at least as long as planned: 40, 80, 160, then no longer growing.
+    const std::vector<Millis> planned{Millis{40}, Millis{80}, Millis{160}, Millis{160}, Millis{160}};
+    for (std::size_t i = 0; i < planned.size(); ++i)
+        EXPECT_GE(times[i + 1] - times[i], planned[i]) << i;
+    EXPECT_GE(ui.countOf("BleUsbBusy"), 5);
+
+    // A wait far longer than any test: the player's ask ends it at once.
+    stop();
+    timing.bleRetryFirst = timing.bleRetryMax = Millis{60000};
+    ui.clearLog();
+    start();
+    ASSERT_TRUE(ui.waitForCall("BleUsbBusy"));
+    const std::size_t before = unit.connectAttempts().size();
+    unit.setUsbBusy(false);
+    task->searchNow();
+    ASSERT_TRUE(ui.waitForCall("BleConnected"));
+    EXPECT_EQ(unit.connectAttempts().size(), before + 1);
+}
+
+TEST_F(BleTaskTest, ALinkTooNarrowForTheUnitsMessagesEndsWithAMessage)
+{
+    struct Case {
+        const char* name;
+        int reported;  // the MTU the central tells (0: it does not)
+        int carried;   // what the link really carries
+        bool links;
+        std::string says;
+        std::size_t requests;  // read-out requests sent before the end
+    };
+    const std::vector<Case> cases{
+        {"known and too small", 100, 100, false, "carries 97 bytes per message (MTU 100)", 0},
+        {"known, just enough", 134, 134, true, {}, 0},
+        {"unknown, the default size", 0, 23, false, "cut short again (20 of 29 bytes)", 2},
+        {"unknown, cuts the preset chunks", -1, 100, false, "cut short again (97 of 131 bytes)", 0},
+        {"unknown, large enough", -1, 185, true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stop();
+        ui.clearLog();
+        unit.clearWrites();
+        state.setConnState(connNone);
+        unit.setMtu(c.reported, c.carried);
+        start();
+        if (c.links) {
+            EXPECT_TRUE(ui.waitForCall("BleConnected"));
+            continue;
+        }
+        ASSERT_TRUE(ui.waitForCall("BleLinkEnded"));
+        EXPECT_NE(ui.lastText("BleLinkEnded").find(c.says), std::string::npos) << ui.lastText("BleLinkEnded");
+        EXPECT_EQ(ui.countOf("BleConnected"), 0);
+        EXPECT_TRUE(eventually([&] { return !unit.linked() && state.connState() == connNone; }));
+        if (c.requests > 0) {
+            EXPECT_EQ(unit.writes(), std::vector<Bytes>(c.requests, Bytes{7, 10, 20}));
+        }
+    }
+}
+
+TEST_F(BleTaskTest, ASettingsMessageShorterThanItsLayoutEndsTheReadoutWithAMessage)
+{
+    unit.cutAnswers(bleSettings, 20);
+    start();
+    ASSERT_TRUE(ui.waitForCall("BleLinkEnded"));
+    EXPECT_NE(ui.lastText("BleLinkEnded").find("(20 of 25 bytes)"), std::string::npos);
+    // Asked twice, then the link ends: no loop of read-outs.
+    EXPECT_EQ(unit.writes(), (std::vector<Bytes>{{7, 10, 20}, {1, 10, 20}, {1, 10, 20}}));
+    EXPECT_TRUE(eventually([&] { return !unit.linked() && state.connState() == connNone; }));
+    EXPECT_EQ(ui.countOf("BleConnected"), 0);
+    const auto settings = images().Settings;
+    EXPECT_FALSE(settings == unit.data().settings);
 }
 
 TEST_F(BleTaskTest, AnOldFirmwareIsRefusedAndNothingMoreIsAsked)

@@ -32,6 +32,7 @@ public:
     void showBleConnected() override { log(Entry("BleConnected")); }
     void showBlePresetDownloaded() override { log(Entry("BlePresetDownloaded")); }
     void showBleUsbBusy(const std::string& text) override { log(Entry("BleUsbBusy", 0, text)); }
+    void showBleLinkEnded(const std::string& text) override { log(Entry("BleLinkEnded", 0, text)); }
     void showBlePasswordRequest() override { log(Entry("BlePasswordRequest")); }
     void showBleError(const std::string& text) override { log(Entry("BleError", 0, text)); }
 

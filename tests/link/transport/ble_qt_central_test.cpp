@@ -35,7 +35,7 @@ TEST_F(QtCentralTest, EveryCallEndsWithinItsBoundAndNothingIsLinked)
         const bool on = central.adapterOn();
         std::atomic<bool> stop{false};
         const auto d0 = Clock::now();
-        const auto found = central.discover(BleDiscoveryFilter{0xFFE0, {}}, Millis{200}, stop);
+        const auto found = central.discover(BleDiscoveryFilter{0xFFE0}, Millis{200}, stop);
         EXPECT_LT(Clock::now() - d0, 3s);
         if (!on) {
             EXPECT_TRUE(found.empty());
