@@ -9,3 +9,6 @@ irr_add_test(window_dialogs_test LABELS pages irtools
 irr_add_test(window_overlays_test LABELS pages presets
   SOURCES ${_shell_test_main} ${_window_tests}/window_overlays_test.cpp
   LIBS irwindowdriver)
+irr_add_test(window_clicks_test LABELS pages
+  SOURCES ${_shell_test_main} ${_window_tests}/window_clicks_test.cpp
+  LIBS irwindowdriver Qt6::Test)
