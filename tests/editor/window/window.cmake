@@ -12,3 +12,6 @@ irr_add_test(window_overlays_test LABELS pages presets
 irr_add_test(window_clicks_test LABELS pages
   SOURCES ${_shell_test_main} ${_window_tests}/window_clicks_test.cpp
   LIBS irwindowdriver Qt6::Test)
+irr_add_test(window_placement_test LABELS pages
+  SOURCES ${_shell_test_main} ${_window_tests}/window_placement_test.cpp
+  LIBS irwindowdriver)
