@@ -15,3 +15,6 @@ irr_add_test(window_clicks_test LABELS pages
 irr_add_test(window_placement_test LABELS pages
   SOURCES ${_shell_test_main} ${_window_tests}/window_placement_test.cpp
   LIBS irwindowdriver)
+irr_add_test(window_lists_test LABELS pages presets
+  SOURCES ${_shell_test_main} ${_window_tests}/window_lists_test.cpp
+  LIBS irwindowdriver)

@@ -7,7 +7,9 @@
 #include "editor/wiring/StartupHooks.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -204,6 +206,39 @@ bool WindowDriver::click(const QString& name, QPointF at)
         ADD_FAILURE() << "a click on " << name.toStdString() << " lands on " << describe(hit).toStdString();
         return false;
     }
+    mouse(Move, pos);
+    mouse(Press, pos);
+    mouse(Release, pos);
+    settle();
+    return true;
+}
+
+QPointF WindowDriver::itemPos(const QString& listName, int row) const
+{
+    auto* list = qobject_cast<QAbstractItemView*>(find(listName));
+    if (!list || !list->model() || row < 0 || row >= list->model()->rowCount()) {
+        ADD_FAILURE() << listName.toStdString() << " has no row " << row;
+        return {};
+    }
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    return list->viewport()->mapTo(list, QRectF(list->visualRect(index)).center());
+}
+
+bool WindowDriver::choose(const QString& comboName, const QString& text)
+{
+    auto* combo = qobject_cast<QComboBox*>(find(comboName));
+    if (!combo || !click(comboName))
+        return false;
+    const int row = combo->findText(text);
+    QAbstractItemView* list = combo->view();
+    if (row < 0 || !list->isVisible()) {
+        ADD_FAILURE() << comboName.toStdString() << ": no open list with " << text.toStdString();
+        return false;
+    }
+    const QModelIndex index = list->model()->index(row, combo->modelColumn());
+    list->scrollTo(index);
+    const QPoint pos = viewportPos(*list->viewport(), QRectF(list->visualRect(index)).center());
     mouse(Move, pos);
     mouse(Press, pos);
     mouse(Release, pos);
