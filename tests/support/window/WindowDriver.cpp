@@ -33,17 +33,6 @@ namespace irr::sim {
 
 namespace {
 
-link::Timing driverTiming()
-{
-    link::Timing t;
-    t.goodbyeWait = std::chrono::milliseconds(20);
-    t.uiCallPoll = std::chrono::milliseconds(5);
-    t.taskJoin = std::chrono::milliseconds(1000);
-    t.afterPass = std::chrono::milliseconds(5);
-    t.usbSearch = std::chrono::milliseconds(5);
-    return t;
-}
-
 bool isWithin(const QWidget* w, const QWidget* ancestor)
 {
     for (; w; w = w->parentWidget())
@@ -79,7 +68,7 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
         services.chooseSaveFile = nullptr;
         services.chooseOpenFile = nullptr;
     }
-    window_ = std::make_unique<editor::MainForm>(state_, driverTiming(), editor::idleStartupHooks(), services);
+    window_ = std::make_unique<editor::MainForm>(state_, fastTiming(), editor::idleStartupHooks(), services);
     view_ = new editor::EditorView(*state_);
     editor::embedEditorView(*window_, view_);
     window_->FormCreate();
@@ -184,6 +173,14 @@ void WindowDriver::mouse(int action, QPoint viewportPoint) const
     }
 }
 
+void WindowDriver::clickAt(QPoint viewportPoint) const
+{
+    mouse(Move, viewportPoint);
+    mouse(Press, viewportPoint);
+    mouse(Release, viewportPoint);
+    settle();
+}
+
 bool WindowDriver::click(const QString& name)
 {
     QWidget* w = find(name);
@@ -206,10 +203,7 @@ bool WindowDriver::click(const QString& name, QPointF at)
         ADD_FAILURE() << "a click on " << name.toStdString() << " lands on " << describe(hit).toStdString();
         return false;
     }
-    mouse(Move, pos);
-    mouse(Press, pos);
-    mouse(Release, pos);
-    settle();
+    clickAt(pos);
     return true;
 }
 
@@ -239,10 +233,7 @@ bool WindowDriver::choose(const QString& comboName, const QString& text)
     const QModelIndex index = list->model()->index(row, combo->modelColumn());
     list->scrollTo(index);
     const QPoint pos = viewportPos(*list->viewport(), QRectF(list->visualRect(index)).center());
-    mouse(Move, pos);
-    mouse(Press, pos);
-    mouse(Release, pos);
-    settle();
+    clickAt(pos);
     return true;
 }
 

@@ -109,6 +109,7 @@ private:
     QWidget* reachable(const QString& name) const;
     enum MouseAction { Move, Press, Release, DoubleClick };
     void mouse(int action, QPoint viewportPoint) const;
+    void clickAt(QPoint viewportPoint) const;
 
     std::shared_ptr<link::LinkState> state_;
     FakeServices services_;
