@@ -9,6 +9,7 @@
 #include "link/core/LinkState.h"
 #include "link/core/LinkUi.h"
 #include "link/core/Timing.h"
+#include "support/window/FakeServices.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,17 +34,7 @@ inline QApplication& testApp()
     return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
-// Short pauses so the suite stays fast.
-inline link::Timing fastTiming()
-{
-    link::Timing t;
-    t.goodbyeWait = std::chrono::milliseconds(120);
-    t.uiCallPoll = std::chrono::milliseconds(5);
-    t.taskJoin = std::chrono::milliseconds(1000);
-    t.afterPass = std::chrono::milliseconds(5);
-    t.usbSearch = std::chrono::milliseconds(5);
-    return t;
-}
+using sim::fastTiming;
 
 // Runs the event loop until `done` holds or the time is up.
 template <class Pred>
@@ -60,39 +51,7 @@ bool pumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::millise
     return true;
 }
 
-struct FakeServices {
-    bool bluetoothOn = true;
-    std::vector<QString> messages;
-    QString chosenPath;  // empty = the player cancels
-    int saveDialogCalls = 0;
-    QString lastDefaultName;
-    QString lastFilter;
-    std::vector<QUrl> openedUrls;  // web pages the window asked the browser for
-    QString chosenOpenPath;        // the open dialog's answer; empty = cancelled
-    int openDialogCalls = 0;
-    QString lastOpenFilter;
-
-    ShellServices services()
-    {
-        ShellServices s;
-        s.bluetoothPoweredOn = [this] { return bluetoothOn; };
-        s.requestPermissions = grantAtOnce();
-        s.showMessage = [this](QWidget*, const QString& text) { messages.push_back(text); };
-        s.chooseSaveFile = [this](QWidget*, const QString& defaultName, const QString& filter) {
-            ++saveDialogCalls;
-            lastDefaultName = defaultName;
-            lastFilter = filter;
-            return chosenPath;
-        };
-        s.chooseOpenFile = [this](QWidget*, const QString& filter) {
-            ++openDialogCalls;
-            lastOpenFilter = filter;
-            return chosenOpenPath;
-        };
-        s.openUrl = [this](const QUrl& url) { openedUrls.push_back(url); };
-        return s;
-    }
-};
+using FakeServices = sim::FakeServices;
 
 // A LinkUi on the main thread that records which thread ran each call.
 class RecordingScreens final : public QObject, public link::LinkUi {

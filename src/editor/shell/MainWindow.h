@@ -41,7 +41,8 @@ class SlidePanel;
 class VersionPage;
 
 // Asks the player for a file to save; returns the chosen path or an empty
-// text when cancelled. `parent` is a widget inside the scaled root.
+// text when cancelled. `parent` is the window or a widget inside it; the
+// dialog is a window of its own over the program's window.
 using SaveFileChooser =
     std::function<QString(QWidget* parent, const QString& defaultName, const QString& filter)>;
 // Asks the player for a file to open; returns it, or an empty text when cancelled.
@@ -54,8 +55,8 @@ struct ShellServices {
     std::function<bool()> bluetoothPoweredOn;  // default: as the Bluetooth LE task found the adapter
     PermissionRequester requestPermissions;    // default: granted at once
     MessageSink showMessage;                   // default: a message box
-    SaveFileChooser chooseSaveFile;            // default: a save dialog inside the window
-    OpenFileChooser chooseOpenFile;            // default: an open dialog inside the window
+    SaveFileChooser chooseSaveFile;            // default: a save dialog over the window
+    OpenFileChooser chooseOpenFile;            // default: an open dialog over the window
     std::function<void(const QUrl&)> openUrl;  // default: the desktop's browser
 };
 
@@ -117,6 +118,9 @@ public:
     bool FormCloseQuery();  // true lets the close through
     void FormClose();       // stops and joins the background tasks
     void FormResize();
+    // Opens the window on a screen whose free area is `available`: centred at
+    // its design size, or fitted with its aspect kept on a smaller screen.
+    void placeOnScreen(const QRect& available);
     void Layout318Click();  // "CLOSE"
     void Layout319Click();  // "CANCEL"
     void lyMenuClick();
@@ -130,6 +134,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -141,6 +146,7 @@ private:
     void startTask(const char* name, const TaskFactory& factory);
     void stopTasks();
     QWidget* dialogParent() const;
+    void showOnlyCurrentOverlayPage();
 
     std::shared_ptr<link::LinkState> state_;
     link::Timing timing_;

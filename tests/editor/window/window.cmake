@@ -1,0 +1,20 @@
+# The window as a player drives it: mouse and keys through the scaled view.
+set(_window_tests "${CMAKE_CURRENT_LIST_DIR}")
+irr_add_test(window_driver_test LABELS pages
+  SOURCES ${_shell_test_main} ${_window_tests}/window_driver_test.cpp
+  LIBS irwindowdriver)
+irr_add_test(window_dialogs_test LABELS pages irtools
+  SOURCES ${_shell_test_main} ${_window_tests}/window_dialogs_test.cpp
+  LIBS irwindowdriver)
+irr_add_test(window_overlays_test LABELS pages presets
+  SOURCES ${_shell_test_main} ${_window_tests}/window_overlays_test.cpp
+  LIBS irwindowdriver)
+irr_add_test(window_clicks_test LABELS pages
+  SOURCES ${_shell_test_main} ${_window_tests}/window_clicks_test.cpp
+  LIBS irwindowdriver Qt6::Test)
+irr_add_test(window_placement_test LABELS pages
+  SOURCES ${_shell_test_main} ${_window_tests}/window_placement_test.cpp
+  LIBS irwindowdriver)
+irr_add_test(window_lists_test LABELS pages presets
+  SOURCES ${_shell_test_main} ${_window_tests}/window_lists_test.cpp
+  LIBS irwindowdriver)
