@@ -5,6 +5,7 @@
 #include "link/core/Versions.h"
 
 #include <QLabel>
+#include <QStyle>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -125,8 +126,16 @@ void ConnectionScreens::showRecoveryPage()
 
 void ConnectionScreens::showWaitingText(const QString& headline, const QString& hint)
 {
-    if (auto* l = control<QLabel>("lbWaitConn"))
+    if (auto* l = control<QLabel>("lbWaitConn")) {
+        // A notice too long for one line at the headline's size (the unit's
+        // USB-busy text) takes a smaller size over two lines instead of being cut.
+        l->setProperty("long", false);
+        l->style()->polish(l);
+        const bool fits = l->fontMetrics().horizontalAdvance(headline) <= l->width();
+        l->setProperty("long", !fits);
+        l->style()->polish(l);
         l->setText(headline);
+    }
     if (auto* l = control<QLabel>("lbConnHint")) {
         l->setText(hint);
         l->setVisible(!hint.isEmpty());

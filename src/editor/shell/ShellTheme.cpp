@@ -14,6 +14,7 @@ QLabel[role="muted"] { color: #859094; }
 QLabel[role="title"] { font-size: 72px; font-weight: 300; }
 QLabel[role="subtitle"] { color: #859094; font-size: 18px; }
 QLabel#lbWaitConn { color: #00BFFF; font-size: 34px; font-weight: 500; }
+QLabel#lbWaitConn[long="true"] { font-size: 20px; }
 QLabel#lbConnHint { color: #E0E6EC; font-size: 20px; }
 QFrame#Layout452 { background: #2A1C1C; border: 2px solid #FF6347; border-radius: 10px; }
 QFrame#Layout452 QLabel { font-size: 18px; }

@@ -77,6 +77,7 @@ QWidget* buildSplashPage(QWidget* parent)
     auto* waiting = placeLabel(page, QStringLiteral("lbWaitConn"), QStringLiteral("WAITING FOR CONNECTION"),
                                QRect(0, 590, 1280, 56), Qt::AlignCenter);
     setLetterSpacing(waiting, 4);
+    waiting->setWordWrap(true);
 
     // Why a connection does not come up, and what to do about it.
     auto* hint = placeLabel(page, QStringLiteral("lbConnHint"), QString(), QRect(140, 646, 1000, 64),

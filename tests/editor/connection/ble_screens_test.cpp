@@ -207,6 +207,16 @@ TEST(BleScreens, UsbBusyAndErrorsAreShownAsGiven)
     rig.screens().showBleUsbBusy(busy);
     EXPECT_EQ(rig.text("lbWaitConn").toStdString(), busy);
     EXPECT_EQ(currentPageName(rig.form->tabMain()), "tabSplash");
+    // The notice is read whole: it fits its label, on two lines at the most.
+    auto* label = rig.get<QLabel>("lbWaitConn");
+    const QRect needed = label->fontMetrics().boundingRect(label->rect(), Qt::TextWordWrap | int(label->alignment()),
+                                                           label->text());
+    EXPECT_LE(needed.width(), label->width());
+    EXPECT_LE(needed.height(), label->height());
+    // A usual headline keeps its size.
+    const int busySize = label->fontInfo().pixelSize();
+    rig.screens().showBleReadoutStart();
+    EXPECT_GT(label->fontInfo().pixelSize(), busySize);
 
     rig.screens().showBleError("never must see this -) ");
     EXPECT_EQ(rig.fakes.messages, std::vector<QString>{"never must see this -) "});
