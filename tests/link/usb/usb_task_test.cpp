@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace irr::link {
@@ -381,6 +382,50 @@ TEST_F(UsbTaskTest, ClosingServesTheGoodbyeFirstAndClosesTheUnit)
     EXPECT_EQ(head(reports.back(), 1), Bytes{0x38});
     EXPECT_EQ(state.connState(), connNone);
 }
+
+// A unit that is plugged in but not being edited: the window's close still says goodbye to it.
+struct UnitNotEdited {
+    const char* what;
+    std::function<void(SimulatedUnit&)> prepare;
+    UiCall shown;
+};
+
+void PrintTo(const UnitNotEdited& c, std::ostream* os) { *os << c.what; }
+
+class UsbGoodbyeTest : public UsbTaskTest, public ::testing::WithParamInterface<UnitNotEdited> {};
+
+TEST_P(UsbGoodbyeTest, ClosingSendsTheGoodbyeAloneAndClosesTheUnit)
+{
+    GetParam().prepare(unit);
+    unit.plugIn();
+    start();
+    ASSERT_TRUE(ui.waitFor(GetParam().shown));
+    const std::size_t before = unit.reportCount();
+    state.withImages([](LinkImages& im) { im.Preset.Gate.MixL = 3; });  // an edit that must stay home
+    ASSERT_TRUE(state.queue(pcGoodbye));
+    ASSERT_TRUE(eventually([&] { return state.commandsIdle(); }));
+    stop();
+    const auto sent = reportsSince(before);
+    ASSERT_EQ(sent.size(), 1u);
+    sim::expectFrame(sent[0], Bytes{0x00, 0x38}, "goodbye");
+    EXPECT_EQ(state.connState(), connNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, UsbGoodbyeTest,
+    ::testing::Values(
+        UnitNotEdited{"refusedFirmware",
+                      [](SimulatedUnit& u) { u.withData([](sim::UnitData& d) { d.version = "1.49"; }); },
+                      UiCall::FirmwareRefused},
+        UnitNotEdited{"readoutFailed",
+                      [](SimulatedUnit& u) {
+                          u.setReplyFault(ReplyFault::Silent);
+                          u.setFaultFilter([](const Report& r) { return r[1] == 0x0F && r[2] == 1; });
+                      },
+                      UiCall::ReadoutFailed},
+        UnitNotEdited{"recoveryMode", [](SimulatedUnit& u) { u.setProductString("BLUMO:IR II Recovery"); },
+                      UiCall::RecoveryPage}),
+    [](const ::testing::TestParamInfo<UnitNotEdited>& p) { return std::string(p.param.what); });
 
 TEST_F(UsbTaskTest, ClosingDuringASilentReadoutDoesNotWaitForTheTimeOuts)
 {
