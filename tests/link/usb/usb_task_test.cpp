@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <thread>
 
@@ -138,6 +139,31 @@ TEST_F(UsbTaskTest, AGateEditIsOneReportInOnePass)
     EXPECT_EQ(Bytes(sent[0].begin(), sent[0].end()), expected);
     const sim::UnitData after = unit.data();
     EXPECT_EQ(std::memcmp(&after.live.Gate, gate, sizeof gate), 0);
+}
+
+TEST_F(UsbTaskTest, AKnobThatKeepsTurningSendsOncePerPassAndEndsOnItsLastValue)
+{
+    timing.afterPass = Millis{40};
+    connect();
+    const std::size_t before = unit.reportCount();
+    const auto t0 = std::chrono::steady_clock::now();
+    Byte value = 0;
+    for (int step = 0; step < 60; ++step) {
+        state.withImages([&](LinkImages& im) { im.Preset.Gate.MixL = ++value; });
+        std::this_thread::sleep_for(3ms);
+    }
+    const auto turned = std::chrono::steady_clock::now() - t0;
+    ASSERT_TRUE(eventually([&] { return unit.data().live.Gate.MixL == value; }));
+    const auto sent = reportsAfter(unit.reportCount(), 0);
+    const auto frames = reportsSince(before);
+    // A pass waits 40 ms after it sent: a busier machine only makes the passes fewer.
+    const auto passes = std::chrono::duration_cast<Millis>(turned) / timing.afterPass + 2;
+    EXPECT_GE(frames.size(), 2u);
+    EXPECT_LE(frames.size(), static_cast<std::size_t>(passes));
+    EXPECT_TRUE(sent.empty());
+    for (const Report& r : frames)
+        EXPECT_EQ(r[1], 0x30);
+    EXPECT_EQ(frames.back()[3 + offsetof(TGate, MixL)], value);  // the last value went out, and nothing after it
 }
 
 TEST_F(UsbTaskTest, ATempoChangeBringsModulationAndDelayAlong)
