@@ -2,6 +2,7 @@
 // waits: how long an isolated edit takes to reach the unit as a frame, and
 // how often the task wakes while a unit is connected and nothing is edited.
 #include "link/usb/UsbLinkTask.h"
+#include "support/QuietLinkUi.h"
 #include "support/SimulatedUnit.h"
 
 #include <benchmark/benchmark.h>
@@ -22,18 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-struct QuietUi : LinkUi {
-    std::atomic<bool> connected{false};
-    void showSplash() override {}
-    void showRecoveryPage() override {}
-    void showReadoutStart() override {}
-    void showFirmwareRefused(const std::string&) override {}
-    void showReadoutProgress(int) override {}
-    void showReadoutFailed(const std::string&) override {}
-    void showConnected() override { connected = true; }
-    void refreshIRLists() override {}
-};
 
 struct NoJobs : JobRunner {
     void runUsbJob(const Command&, UsbJobContext&) override {}
@@ -77,7 +66,7 @@ public:
     const Timing timing{};
     LinkState state;
     sim::SimulatedUnit unit;
-    QuietUi ui;
+    sim::QuietLinkUi ui;
     NoJobs jobs;
     std::unique_ptr<UsbLinkTask> task;
     std::atomic<int> tid{0};

@@ -21,6 +21,7 @@
 #include "link/core/WireCodes.h"
 #include "link/frames/FrameSender.h"
 #include "link/usb/UsbReadout.h"
+#include "support/QuietLinkUi.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -226,19 +227,6 @@ void showEveryPage(const link::LinkImages& images)
     (void)editor::pasteAllowed(images);
 }
 
-// Nothing on screen: the read-out's calls onto the window only land here.
-class NoWindow final : public link::LinkUi {
-public:
-    void showSplash() override {}
-    void showRecoveryPage() override {}
-    void showReadoutStart() override {}
-    void showFirmwareRefused(const std::string&) override {}
-    void showReadoutProgress(int) override {}
-    void showReadoutFailed(const std::string&) override {}
-    void showConnected() override {}
-    void refreshIRLists() override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -257,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link::HidExchange hid(device, state.StopThreads, link::Millis{0});
     link::FrameSender sender(state);
     sender.setUsbDevice(&device);
-    NoWindow window;
+    sim::QuietLinkUi window;
     link::UsbReadout readout(state, hid, sender, window, noWaits);
     (void)readout.run();
     state.withImages([](const link::LinkImages& images) { showEveryPage(images); });
