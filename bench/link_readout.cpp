@@ -4,6 +4,7 @@
 // interrupt endpoint. The wire alone needs 2,251 x 1 ms; the counters say how
 // far above that the read-out lands and what share of it is our software.
 #include "link/usb/UsbReadout.h"
+#include "support/QuietLinkUi.h"
 #include "support/SimulatedUnit.h"
 
 #include <benchmark/benchmark.h>
@@ -14,17 +15,6 @@
 
 namespace irr::link {
 namespace {
-
-struct QuietUi : LinkUi {
-    void showSplash() override {}
-    void showRecoveryPage() override {}
-    void showReadoutStart() override {}
-    void showFirmwareRefused(const std::string&) override {}
-    void showReadoutProgress(int) override {}
-    void showReadoutFailed(const std::string&) override {}
-    void showConnected() override {}
-    void refreshIRLists() override {}
-};
 
 constexpr double kWireMinimumSeconds = kReadoutExchanges * 1e-3;
 
@@ -42,7 +32,7 @@ void BM_UsbReadout(benchmark::State& st)
     state.setConnState(connUsb);
     HidExchange hid(*device, state.StopThreads);
     FrameSender sender(state, device.get());
-    QuietUi ui;
+    sim::QuietLinkUi ui;
     const Timing timing;
 
     double seconds = 0;

@@ -402,6 +402,8 @@ public:
         if (core_->recording)
             core_->reports.push_back(r);
         ++core_->reportTotal;
+        if (core_->fault == ReplyFault::Nak && (!core_->faultFilter || core_->faultFilter(r)))
+            return -1;
         core_->handle(r);
         core_->changed.notify_all();
         if (core_->unplugAfter > 0 && --core_->unplugAfter == 0)

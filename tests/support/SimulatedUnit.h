@@ -3,9 +3,10 @@
 // settings, program-change map, IR names, 200 IR slot images and two preview
 // buffers, answers the read-out requests and the IR library's transfers,
 // applies every frame it receives to its own data, records every output
-// report, and injects faults: silence, garbage, short replies, an open that
-// the system refuses, unplugging after N reports. Thread-safe: the link task
-// talks to it while the test plugs, unplugs and inspects.
+// report, and injects faults: silence, garbage, short replies, refused
+// (NAKed) requests, an open that the system refuses, unplugging after N
+// reports. Thread-safe: the link task talks to it while the test plugs,
+// unplugs and inspects.
 
 #include "link/core/LinkState.h"
 #include "link/transport/HidTransport.h"
@@ -57,6 +58,7 @@ enum class ReplyFault {
     Silent,   // no reply at all (the read times out)
     Garbage,  // 64 bytes of noise
     Short,    // fewer than 64 bytes
+    Nak,      // the request's output report is refused: the write fails and the unit never acts on it
 };
 
 class SimulatedUnit : public link::HidBus {

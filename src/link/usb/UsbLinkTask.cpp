@@ -84,13 +84,7 @@ bool UsbLinkTask::plugIn(const HidDeviceInfo& info)
 void UsbLinkTask::serve(const Command& cmd, const FrameSources* detected)
 {
     if (cmd.number == pcGetIRNames) {
-        auto names = std::make_unique<std::array<IRName, kIRSlotCount>>();
-        state_.withImages([&](const LinkImages& images) { *names = images.IRNames; });
-        UsbReadout reader(state_, *hid_, sender_, ui_, timing_);
-        if (reader.readIRNames(*names)) {
-            state_.withImages([&](LinkImages& images) { images.IRNames = *names; });
-            ui_.refreshIRLists();
-        }
+        UsbReadout(state_, *hid_, sender_, ui_, timing_).rereadIRNames();
         return;
     }
     if (isUsbJob(cmd.number)) {

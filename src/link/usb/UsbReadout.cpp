@@ -47,15 +47,71 @@ bool UsbReadout::readSettings(LinkImages& staged)
     return true;
 }
 
-bool UsbReadout::readIRNames(std::array<IRName, kIRSlotCount>& names)
+bool UsbReadout::readIRName(int slot, IRName& into)
 {
     Reply reply{};
-    for (int slot = 0; slot < kIRSlotCount; ++slot) {
-        if (!exchange(frames::getIRName(static_cast<Byte>(slot)), reply, timing_.replyShort))
-            return false;
-        std::copy_n(reply.begin(), kNameLength, names[static_cast<std::size_t>(slot)].begin());
-    }
+    if (!exchange(frames::getIRName(static_cast<Byte>(slot)), reply, timing_.replyShort))
+        return false;
+    std::copy_n(reply.begin(), kNameLength, into.begin());
     return true;
+}
+
+bool UsbReadout::readIRNames(std::array<IRName, kIRSlotCount>& names)
+{
+    for (int slot = 0; slot < kIRSlotCount; ++slot)
+        if (!readIRName(slot, names[static_cast<std::size_t>(slot)]))
+            return false;
+    return true;
+}
+
+std::vector<int> UsbReadout::rereadIRNames()
+{
+    // Several slots in a row without an answer: the unit has stopped
+    // answering, and each further slot would cost two whole time-outs.
+    constexpr int kSilentSlotsToGiveUp = 4;
+    auto names = std::make_unique<std::array<IRName, kIRSlotCount>>();
+    state_.withImages([&](const LinkImages& images) { *names = images.IRNames; });
+    std::vector<int> unread;
+    int silentInARow = 0;
+    for (int slot = 0; slot < kIRSlotCount; ++slot) {
+        if (stopping())
+            return unread;  // closing: nobody is there to see the lists
+        if (silentInARow >= kSilentSlotsToGiveUp || !readIRName(slot, (*names)[static_cast<std::size_t>(slot)])) {
+            unread.push_back(slot);
+            ++silentInARow;
+        } else {
+            silentInARow = 0;
+        }
+    }
+    if (stopping())
+        return unread;
+    // A failed read left its slot's old name in the copy.
+    state_.withImages([&](LinkImages& images) { images.IRNames = *names; });
+    ui_.refreshIRLists();
+    if (!unread.empty())
+        ui_.showIRJobFailed(unreadSlotsText(unread));
+    return unread;
+}
+
+std::string UsbReadout::unreadSlotsText(const std::vector<int>& slots)
+{
+    // Runs of slots as ranges: "3, 7-9, 120-199".
+    std::string list;
+    for (std::size_t i = 0; i < slots.size();) {
+        std::size_t last = i;
+        while (last + 1 < slots.size() && slots[last + 1] == slots[last] + 1)
+            ++last;
+        if (!list.empty())
+            list += ", ";
+        list += std::to_string(slots[i]);
+        if (last > i)
+            list += "-" + std::to_string(slots[last]);
+        i = last + 1;
+    }
+    const bool one = slots.size() == 1;
+    return std::string(one ? "The name of slot " : "The names of slots ") + list
+        + " could not be read from the unit; the IR lists show "
+        + (one ? "its name" : "their names") + " from before. The other names were read again.";
 }
 
 bool UsbReadout::readPreset(Byte preset, TPresetConfig& into)

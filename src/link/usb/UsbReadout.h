@@ -14,6 +14,8 @@
 #include "link/core/Timing.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace irr::link {
 
@@ -42,6 +44,14 @@ public:
     // The 200 IR slot names into `names`; false at the first failed read.
     bool readIRNames(std::array<IRName, kIRSlotCount>& names);
 
+    // The player asked for the slot names again: a slot whose read fails
+    // keeps its name and the others are read on; the names read are taken,
+    // the lists refreshed, and the slots that could not be read are named in
+    // a message. A unit that stops answering altogether is not waited for
+    // slot after slot. Returns the slots not read.
+    std::vector<int> rereadIRNames();
+    static std::string unreadSlotsText(const std::vector<int>& slots);
+
     // After the unit reset them: preset n, all 128 presets (progress on the
     // thin bar) or the settings with the program-change map are read again
     // and taken into the images, then the window shows them. Nothing is taken
@@ -58,6 +68,7 @@ private:
     // single lost report must not cost the whole read-out.
     bool exchange(const Frame& request, Reply& reply, Millis timeout);
     bool rereadFailed(const char* what);
+    bool readIRName(int slot, IRName& into);
     bool readSettings(LinkImages& staged);
     bool readPreset(Byte preset, TPresetConfig& into);
     bool readPCMap(TGlobalConfig& settings);

@@ -2,6 +2,7 @@
 // runner against the simulated unit, which keeps 200 slot images and two
 // preview buffers. Every fault must end within its time-out, leave the name
 // table and the disk as they were, and tell the player.
+#include "link/core/WireCodes.h"
 #include "link/jobs/IrLibraryJobs.h"
 #include "link/usb/UsbLinkTask.h"
 #include "signal/SignalLibrary.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -514,6 +518,84 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"eraseSilent", pcFormatIRFS, 0, 0x0E, -1, ReplyFault::Silent, 0},
                       FaultCase{"eraseUnplug", pcFormatIRFS, 0, 0, -1, ReplyFault::None, 1}),
     [](const ::testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.what); });
+
+// The name re-read against a unit that fails some slots' name requests.
+struct NameRereadCase {
+    const char* what;
+    ReplyFault fault;
+    std::vector<int> faultySlots;
+    int failedTries;            // per faulty slot; a retry gets past one
+    std::vector<int> unread;    // the slots that keep their old names
+    std::size_t requests;       // name requests the re-read sends
+    const char* slotsText;      // how the message names them; null: no message
+};
+
+void PrintTo(const NameRereadCase& c, std::ostream* os) { *os << c.what; }
+
+std::vector<int> slotRange(int first, int last)
+{
+    std::vector<int> slots;
+    for (int s = first; s <= last; ++s)
+        slots.push_back(s);
+    return slots;
+}
+
+class IrNameRereadTest : public IrJobsTest, public ::testing::WithParamInterface<NameRereadCase> {};
+
+TEST_P(IrNameRereadTest, ReadsOnPastFailedSlotsAndNamesThem)
+{
+    const NameRereadCase c = GetParam();
+    // Every name on the unit changes, so a slot read shows it and a slot not read does not.
+    unit.withData([](sim::UnitData& d) {
+        for (IRName& name : d.irNames)
+            name[0] = 'N';
+    });
+    const auto namesBefore = names();
+    auto tries = std::make_shared<std::array<int, kIRSlotCount>>();  // only the task's thread counts
+    unit.setReplyFault(c.fault);
+    unit.setFaultFilter([c, tries](const Report& r) {
+        if (r[1] != cmdGetIRName)
+            return false;
+        const bool faulty = std::find(c.faultySlots.begin(), c.faultySlots.end(), r[2]) != c.faultySlots.end();
+        return faulty && (*tries)[r[2]]++ < c.failedTries;
+    });
+    const std::size_t before = unit.reportCount();
+
+    run(pcGetIRNames);
+
+    const auto sent = reportsSince(before);
+    EXPECT_EQ(sent.size(), c.requests);
+    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](const Report& r) { return r[1] == cmdGetIRName; }));
+    const auto after = names();
+    const sim::UnitData onUnit = unit.data();
+    for (int slot = 0; slot < kIRSlotCount; ++slot) {
+        const bool unread = std::find(c.unread.begin(), c.unread.end(), slot) != c.unread.end();
+        EXPECT_EQ(after[static_cast<std::size_t>(slot)],
+                  (unread ? namesBefore : onUnit.irNames)[static_cast<std::size_t>(slot)])
+            << "slot " << slot;
+    }
+    EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 2);  // the read-out's and the re-read's
+    const auto texts = ui.texts(UiCall::IRJobFailed);
+    if (c.slotsText == nullptr) {
+        EXPECT_TRUE(texts.empty());
+    } else {
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find(c.slotsText), std::string::npos) << texts[0];
+    }
+    EXPECT_EQ(state.connState(), connUsb);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, IrNameRereadTest,
+    ::testing::Values(
+        NameRereadCase{"oneLostReplyIsRetried", ReplyFault::Silent, {9, 150}, 1, {}, 202, nullptr},
+        NameRereadCase{"silentSlots", ReplyFault::Silent, {0, 17, 18, 199}, 2, {0, 17, 18, 199}, 204,
+                       "slots 0, 17-18, 199 could not"},
+        NameRereadCase{"shortReplies", ReplyFault::Short, {42}, 2, {42}, 201, "slot 42 could not"},
+        // Four silent slots in a row: the rest is not waited for, two time-outs a slot.
+        NameRereadCase{"unitFallsSilent", ReplyFault::Silent, slotRange(120, 199), 2, slotRange(120, 199),
+                       120 + 4 * 2, "slots 120-199 could not"}),
+    [](const ::testing::TestParamInfo<NameRereadCase>& p) { return std::string(p.param.what); });
 
 TEST_F(IrJobsTest, ClosingDuringAnExportEndsPromptlyWithoutDialogOrFile)
 {

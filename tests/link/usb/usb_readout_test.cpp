@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <clocale>
+#include <string>
+#include <vector>
 
 namespace irr::link {
 namespace {
@@ -121,50 +126,125 @@ TEST_F(ReadoutTest, ProgressRunsFromTheGateToOneHundredTwentyEight)
     EXPECT_EQ(kReadoutExchanges, 2251);
 }
 
-TEST_F(ReadoutTest, ASilentBlockFailsTheWholeReadoutAndLeavesTheImages)
+// One request of the read-out meets a fault.
+struct ReadoutFaultCase {
+    const char* what;
+    ReplyFault fault;
+    Byte code;               // the request that meets it
+    Byte arg1, arg2;         // which one of its kind
+    ReadoutResult result;
+    int presetsBefore;       // presets whole before the fault, as the progress shows them
+};
+
+void PrintTo(const ReadoutFaultCase& c, std::ostream* os) { *os << c.what; }
+
+// The copies the editor works from, to see that a failed read-out leaves them.
+struct ImagesSeen {
+    TGlobalConfig settings;
+    std::array<IRName, kIRSlotCount> names;
+    std::array<TPresetConfig, kPresetCount> bank;
+    std::string version;
+    bool operator==(const ImagesSeen&) const = default;
+};
+
+ImagesSeen seen(const LinkState& state)
 {
-    // Block 5 of preset 3 gets no answer.
-    unit.setReplyFault(ReplyFault::Silent);
-    unit.setFaultFilter([](const sim::Report& r) { return r[1] == 0x0F && r[2] == 3 && r[3] == 5; });
+    return state.withImages([](const LinkImages& im) {
+        return ImagesSeen{im.Settings, im.IRNames, im.PresetBank, im.HWVersion};
+    });
+}
+
+class ReadoutFaultTest : public ReadoutTest, public ::testing::WithParamInterface<ReadoutFaultCase> {};
+
+TEST_P(ReadoutFaultTest, EndsCleanlyAtTheFaultyRequestAfterOneRetry)
+{
+    const ReadoutFaultCase c = GetParam();
+    const auto hit = [c](const sim::Report& r) {
+        if (r[1] != c.code)
+            return false;
+        switch (c.code) {
+        case 0x0A: return r[2] == c.arg1;
+        case 0x0F: return r[2] == c.arg1 && r[3] == c.arg2;
+        case 0x19: return r[2] == c.arg1;
+        default: return true;
+        }
+    };
+    unit.setReplyFault(c.fault);
+    unit.setFaultFilter(hit);
     state.withImages([](LinkImages& im) {
         im.PresetBank[0].General.BPM = 61;
         im.IRNames[0][0] = 'Z';
         im.Settings.BPM = 62;
     });
-    EXPECT_EQ(runReadout(), ReadoutResult::Failed);
-    EXPECT_EQ(ui.count(UiCall::ReadoutFailed), 1);
-    EXPECT_EQ(ui.count(UiCall::Connected), 0);
-    EXPECT_EQ(ui.progressValues().size(), 3u);  // presets 0..2 arrived
-    // The request after the silent one is never made: no time-out per remaining block.
+    const ImagesSeen before = seen(state);
+
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(runReadout(), c.result);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));  // a bound, not a speed
+
     const auto reports = unit.reports();
-    EXPECT_EQ(reports.back()[1], 0x0F);
-    EXPECT_EQ(reports.back()[2], 3);
-    EXPECT_EQ(reports.back()[3], 5);
-    state.withImages([](const LinkImages& im) {
-        EXPECT_EQ(im.PresetBank[0].General.BPM, 61);
-        EXPECT_EQ(im.IRNames[0][0], 'Z');
-        EXPECT_EQ(im.Settings.BPM, 62);
-        EXPECT_EQ(im.HWVersion, "");
+    std::vector<int> progress;
+    for (int p = 1; p <= c.presetsBefore; ++p)
+        progress.push_back(p);
+    EXPECT_EQ(ui.progressValues(), progress);
+    EXPECT_EQ(ui.count(UiCall::Connected), 0);
+    EXPECT_EQ(seen(state), before);
+    if (c.result == ReadoutResult::Refused) {
+        // Noise for a version is no version the gate takes; nothing more is asked.
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(ui.count(UiCall::FirmwareRefused), 1);
+        EXPECT_EQ(ui.count(UiCall::ReadoutFailed), 0);
+        return;
+    }
+    // The faulty request and its one retry are the last two: no time-out is
+    // spent on what follows, and nothing after it is asked.
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_TRUE(hit(reports[reports.size() - 1]));
+    EXPECT_TRUE(hit(reports[reports.size() - 2]));
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(), hit), 2);
+    EXPECT_EQ(ui.count(UiCall::ReadoutFailed), 1);
+    if (c.code == 0x11) {  // before the gate: the waiting screen only says it failed
+        EXPECT_EQ(ui.calls(), (std::vector<UiCall>{UiCall::ReadoutFailed}));
+    }
+}
+
+// Garbage is a whole report: the read-out cannot tell it from the unit's data
+// except in the version text, so it takes it and goes on.
+TEST_F(ReadoutTest, GarbageInPlaceOfDataIsTakenAsTheUnitsAnswer)
+{
+    unit.setReplyFault(ReplyFault::Garbage);
+    unit.setFaultFilter([](const sim::Report& r) { return r[1] == 0x0F && r[2] == 3 && r[3] == 5; });
+    ASSERT_EQ(runReadout(), ReadoutResult::Completed);
+    EXPECT_EQ(unit.reportCount(), static_cast<std::size_t>(kReadoutExchanges + 1));
+    const auto onUnit = unit.data();
+    state.withImages([&](const LinkImages& im) {
+        EXPECT_NE(im.PresetBank[3], onUnit.bank[3]);
+        for (int b = 0; b < kPresetBlocks; ++b) {
+            if (b != 5) {
+                EXPECT_TRUE(std::ranges::equal(im.PresetBank[3].block(b), onUnit.bank[3].block(b))) << b;
+            }
+        }
+        EXPECT_EQ(im.PresetBank[4], onUnit.bank[4]);
     });
 }
 
-TEST_F(ReadoutTest, AShortReplyIsAFailedRead)
-{
-    unit.setReplyFault(ReplyFault::Short, 63);
-    EXPECT_EQ(runReadout(), ReadoutResult::Failed);
-    EXPECT_EQ(unit.reportCount(), 2u);  // the settings request and its one retry
-    EXPECT_EQ(ui.calls(), (std::vector<UiCall>{UiCall::ReadoutFailed}));
-    state.withImages([](const LinkImages& im) { EXPECT_EQ(im.Settings, TGlobalConfig{}); });
-}
-
-TEST_F(ReadoutTest, GarbageInsteadOfSettingsIsRefusedByTheGate)
-{
-    unit.setReplyFault(ReplyFault::Garbage);
-    unit.setFaultFilter([](const sim::Report& r) { return r[1] == 0x11; });
-    EXPECT_EQ(runReadout(), ReadoutResult::Refused);
-    EXPECT_EQ(unit.reportCount(), 1u);
-    EXPECT_EQ(ui.count(UiCall::FirmwareRefused), 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    FaultByRequest, ReadoutFaultTest,
+    ::testing::Values(
+        ReadoutFaultCase{"settingsSilent", ReplyFault::Silent, 0x11, 0, 0, ReadoutResult::Failed, 0},
+        ReadoutFaultCase{"settingsShort", ReplyFault::Short, 0x11, 0, 0, ReadoutResult::Failed, 0},
+        ReadoutFaultCase{"settingsNak", ReplyFault::Nak, 0x11, 0, 0, ReadoutResult::Failed, 0},
+        ReadoutFaultCase{"settingsGarbage", ReplyFault::Garbage, 0x11, 0, 0, ReadoutResult::Refused, 0},
+        ReadoutFaultCase{"irNameSilent", ReplyFault::Silent, 0x0A, 7, 0, ReadoutResult::Failed, 0},
+        ReadoutFaultCase{"irNameShort", ReplyFault::Short, 0x0A, 199, 0, ReadoutResult::Failed, 0},
+        ReadoutFaultCase{"irNameNak", ReplyFault::Nak, 0x0A, 0, 0, ReadoutResult::Failed, 0},
+        ReadoutFaultCase{"presetBlockSilent", ReplyFault::Silent, 0x0F, 3, 5, ReadoutResult::Failed, 3},
+        ReadoutFaultCase{"presetBlockShort", ReplyFault::Short, 0x0F, 0, 0, ReadoutResult::Failed, 0},
+        ReadoutFaultCase{"presetBlockNak", ReplyFault::Nak, 0x0F, 127, 15, ReadoutResult::Failed, 127},
+        ReadoutFaultCase{"pcMapSilent", ReplyFault::Silent, 0x19, 1, 0, ReadoutResult::Failed, 128},
+        ReadoutFaultCase{"pcMapShort", ReplyFault::Short, 0x19, 0, 0, ReadoutResult::Failed, 128},
+        ReadoutFaultCase{"pcMapNak", ReplyFault::Nak, 0x19, 1, 0, ReadoutResult::Failed, 128}),
+    [](const ::testing::TestParamInfo<ReadoutFaultCase>& p) { return std::string(p.param.what); });
 
 TEST_F(ReadoutTest, AStartPresetOutsideTheBankSelectsTheFirst)
 {

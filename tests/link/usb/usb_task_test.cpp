@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <thread>
 
 namespace irr::link {
@@ -137,6 +139,31 @@ TEST_F(UsbTaskTest, AGateEditIsOneReportInOnePass)
     EXPECT_EQ(Bytes(sent[0].begin(), sent[0].end()), expected);
     const sim::UnitData after = unit.data();
     EXPECT_EQ(std::memcmp(&after.live.Gate, gate, sizeof gate), 0);
+}
+
+TEST_F(UsbTaskTest, AKnobThatKeepsTurningSendsOncePerPassAndEndsOnItsLastValue)
+{
+    timing.afterPass = Millis{40};
+    connect();
+    const std::size_t before = unit.reportCount();
+    const auto t0 = std::chrono::steady_clock::now();
+    Byte value = 0;
+    for (int step = 0; step < 60; ++step) {
+        state.withImages([&](LinkImages& im) { im.Preset.Gate.MixL = ++value; });
+        std::this_thread::sleep_for(3ms);
+    }
+    const auto turned = std::chrono::steady_clock::now() - t0;
+    ASSERT_TRUE(eventually([&] { return unit.data().live.Gate.MixL == value; }));
+    const auto sent = reportsAfter(unit.reportCount(), 0);
+    const auto frames = reportsSince(before);
+    // A pass waits 40 ms after it sent: a busier machine only makes the passes fewer.
+    const auto passes = std::chrono::duration_cast<Millis>(turned) / timing.afterPass + 2;
+    EXPECT_GE(frames.size(), 2u);
+    EXPECT_LE(frames.size(), static_cast<std::size_t>(passes));
+    EXPECT_TRUE(sent.empty());
+    for (const Report& r : frames)
+        EXPECT_EQ(r[1], 0x30);
+    EXPECT_EQ(frames.back()[3 + offsetof(TGate, MixL)], value);  // the last value went out, and nothing after it
 }
 
 TEST_F(UsbTaskTest, ATempoChangeBringsModulationAndDelayAlong)
@@ -381,6 +408,50 @@ TEST_F(UsbTaskTest, ClosingServesTheGoodbyeFirstAndClosesTheUnit)
     EXPECT_EQ(head(reports.back(), 1), Bytes{0x38});
     EXPECT_EQ(state.connState(), connNone);
 }
+
+// A unit that is plugged in but not being edited: the window's close still says goodbye to it.
+struct UnitNotEdited {
+    const char* what;
+    std::function<void(SimulatedUnit&)> prepare;
+    UiCall shown;
+};
+
+void PrintTo(const UnitNotEdited& c, std::ostream* os) { *os << c.what; }
+
+class UsbGoodbyeTest : public UsbTaskTest, public ::testing::WithParamInterface<UnitNotEdited> {};
+
+TEST_P(UsbGoodbyeTest, ClosingSendsTheGoodbyeAloneAndClosesTheUnit)
+{
+    GetParam().prepare(unit);
+    unit.plugIn();
+    start();
+    ASSERT_TRUE(ui.waitFor(GetParam().shown));
+    const std::size_t before = unit.reportCount();
+    state.withImages([](LinkImages& im) { im.Preset.Gate.MixL = 3; });  // an edit that must stay home
+    ASSERT_TRUE(state.queue(pcGoodbye));
+    ASSERT_TRUE(eventually([&] { return state.commandsIdle(); }));
+    stop();
+    const auto sent = reportsSince(before);
+    ASSERT_EQ(sent.size(), 1u);
+    sim::expectFrame(sent[0], Bytes{0x00, 0x38}, "goodbye");
+    EXPECT_EQ(state.connState(), connNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, UsbGoodbyeTest,
+    ::testing::Values(
+        UnitNotEdited{"refusedFirmware",
+                      [](SimulatedUnit& u) { u.withData([](sim::UnitData& d) { d.version = "1.49"; }); },
+                      UiCall::FirmwareRefused},
+        UnitNotEdited{"readoutFailed",
+                      [](SimulatedUnit& u) {
+                          u.setReplyFault(ReplyFault::Silent);
+                          u.setFaultFilter([](const Report& r) { return r[1] == 0x0F && r[2] == 1; });
+                      },
+                      UiCall::ReadoutFailed},
+        UnitNotEdited{"recoveryMode", [](SimulatedUnit& u) { u.setProductString("BLUMO:IR II Recovery"); },
+                      UiCall::RecoveryPage}),
+    [](const ::testing::TestParamInfo<UnitNotEdited>& p) { return std::string(p.param.what); });
 
 TEST_F(UsbTaskTest, ClosingDuringASilentReadoutDoesNotWaitForTheTimeOuts)
 {
