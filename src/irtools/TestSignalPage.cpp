@@ -1,5 +1,6 @@
 #include "irtools/TestSignalPage.h"
 
+#include "controls/PointNumbers.h"
 #include "irtools/MatcherStyle.h"
 #include "irtools/SignalWorker.h"
 #include "signal/SignalLibrary.h"
@@ -64,6 +65,7 @@ TestSignalPage::TestSignalPage(FileServices services, SignalWorker* worker, QWid
     gainCaption->setGeometry(740, 55, 90, 40);
     gain_ = new QSpinBox(this);
     gain_->setObjectName(QStringLiteral("nbTestSignalGain"));
+    controls::usePointNumbers(*gain_);
     gain_->setRange(-12, 0);
     gain_->setValue(-6);
     gain_->setToolTip(QStringLiteral("Test signal gain (dB)"));

@@ -1,5 +1,6 @@
 #include "editor/effects/eq/EqBandEditor.h"
 
+#include "controls/PointNumbers.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/eq/EqLogic.h"
 #include "editor/effects/eq/EqWidgets.h"
@@ -93,6 +94,7 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
         box->setRange(lo, hi);
         box->setDecimals(decimals);
         box->setSingleStep(step);
+        controls::usePointNumbers(*box);
         box->setValue(1.0);
         box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         box->setAlignment(Qt::AlignCenter);
@@ -120,13 +122,39 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     auto* cross = new EqIcon(EqIcon::kCloseCross, QColor::fromRgba(kColourCaption), close);
     cross->setObjectName(QStringLiteral("Path193"));
     cross->setGeometry(15, 15, 40, 40);
-    connect(close, &EqClickArea::clicked, this, &EqBandEditor::closeRequested);
+    connect(close, &EqClickArea::clicked, this, &EqBandEditor::Layout592Click);
 }
 
 void EqBandEditor::RefreshEQBandEditor(int band)
 {
     if (!eqBandValid(band))
         return;
+    commitTyped();
+    fill(band);
+    if (showOverlay_)
+        showOverlay_(this);
+}
+
+void EqBandEditor::refill() { fill(tag_); }
+
+void EqBandEditor::commitTyped()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    // interpretText reads the box's text; its change event writes the band
+    // only when the text differs from the value the box holds.
+    for (QDoubleSpinBox* box : {freq_, q_, gain_})
+        box->interpretText();
+}
+
+void EqBandEditor::Layout592Click()
+{
+    commitTyped();
+    emit closeRequested();
+}
+
+void EqBandEditor::fill(int band)
+{
     tag_ = band;
     const link::TEQ eq = state_.withImages([](const link::LinkImages& im) { return im.Preset.EQ; });
     state_.UIUpdating.store(true, std::memory_order_release);
@@ -136,13 +164,13 @@ void EqBandEditor::RefreshEQBandEditor(int band)
     q_->setValue(qBoxFromByte(eq.Q[band]));
     gain_->setValue(gainBoxFromByte(eq.Gain[band]));
     state_.UIUpdating.store(false, std::memory_order_release);
-    if (showOverlay_)
-        showOverlay_(this);
 }
 
 void EqBandEditor::finishEdit()
 {
-    RefreshEQBandEditor(tag_);
+    // Refilled, not shown again: an edit that arrives as the panel closes
+    // (a box losing focus) must not slide the panel back in.
+    fill(tag_);
     // Through RefreshPage rather than the page's filler alone, so that the
     // modified mark and the chain circle follow the edit at once.
     refreshPage_(3);
@@ -152,6 +180,7 @@ void EqBandEditor::typeChosen(int type)
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
+    commitTyped();
     const int band = tag_;
     const bool linked = linked_ && linked_();
     state_.withImages([&](link::LinkImages& im) {

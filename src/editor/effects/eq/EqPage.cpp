@@ -289,6 +289,8 @@ void EqPage::gainSliderChange(int band)
     }
     writeGainTexts(eq);
     tickOnBox();
+    if (bandEditor_)
+        bandEditor_->refill();
     refreshPage_(255);
 }
 
@@ -364,6 +366,8 @@ void EqPage::RefreshEQPage()
     writeGainTexts(eq);
     showInStack(this);
     state_.UIUpdating.store(false, std::memory_order_release);
+    if (bandEditor_)
+        bandEditor_->refill();
 }
 
 }  // namespace irr::editor

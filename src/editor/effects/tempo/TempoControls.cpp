@@ -1,6 +1,7 @@
 #include "editor/effects/tempo/TempoControls.h"
 
 #include "controls/KnobWidget.h"
+#include "controls/PointNumbers.h"
 #include "editor/effects/delay/DelayPage.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
@@ -129,6 +130,7 @@ TempoBox::TempoBox(QWidget* parent)
     setObjectName(QStringLiteral("nbTempo"));
     // Enough decimals that a tap's tempo truncates as computed (60000 / 2069
     // must stay below 29).
+    controls::usePointNumbers(*this);
     setDecimals(6);
     setRange(kTempoMin, kTempoMax);
     setSingleStep(1);
@@ -219,7 +221,14 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     connect(nbTempo_, &QDoubleSpinBox::valueChanged, this, &TempoControls::nbTempoChange);
     connect(nbTempo_, &TempoBox::tapped, this, &TempoControls::nbTempoTap);
     connect(cbLockTempo_, &QCheckBox::toggled, this, &TempoControls::cbLockTempoChange);
-    connect(listBox1_, &QListWidget::currentRowChanged, this, &TempoControls::ListBox1Change);
+    connect(listBox1_, &QListWidget::currentRowChanged, this, [this] {
+        rowChangedByPress_ = true;
+        ListBox1Change();
+    });
+    // A click on the division that is already highlighted changes no row; the
+    // player still means it (after a tempo change, or to switch the block on).
+    connect(listBox1_, &QListWidget::clicked, this, [this](const QModelIndex& index) { listClicked(index.row()); });
+    listBox1_->viewport()->installEventFilter(this);
     connect(close, &QPushButton::clicked, this, &TempoControls::Layout592Click);
 
     // Without a host the two stay hidden under the view, which then owns them.
@@ -355,6 +364,20 @@ void TempoControls::ListBox1Change()
     });
     if (wrote)
         view_.RefreshPage(syncTargetPage(target));
+}
+
+bool TempoControls::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == listBox1_->viewport() && event->type() == QEvent::MouseButtonPress)
+        rowChangedByPress_ = false;
+    return QObject::eventFilter(watched, event);
+}
+
+void TempoControls::listClicked(int row)
+{
+    if (rowChangedByPress_ || row != listBox1_->currentRow())
+        return;
+    ListBox1Change();
 }
 
 void TempoControls::Layout592Click()
