@@ -92,7 +92,7 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
 {
     setObjectName(QStringLiteral("tabDelay"));
     setStyleSheet(effectPageStyle());
-    onBox_ = makePageOnBox(this, "delay1OnBoxHolder", "cbDelay1Bypass", 22);
+    onBox_ = makePageOnBox(this, "Layout639", "cbDelay1Bypass", 22);
     auto* title = new QLabel(QStringLiteral("STEREO DELAY"), this);
     title->setProperty("irrRole", "header");
     title->setGeometry(176, 28, 260, 36);
@@ -328,7 +328,7 @@ DelayQuadPage::DelayQuadPage(link::LinkState& state, std::function<void(int)> re
 {
     setObjectName(QStringLiteral("tabDelayQuad"));
     setStyleSheet(effectPageStyle());
-    onBox_ = makePageOnBox(this, "delay2OnBoxHolder", "cbDelay2Bypass", 22);
+    onBox_ = makePageOnBox(this, "Layout146", "cbDelay2Bypass", 22);
     auto* title = new QLabel(QStringLiteral("4 TAPS DELAY"), this);
     title->setProperty("irrRole", "header");
     title->setGeometry(176, 28, 260, 36);

@@ -65,7 +65,7 @@ DynamicsPage::DynamicsPage(link::LinkState& state, std::function<void(int)> refr
 {
     setObjectName(QStringLiteral("tabDynamic"));
 
-    cbComp_ = makePageOnBox(this, "compOnBoxHolder", "cbComp", 28);
+    cbComp_ = makePageOnBox(this, "Layout621", "cbComp", 28);
 
     buildRow(DynSide::left, kPanelTop[0]);
     buildRow(DynSide::right, kPanelTop[1]);

@@ -160,7 +160,7 @@ EqPage::EqPage(link::LinkState& state, std::function<void(int)> refreshPage, QWi
 
     // The on box sits in a container of its own, which others may bind clicks to.
     auto* onBoxHolder = new QWidget(this);
-    onBoxHolder->setObjectName(QStringLiteral("eqOnBoxHolder"));
+    onBoxHolder->setObjectName(QStringLiteral("Layout603"));
     onBoxHolder->setGeometry(columnX(12) - 20, knobTop + 20, 100, 48);
     cbEQ_ = makeOnOffBox(onBoxHolder, QStringLiteral("cbEQ"), QStringLiteral("Bypass"));
     cbEQ_->setChecked(true);

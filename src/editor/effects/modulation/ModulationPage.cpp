@@ -71,7 +71,7 @@ ModulationPage::ModulationPage(link::LinkState& state, std::function<void(int)> 
     setStyleSheet(effectPageStyle());
 
     // The on boxes sit in containers of their own, which others may bind clicks to.
-    cbMod_ = makePageOnBox(this, "modOnBoxHolder", "cbMod", 22);
+    cbMod_ = makePageOnBox(this, "Layout675", "cbMod", 22);
 
     buildEffect(ModEffect::chorus, kPanelTop[0]);
     buildEffect(ModEffect::tremolo, kPanelTop[1]);
@@ -96,7 +96,7 @@ void ModulationPage::buildEffect(ModEffect effect, int top)
 
     // Header row.
     auto* holder = new QWidget(this);
-    holder->setObjectName(chorus ? QStringLiteral("chorusOnBoxHolder") : QStringLiteral("tremoloOnBoxHolder"));
+    holder->setObjectName(chorus ? QStringLiteral("Layout59") : QStringLiteral("Layout52"));
     holder->setGeometry(kPanelX + 20, top + 12, 72, 40);
     QCheckBox* onBox = makeOnOffBox(holder, chorus ? QStringLiteral("cbChorus") : QStringLiteral("cbTremolo"),
                                     chorus ? QStringLiteral("Chorus on/off") : QStringLiteral("Tremolo on/off"));

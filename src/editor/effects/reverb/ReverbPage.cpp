@@ -54,7 +54,11 @@ ReverbPage::ReverbPage(link::LinkState& state, std::function<void(int)> refreshP
     setObjectName(QStringLiteral("tabReverb"));
     setStyleSheet(pageStyle());
 
-    cbReverbBypass_ = makePageOnBox(this, "reverbOnBoxHolder", "cbReverbBypass", 28);
+    cbReverbBypass_ = makePageOnBox(this, "Layout693", "cbReverbBypass", 28);
+    // An empty area beside the on box, which others may bind clicks to.
+    auto* spare = new QWidget(this);
+    spare->setObjectName(QStringLiteral("Layout694"));
+    spare->setGeometry(170, 28, 120, 48);
 
     makePanel(this, QRect(kPanelX, kListTop, kPanelWidth, kListPanelHeight));
     lbReverb_ = new QListWidget(this);

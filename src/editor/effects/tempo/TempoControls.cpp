@@ -190,7 +190,7 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     tabSync_->resize(kDesignWidth, kOverlayHeight);
     tabSync_->setProperty("Tag", 0);
     auto* holder = new QWidget(tabSync_);  // the list's container, which others may bind clicks to
-    holder->setObjectName(QStringLiteral("syncListHolder"));
+    holder->setObjectName(QStringLiteral("Layout75"));
     holder->setGeometry(0, 0, kDesignWidth, kOverlayHeight);
     auto* title = new QLabel(QStringLiteral("TEMPO SYNC"), holder);
     title->setGeometry(24, 14, 300, 24);
