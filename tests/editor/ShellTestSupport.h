@@ -9,6 +9,7 @@
 #include "link/core/LinkState.h"
 #include "link/core/LinkUi.h"
 #include "link/core/Timing.h"
+#include "support/window/FakeServices.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -60,39 +61,7 @@ bool pumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::millise
     return true;
 }
 
-struct FakeServices {
-    bool bluetoothOn = true;
-    std::vector<QString> messages;
-    QString chosenPath;  // empty = the player cancels
-    int saveDialogCalls = 0;
-    QString lastDefaultName;
-    QString lastFilter;
-    std::vector<QUrl> openedUrls;  // web pages the window asked the browser for
-    QString chosenOpenPath;        // the open dialog's answer; empty = cancelled
-    int openDialogCalls = 0;
-    QString lastOpenFilter;
-
-    ShellServices services()
-    {
-        ShellServices s;
-        s.bluetoothPoweredOn = [this] { return bluetoothOn; };
-        s.requestPermissions = grantAtOnce();
-        s.showMessage = [this](QWidget*, const QString& text) { messages.push_back(text); };
-        s.chooseSaveFile = [this](QWidget*, const QString& defaultName, const QString& filter) {
-            ++saveDialogCalls;
-            lastDefaultName = defaultName;
-            lastFilter = filter;
-            return chosenPath;
-        };
-        s.chooseOpenFile = [this](QWidget*, const QString& filter) {
-            ++openDialogCalls;
-            lastOpenFilter = filter;
-            return chosenOpenPath;
-        };
-        s.openUrl = [this](const QUrl& url) { openedUrls.push_back(url); };
-        return s;
-    }
-};
+using FakeServices = sim::FakeServices;
 
 // A LinkUi on the main thread that records which thread ran each call.
 class RecordingScreens final : public QObject, public link::LinkUi {

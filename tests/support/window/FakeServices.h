@@ -1,0 +1,49 @@
+#pragma once
+// The window's platform services answered by the test: messages, file
+// dialogs and web pages are recorded, Bluetooth is on and permissions are
+// granted. Header-only, so the non-widget support library stays free of it.
+
+#include "editor/shell/MainWindow.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <vector>
+
+namespace irr::sim {
+
+struct FakeServices {
+    bool bluetoothOn = true;
+    std::vector<QString> messages;
+    QString chosenPath;  // the save dialog's answer; empty = the player cancels
+    int saveDialogCalls = 0;
+    QString lastDefaultName;
+    QString lastFilter;
+    std::vector<QUrl> openedUrls;  // web pages the window asked the browser for
+    QString chosenOpenPath;        // the open dialog's answer; empty = cancelled
+    int openDialogCalls = 0;
+    QString lastOpenFilter;
+
+    editor::ShellServices services()
+    {
+        editor::ShellServices s;
+        s.bluetoothPoweredOn = [this] { return bluetoothOn; };
+        s.requestPermissions = editor::grantAtOnce();
+        s.showMessage = [this](QWidget*, const QString& text) { messages.push_back(text); };
+        s.chooseSaveFile = [this](QWidget*, const QString& defaultName, const QString& filter) {
+            ++saveDialogCalls;
+            lastDefaultName = defaultName;
+            lastFilter = filter;
+            return chosenPath;
+        };
+        s.chooseOpenFile = [this](QWidget*, const QString& filter) {
+            ++openDialogCalls;
+            lastOpenFilter = filter;
+            return chosenOpenPath;
+        };
+        s.openUrl = [this](const QUrl& url) { openedUrls.push_back(url); };
+        return s;
+    }
+};
+
+}  // namespace irr::sim

@@ -1,0 +1,319 @@
+#include "support/window/WindowDriver.h"
+
+#include "editor/connection/ConnectionScreens.h"
+#include "editor/effects/EditorView.h"
+#include "editor/shell/MainWindow.h"
+#include "editor/wiring/EditorViewEmbedding.h"
+#include "editor/wiring/StartupHooks.h"
+
+#include <QAbstractAnimation>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QThread>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace irr::sim {
+
+namespace {
+
+link::Timing driverTiming()
+{
+    link::Timing t;
+    t.goodbyeWait = std::chrono::milliseconds(20);
+    t.uiCallPoll = std::chrono::milliseconds(5);
+    t.taskJoin = std::chrono::milliseconds(1000);
+    t.afterPass = std::chrono::milliseconds(5);
+    t.usbSearch = std::chrono::milliseconds(5);
+    return t;
+}
+
+bool isWithin(const QWidget* w, const QWidget* ancestor)
+{
+    for (; w; w = w->parentWidget())
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+QString describe(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("nothing");
+    return QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+}
+
+}  // namespace
+
+WindowDriver::WindowDriver() : WindowDriver(Options{}) {}
+
+WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::LinkState>())
+{
+    state_->withImages([&](link::LinkImages& im) {
+        if (options.images)
+            options.images(im);
+        im.PresetBank[im.CurPresetNo] = im.Preset;
+        im.PresetSent = im.Preset;
+        im.SettingsSent = im.Settings;
+    });
+    // As the program's main() builds it, with tasks that only wait for the close.
+    window_ = std::make_unique<editor::MainForm>(state_, driverTiming(), editor::idleStartupHooks(),
+                                                 options.realServices ? editor::ShellServices{}
+                                                                      : services_.services());
+    view_ = new editor::EditorView(*state_);
+    editor::embedEditorView(*window_, view_);
+    window_->FormCreate();
+    scaledView_ = window_->findChild<QGraphicsView*>();
+    window_->resize(options.windowSize);
+    window_->show();
+    window_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get())) << "keys need the window to be the active one";
+    if (options.connState != link::connNone) {
+        state_->setConnState(options.connState);
+        window_->screens().showConnected();
+    }
+    settle();
+}
+
+WindowDriver::~WindowDriver()
+{
+    if (window_)
+        window_->FormClose();
+    window_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QWidget* WindowDriver::find(const QString& name) const
+{
+    QWidget* root = window_->designRoot();
+    QWidget* w = root->objectName() == name ? root : root->findChild<QWidget*>(name);
+    if (!w)
+        w = window_->findChild<QWidget*>(name);
+    EXPECT_NE(w, nullptr) << "no control named " << name.toStdString();
+    return w;
+}
+
+QPointF WindowDriver::scenePos(const QWidget& control, QPointF at) const
+{
+    // A popup list is a window of its own with a proxy of its own in the scene.
+    QWidget* top = control.window();
+    const QPointF local = control.mapTo(top, at);
+    if (QGraphicsProxyWidget* proxy = top->graphicsProxyWidget())
+        return proxy->mapToScene(local);
+    return local;
+}
+
+QPoint WindowDriver::viewportPos(const QWidget& control, QPointF at) const
+{
+    return scaledView_->mapFromScene(scenePos(control, at));
+}
+
+bool WindowDriver::isShown(const QString& name) const
+{
+    QWidget* w = find(name);
+    if (!w || !w->isVisible())
+        return false;
+    // Not slid out of, or clipped away by, any parent.
+    const QPointF centre = QRectF(w->rect()).center();
+    for (const QWidget* p = w->parentWidget(); p && !w->isWindow(); p = p->parentWidget()) {
+        if (!p->rect().contains(w->mapTo(p, centre).toPoint()))
+            return false;
+        if (p->isWindow())
+            break;
+    }
+    return true;
+}
+
+QWidget* WindowDriver::reachable(const QString& name) const
+{
+    QWidget* w = find(name);
+    if (!w)
+        return nullptr;
+    if (!isShown(name)) {
+        ADD_FAILURE() << name.toStdString() << " is not shown";
+        return nullptr;
+    }
+    return w;
+}
+
+void WindowDriver::mouse(int action, QPoint viewportPoint) const
+{
+    // Through the window system, as a real mouse: the application picks the
+    // widget under the pointer, grabs, gives focus and makes double clicks.
+    QWindow* handle = window_->windowHandle();
+    const QPoint pos = scaledView_->viewport()->mapTo(window_.get(), viewportPoint);
+    switch (action) {
+    case Press:
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, pos);
+        break;
+    case Release:
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, pos);
+        break;
+    case DoubleClick:
+        QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, pos);
+        break;
+    default:
+        QTest::mouseMove(handle, pos);
+        break;
+    }
+}
+
+bool WindowDriver::click(const QString& name)
+{
+    QWidget* w = find(name);
+    return w && click(name, QRectF(w->rect()).center());
+}
+
+bool WindowDriver::click(const QString& name, QPointF at)
+{
+    QWidget* w = reachable(name);
+    if (!w)
+        return false;
+    // What the mouse lands on must be the control (or a part of it), not
+    // something drawn over it.
+    const QPoint pos = viewportPos(*w, at);
+    QWidget* top = w->window();
+    QWidget* hit = top->childAt(w->mapTo(top, at).toPoint());
+    if (!hit)
+        hit = top;
+    if (!isWithin(hit, w) && !isWithin(w, hit)) {
+        ADD_FAILURE() << "a click on " << name.toStdString() << " lands on " << describe(hit).toStdString();
+        return false;
+    }
+    mouse(Move, pos);
+    mouse(Press, pos);
+    mouse(Release, pos);
+    settle();
+    return true;
+}
+
+bool WindowDriver::doubleClick(const QString& name)
+{
+    QWidget* w = find(name);
+    return w && doubleClick(name, QRectF(w->rect()).center());
+}
+
+bool WindowDriver::doubleClick(const QString& name, QPointF at)
+{
+    QWidget* w = reachable(name);
+    if (!w)
+        return false;
+    const QPoint pos = viewportPos(*w, at);
+    mouse(Move, pos);
+    mouse(DoubleClick, pos);
+    settle();
+    return true;
+}
+
+bool WindowDriver::drag(const QString& name, double dy, double dx)
+{
+    QWidget* w = reachable(name);
+    if (!w)
+        return false;
+    const QPointF start = QRectF(w->rect()).center();
+    mouse(Move, viewportPos(*w, start));
+    mouse(Press, viewportPos(*w, start));
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        const QPointF at = start + QPointF(dx * i / kSteps, dy * i / kSteps);
+        mouse(Move, viewportPos(*w, at));
+    }
+    mouse(Release, viewportPos(*w, start + QPointF(dx, dy)));
+    settle();
+    return true;
+}
+
+bool WindowDriver::wheel(const QString& name, int steps)
+{
+    QWidget* w = reachable(name);
+    if (!w)
+        return false;
+    QWidget* viewport = scaledView_->viewport();
+    const QPoint pos = viewportPos(*w, QRectF(w->rect()).center());
+    const int direction = steps < 0 ? -1 : 1;
+    for (int i = 0; i < std::abs(steps); ++i) {
+        QWheelEvent event(QPointF(pos), QPointF(viewport->mapToGlobal(pos)), QPoint(), QPoint(0, 120 * direction),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(viewport, &event);
+    }
+    settle();
+    return true;
+}
+
+bool WindowDriver::type(const QString& name, const QString& text, bool enter)
+{
+    if (!click(name))
+        return false;
+    key(Qt::Key_A, Qt::ControlModifier);  // replaces what the box holds
+    keys(text);
+    if (enter)
+        key(Qt::Key_Return);
+    settle();
+    return true;
+}
+
+void WindowDriver::key(int key, Qt::KeyboardModifiers modifiers)
+{
+    // To the focus window; the view hands keys on to the scene's focus item.
+    QTest::keyClick(window_->windowHandle(), static_cast<Qt::Key>(key), modifiers);
+    settle();
+}
+
+void WindowDriver::keys(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window_->windowHandle(), c.toLatin1());
+    settle();
+}
+
+void WindowDriver::settle() const
+{
+    // Slides take a tenth of a second; nothing the window does takes longer.
+    QElapsedTimer timer;
+    timer.start();
+    auto running = [this] {
+        for (const QAbstractAnimation* a : window_->findChildren<QAbstractAnimation*>())
+            if (a->state() == QAbstractAnimation::Running)
+                return true;
+        return false;
+    };
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (running())
+            QThread::msleep(2);
+    } while (running() && timer.elapsed() < 1000);
+    QCoreApplication::processEvents();
+}
+
+link::TPresetConfig WindowDriver::preset() const
+{
+    return state_->withImages([](const link::LinkImages& im) { return im.Preset; });
+}
+
+link::TGlobalConfig WindowDriver::settings() const
+{
+    return state_->withImages([](const link::LinkImages& im) { return im.Settings; });
+}
+
+QImage WindowDriver::grab() const
+{
+    return window_->grab().toImage();
+}
+
+}  // namespace irr::sim

@@ -1,0 +1,115 @@
+#pragma once
+// Drives the program's window the way a player does: the window is built as
+// the program builds it (the editor view embedded, the design root inside the
+// scaled view), controls are found by object name, and mouse and keys go to
+// the view's viewport at the control's place in the scene. A control that
+// only works when its events are handed to it directly fails here.
+//
+//   WindowDriver driver;                 // connected over USB, preset view shown
+//   driver.click("RadioButton11");       // the EQ page
+//   driver.click("Layout676");           // band 6's editor slides in
+//   EXPECT_TRUE(driver.isShown("tabEQUvals"));
+
+#include "support/window/FakeServices.h"
+
+#include "link/core/LinkState.h"
+
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QGraphicsView;
+class QImage;
+
+namespace irr::editor {
+class EditorView;
+class MainForm;
+}  // namespace irr::editor
+
+namespace irr::sim {
+
+class WindowDriver {
+public:
+    struct Options {
+        // Fills the images before the window is built (also the preset bank
+        // and the sent copy follow the current preset afterwards).
+        std::function<void(link::LinkImages&)> images;
+        // The link the window shows as connected; connNone leaves the waiting screen.
+        link::Byte connState = link::connUsb;
+        // The platform's own dialogs, message boxes and browser instead of the recorder.
+        bool realServices = false;
+        QSize windowSize{1280, 720};
+    };
+
+    WindowDriver();
+    explicit WindowDriver(Options options);
+    ~WindowDriver();
+    WindowDriver(const WindowDriver&) = delete;
+    WindowDriver& operator=(const WindowDriver&) = delete;
+
+    editor::MainForm& window() const { return *window_; }
+    editor::EditorView& view() const { return *view_; }
+    link::LinkState& state() const { return *state_; }
+    const std::shared_ptr<link::LinkState>& sharedState() const { return state_; }
+    QGraphicsView& scaledView() const { return *scaledView_; }
+    // What the window asked of the platform (unless realServices).
+    FakeServices& services() { return services_; }
+
+    // The control with this object name anywhere in the window; null (and a
+    // test failure) when there is none.
+    QWidget* find(const QString& name) const;
+    template <class T>
+    T* find(const QString& name) const
+    {
+        return qobject_cast<T*>(find(name));
+    }
+
+    // --- The player's hands ------------------------------------------------------
+    // Each returns false (and fails the test) when the control is missing or
+    // not shown where the mouse would reach it. `at` is a point in the
+    // control's own coordinates; by default its centre.
+    bool click(const QString& name);
+    bool click(const QString& name, QPointF at);
+    bool doubleClick(const QString& name);
+    bool doubleClick(const QString& name, QPointF at);
+    // Presses on the control, moves by (dx, dy) design pixels in a few steps, releases.
+    bool drag(const QString& name, double dy, double dx = 0);
+    // Wheel notches over the control; positive turns up.
+    bool wheel(const QString& name, int steps);
+    // Clicks into the box, selects what it holds, types `text` and presses Enter.
+    bool type(const QString& name, const QString& text, bool enter = true);
+    // A key to whatever has the focus in the window.
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void keys(const QString& text);
+
+    // Whether the control is visible in the window now: it and every parent
+    // up to the design root are shown, and it is not slid out of the root.
+    bool isShown(const QString& name) const;
+    // Lets slides, deferred deletes and queued calls finish.
+    void settle() const;
+
+    // The control's centre (or `at`) in scene and viewport coordinates.
+    QPointF scenePos(const QWidget& control, QPointF at) const;
+    QPoint viewportPos(const QWidget& control, QPointF at) const;
+
+    link::TPresetConfig preset() const;
+    link::TGlobalConfig settings() const;
+    QImage grab() const;
+
+private:
+    QWidget* reachable(const QString& name) const;
+    enum MouseAction { Move, Press, Release, DoubleClick };
+    void mouse(int action, QPoint viewportPoint) const;
+
+    std::shared_ptr<link::LinkState> state_;
+    FakeServices services_;
+    std::unique_ptr<editor::MainForm> window_;
+    editor::EditorView* view_ = nullptr;
+    QGraphicsView* scaledView_ = nullptr;
+};
+
+}  // namespace irr::sim
