@@ -34,7 +34,7 @@ void knobMoveRepaint(benchmark::State& bench)
     window->showMainPage(QStringLiteral("tabDesktop"));
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
-    auto* knob = window->findChild<irr::controls::KnobWidget*>(QStringLiteral("Knob122"));
+    auto* knob = window->designRoot()->findChild<irr::controls::KnobWidget*>(QStringLiteral("Knob122"));
     if (!knob) {
         bench.SkipWithError("no knob Knob122");
         return;
