@@ -2,6 +2,8 @@
 
 #include "link/core/Command.h"
 
+#include "controls/ClickableTile.h"
+
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -67,27 +69,6 @@ constexpr int kButtonGap = 8;
 
 }  // namespace
 
-ClickArea::ClickArea(QWidget* parent)
-    : QWidget(parent)
-{
-    setCursor(Qt::PointingHandCursor);
-}
-
-void ClickArea::mousePressEvent(QMouseEvent* event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void ClickArea::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool wasPressed = pressed_;
-    pressed_ = false;
-    event->accept();
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
 QString irFileFilter() { return QStringLiteral("IR WAVs (*.wav);;All files (*.*)"); }
 
 void buildIrMemoryButtons(QWidget* panel, IrMemoryPanel kind)
@@ -115,7 +96,7 @@ IrFormatPage::IrFormatPage(QWidget* parent)
     warning->setObjectName(QStringLiteral("lbIRFormatWarning"));
     warning->setGeometry(40, 20, 700, 40);
 
-    auto* confirm = new ClickArea(this);
+    auto* confirm = new controls::ClickableTile(this);
     confirm->setObjectName(QStringLiteral("Layout82"));
     confirm->setGeometry(40, 64, 700, 70);
     auto* format = new QLabel(QStringLiteral("FORMAT! "), confirm);
@@ -124,19 +105,19 @@ IrFormatPage::IrFormatPage(QWidget* parent)
     auto* undone = new QLabel(QStringLiteral("THIS OPERATION CANNOT BE UNDONE!"), confirm);
     undone->setGeometry(0, 40, 700, 26);
     undone->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(confirm, &ClickArea::clicked, this, &IrFormatPage::confirmed);
+    connect(confirm, &controls::ClickableTile::clicked, this, &IrFormatPage::confirmed);
 
     // The close button and the space beside the texts are re-read areas.
-    auto* closeArea = new ClickArea(this);
+    auto* closeArea = new controls::ClickableTile(this);
     closeArea->setObjectName(QStringLiteral("Layout84"));
     closeArea->setGeometry(1180, 10, 90, 70);
     closeArea->setCursor(Qt::ArrowCursor);
-    connect(closeArea, &ClickArea::clicked, this, &IrFormatPage::rereadRequested);
-    auto* spare = new ClickArea(this);
+    connect(closeArea, &controls::ClickableTile::clicked, this, &IrFormatPage::rereadRequested);
+    auto* spare = new controls::ClickableTile(this);
     spare->setObjectName(QStringLiteral("Layout86"));
     spare->setGeometry(760, 10, 400, 130);
     spare->setCursor(Qt::ArrowCursor);
-    connect(spare, &ClickArea::clicked, this, &IrFormatPage::rereadRequested);
+    connect(spare, &controls::ClickableTile::clicked, this, &IrFormatPage::rereadRequested);
 
     auto* close = new QPushButton(QStringLiteral("X"), closeArea);
     close->setObjectName(QStringLiteral("Layout592"));

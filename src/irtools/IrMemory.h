@@ -23,20 +23,6 @@ class QPushButton;
 
 namespace irr::irtools {
 
-// A plain area that reports a click that reaches it (not one a child took).
-class ClickArea : public QWidget {
-    Q_OBJECT
-public:
-    explicit ClickArea(QWidget* parent = nullptr);
-signals:
-    void clicked();
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-private:
-    bool pressed_ = false;
-};
-
 // The dialog filter of the IR file dialogs.
 QString irFileFilter();
 

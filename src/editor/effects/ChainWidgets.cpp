@@ -2,7 +2,6 @@
 
 #include "editor/effects/EditorColours.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace irr::editor {
@@ -33,19 +32,9 @@ void ChainCircle::paintEvent(QPaintEvent*)
 }
 
 ChainTile::ChainTile(QWidget* parent)
-    : QWidget(parent)
+    : controls::ClickableTile(parent)
 {
     setFixedSize(20, 50);
-    setCursor(Qt::PointingHandCursor);
 }
-
-void ChainTile::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (event->button() == Qt::LeftButton)
-        emit clicked();
-}
-
-void ChainTile::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 }  // namespace irr::editor

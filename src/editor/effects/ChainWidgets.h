@@ -2,6 +2,8 @@
 // The small pieces of the effect chain bar: the circle that shows whether a
 // block is on, and the tile around it that toggles the block's bypass.
 
+#include "controls/ClickableTile.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -26,18 +28,11 @@ private:
 
 // The click target around a circle. It takes the press itself, so clicking it
 // toggles the bypass without also choosing the chain button it sits on.
-class ChainTile : public QWidget {
+class ChainTile : public controls::ClickableTile {
     Q_OBJECT
 
 public:
     explicit ChainTile(QWidget* parent = nullptr);
-
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 }  // namespace irr::editor

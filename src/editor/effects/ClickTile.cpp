@@ -4,18 +4,16 @@
 #include "editor/effects/PageStyle.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace irr::editor {
 
 ClickTile::ClickTile(const char* name, const QString& caption, std::function<void()> onClick, QWidget* parent,
                      const char* valueName, int valueWidth)
-    : QFrame(parent)
-    , onClick_(std::move(onClick))
+    : controls::ClickableTile(parent)
 {
+    connect(this, &ClickableTile::clicked, this, std::move(onClick));
     setObjectName(QString::fromLatin1(name));
     setProperty("irrRole", "tile");
-    setCursor(Qt::PointingHandCursor);
     resize(valueName ? valueWidth : 160, valueName ? 44 : 36);
     auto* text = new QLabel(caption, this);
     text->setProperty("irrRole", valueName ? "small" : "caption");
@@ -31,13 +29,6 @@ ClickTile::ClickTile(const char* name, const QString& caption, std::function<voi
             QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(colourHex(kColourAccent)));
         value_->setGeometry(0, 20, width(), 20);
     }
-}
-
-void ClickTile::mouseReleaseEvent(QMouseEvent* event)
-{
-    // Only a release inside the tile counts, so dragging off it cancels.
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        onClick_();
 }
 
 }  // namespace irr::editor

@@ -3,17 +3,16 @@
 // modulation pages and the delay pages' mode tiles. Its look comes from the
 // page's style sheet (irrRole "tile").
 
-#include <QFrame>
+#include "controls/ClickableTile.h"
 #include <QString>
 
 #include <functional>
 
 class QLabel;
-class QMouseEvent;
 
 namespace irr::editor {
 
-class ClickTile : public QFrame {
+class ClickTile : public controls::ClickableTile {
 public:
     // Without valueName: the caption alone, 160 x 36. With it: a small caption
     // over an accent-coloured label named valueName, valueWidth x 44.
@@ -21,11 +20,7 @@ public:
               const char* valueName = nullptr, int valueWidth = 104);
     QLabel* valueLabel() const { return value_; }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
-    std::function<void()> onClick_;
     QLabel* value_ = nullptr;
 };
 

@@ -1,7 +1,6 @@
 #include "editor/effects/LfoButton.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -62,11 +61,10 @@ private:
 
 LfoButton::LfoButton(const LfoNames& names, bool triangle, QSize size, std::function<void()> onClick,
                      QWidget* parent)
-    : QWidget(parent)
-    , onClick_(std::move(onClick))
+    : controls::ClickableTile(parent)
 {
+    connect(this, &ClickableTile::clicked, this, std::move(onClick));
     setObjectName(QString::fromLatin1(names.layout));
-    setCursor(Qt::PointingHandCursor);
     resize(size);
     icon_ = new LfoWaveIcon(triangle, this);
     icon_->setObjectName(QString::fromLatin1(names.path));
@@ -84,12 +82,6 @@ void LfoButton::setLit(bool lit)
     const QColor c = QColor::fromRgba(lit ? kLfoLit : kLfoUnlit);
     icon_->setColour(c);
     label_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(c.name()));
-}
-
-void LfoButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        onClick_();
 }
 
 }  // namespace irr::editor

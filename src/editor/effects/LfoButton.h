@@ -3,7 +3,7 @@
 // (sine in the first row, triangle in the second) over its phase in degrees,
 // lit when it is the chosen LFO.
 
-#include <QWidget>
+#include "controls/ClickableTile.h"
 
 #include <functional>
 
@@ -21,17 +21,13 @@ struct LfoNames {
 
 class LfoWaveIcon;
 
-class LfoButton : public QWidget {
+class LfoButton : public controls::ClickableTile {
 public:
     LfoButton(const LfoNames& names, bool triangle, QSize size, std::function<void()> onClick, QWidget* parent);
 
     void setLit(bool lit);
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
-    std::function<void()> onClick_;
     LfoWaveIcon* icon_ = nullptr;
     QLabel* label_ = nullptr;
 };

@@ -208,8 +208,12 @@ void PresetOperations::buildRenameOverlay()
     auto* confirm = makeTile(tabRename_, "Layout226", QStringLiteral("OK"), QStringLiteral("Rename preset"));
     confirm->setMinimumSize(120, 48);
     row->addWidget(confirm);
+    auto* close = makeTile(tabRename_, "Layout592", QStringLiteral("X"), QStringLiteral("Close"));
+    close->setFixedSize(60, 60);
+    row->addWidget(close);
     connect(confirm, &QPushButton::clicked, this, &PresetOperations::Layout226Click);
     connect(edBankName_, &QLineEdit::returnPressed, this, &PresetOperations::Layout226Click);
+    connect(close, &QPushButton::clicked, this, &PresetOperations::Layout592Click);
     if (host_.addOverlayPage)
         host_.addOverlayPage(tabRename_);
     else

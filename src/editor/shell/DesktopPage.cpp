@@ -5,11 +5,9 @@
 #include "editor/shell/ShellWidgets.h"
 #include "editor/shell/SlidePanel.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -51,10 +49,9 @@ QFrame* DesktopPage::buildTopBar()
 
     // The preset header: number and name of the current preset; a click
     // toggles between the preset view and the preset list.
-    header_ = new QFrame(bar);
+    header_ = new controls::ClickableTile(bar);
     header_->setObjectName(QStringLiteral("Rectangle222"));
-    header_->setCursor(Qt::PointingHandCursor);
-    header_->installEventFilter(this);
+    connect(header_, &controls::ClickableTile::clicked, this, &DesktopPage::presetHeaderClicked);
     auto* headerRow = new QHBoxLayout(header_);
     headerRow->setContentsMargins(8, 0, 8, 0);
     auto* number = new QLabel(header_);
@@ -72,15 +69,14 @@ QFrame* DesktopPage::buildTopBar()
     row->addStretch(1);
 
     // The new-version notice; the version check shows it.
-    notice_ = new QFrame(bar);
+    notice_ = new controls::ClickableTile(bar);
     notice_->setObjectName(QStringLiteral("Layout281"));
+    connect(notice_, &controls::ClickableTile::clicked, this, &DesktopPage::versionPageRequested);
     auto* noticeRow = new QHBoxLayout(notice_);
     noticeRow->setContentsMargins(0, 0, 0, 0);
     noticeText_ = new QLabel(QStringLiteral("NEW VERSION           IS OUT!"), notice_);
     noticeText_->setObjectName(QStringLiteral("lbNewVersion"));
-    noticeText_->setCursor(Qt::PointingHandCursor);
     noticeText_->setStyleSheet(QStringLiteral("color: #FFB347; font-weight: 500;"));
-    noticeText_->installEventFilter(this);
     noticeRow->addWidget(noticeText_);
     notice_->hide();
     row->addWidget(notice_);
@@ -141,25 +137,6 @@ void DesktopPage::setEditorView(QWidget* view)
         view->show();
     }
     drawer_->raise();
-}
-
-bool DesktopPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == header_ && event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && header_->rect().contains(mouse->position().toPoint())) {
-            emit presetHeaderClicked();
-            return true;
-        }
-    }
-    if (watched == noticeText_ && event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && noticeText_->rect().contains(mouse->position().toPoint())) {
-            emit versionPageRequested();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace irr::editor

@@ -3,6 +3,8 @@
 // page tools, the new-version notice and the menu icon), the area that holds
 // the editor view, and the menu drawer `MultiView1`.
 
+#include "controls/ClickableTile.h"
+
 #include <QWidget>
 
 class QFrame;
@@ -44,18 +46,15 @@ signals:
     // The version tile or the new-version notice was clicked.
     void versionPageRequested();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QFrame* buildTopBar();
     void buildDrawer(int slideTimeMs);
 
-    QFrame* header_ = nullptr;
+    controls::ClickableTile* header_ = nullptr;
     QHBoxLayout* tools_ = nullptr;
     QPushButton* menu_ = nullptr;
     QPushButton* version_ = nullptr;
-    QFrame* notice_ = nullptr;
+    controls::ClickableTile* notice_ = nullptr;
     QLabel* noticeText_ = nullptr;
     QWidget* editorArea_ = nullptr;
     QVBoxLayout* editorLayout_ = nullptr;

@@ -18,6 +18,8 @@
 #include "irtools/ToneMatcherPage.h"
 
 #include <QDesktopServices>
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -164,14 +166,40 @@ QHBoxLayout* MainForm::topBarTools() const
 void MainForm::addOverlayPage(QWidget* page)
 {
     tabsUP_->addWidget(page);
+    showOnlyCurrentOverlayPage();
 }
 
 void MainForm::showOverlay(QWidget* page)
 {
     if (page && tabsUP_->indexOf(page) >= 0)
         tabsUP_->setCurrentWidget(page);
+    showOnlyCurrentOverlayPage();
     multiView2_->setExtent(kOverlayHeight);
     multiView2_->slideIn();
+}
+
+void MainForm::showOnlyCurrentOverlayPage()
+{
+    // The page stack hides the pages it switches away from, but not one that
+    // was shown by hand after it was added: the panel shows one page only.
+    for (int i = 0; i < tabsUP_->count(); ++i)
+        tabsUP_->widget(i)->setVisible(tabsUP_->widget(i) == tabsUP_->currentWidget());
+}
+
+void MainForm::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the overlay panel as the page's own close tile does.
+    if (event->key() != Qt::Key_Escape || !overlayShown()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // The close tiles: the overlay pages' cross, the close request's CANCEL and
+    // the test signal's close; each page's own handler runs.
+    static const QRegularExpression closeTiles(QStringLiteral("^Layout(592|319|316)$"));
+    QWidget* page = tabsUP_->currentWidget();
+    QWidget* close = page ? page->findChildren<QWidget*>(closeTiles).value(0) : nullptr;
+    if (!close || !QMetaObject::invokeMethod(close, "clicked"))
+        hideOverlay();
 }
 
 void MainForm::showOverlay(const QString& pageName)

@@ -130,6 +130,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -141,6 +142,7 @@ private:
     void startTask(const char* name, const TaskFactory& factory);
     void stopTasks();
     QWidget* dialogParent() const;
+    void showOnlyCurrentOverlayPage();
 
     std::shared_ptr<link::LinkState> state_;
     link::Timing timing_;

@@ -1,14 +1,13 @@
 #include "editor/version/VersionPage.h"
 
+#include "controls/ClickableTile.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/shell/ShellWidgets.h"
 #include "editor/version/VersionCheck.h"
 #include "link/core/Versions.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -51,15 +50,6 @@ QLabel* plainLabel(QWidget* parent, const QString& name, const QRect& where,
     return label;
 }
 
-bool isClick(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    return mouse->button() == Qt::LeftButton && widget && widget->rect().contains(mouse->position().toPoint());
-}
-
 }  // namespace
 
 QString plainTextHint(const QString& text)
@@ -74,15 +64,18 @@ VersionPage::VersionPage(std::shared_ptr<link::LinkState> state, std::optional<Q
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kPageStyle));
 
-    auto* background = new QFrame(this);
+    // A click anywhere on the page but its buttons and link closes it.
+    auto* background = new controls::ClickableTile(this);
     background->setObjectName(QStringLiteral("Rectangle50"));
     background->setGeometry(0, 0, 1280, 720);
-    background->installEventFilter(this);
+    background->setCursor(Qt::ArrowCursor);
+    connect(background, &controls::ClickableTile::clicked, this, &VersionPage::Rectangle50Click);
 
-    auto* card = new QFrame(background);
+    auto* card = new controls::ClickableTile(background);
     card->setObjectName(QStringLiteral("Rectangle51"));
     card->setGeometry(240, 50, 800, 620);
-    card->installEventFilter(this);
+    card->setCursor(Qt::ArrowCursor);
+    connect(card, &controls::ClickableTile::clicked, this, &VersionPage::Rectangle50Click);
 
     auto* close = placeButton(card, QStringLiteral("Layout283"), QStringLiteral("CLOSE"), QRect(676, 16, 108, 42));
     connect(close, &QPushButton::clicked, this, &VersionPage::Layout283Click);
@@ -103,7 +96,7 @@ VersionPage::VersionPage(std::shared_ptr<link::LinkState> state, std::optional<Q
     memo1_->setReadOnly(true);
     memo1_->setTextInteractionFlags(Qt::NoTextInteraction);  // a click closes the page
     memo1_->setFocusPolicy(Qt::NoFocus);
-    memo1_->viewport()->installEventFilter(this);
+    controls::onClick(memo1_->viewport(), [this] { Rectangle50Click(); });
 
     auto* beta = placeButton(card, QStringLiteral("Layout214"), QStringLiteral("BETA VERSION"),
                              QRect(70, 512, 240, 46));
@@ -114,7 +107,7 @@ VersionPage::VersionPage(std::shared_ptr<link::LinkState> state, std::optional<Q
     if (webHost_)
         web->setText(webHost_->host());
     web->setCursor(Qt::PointingHandCursor);
-    web->installEventFilter(this);
+    controls::onClick(web, [this] { Label156Click(); });
 
     QLabel* credits = placeLabel(card, QStringLiteral("lbCredits"), QString::fromLatin1(kCredits),
                                  QRect(70, 568, 660, 36), Qt::AlignCenter);
@@ -125,29 +118,6 @@ void VersionPage::setNotice(QWidget* layout281, QLabel* lbNewVersion)
 {
     layout281_ = layout281;
     lbNewVersion_ = lbNewVersion;
-}
-
-bool VersionPage::eventFilter(QObject* watched, QEvent* event)
-{
-    // Events arrive while the page is still being built.
-    const QString name = watched->objectName();
-    if ((memo1_ && watched == memo1_->viewport()) || name == QLatin1String("Rectangle50") ||
-        name == QLatin1String("Rectangle51")) {
-        if (event->type() == QEvent::MouseButtonPress)
-            return true;  // so the release comes back here
-        if (isClick(watched, event)) {
-            Rectangle50Click();
-            return true;
-        }
-    } else if (name == QLatin1String("Label156")) {
-        if (event->type() == QEvent::MouseButtonPress)
-            return true;
-        if (isClick(watched, event)) {
-            Label156Click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void VersionPage::Layout485Click()

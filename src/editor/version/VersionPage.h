@@ -48,9 +48,6 @@ public:
     const QString& versionText() const { return versionText_; }
     const QString& versionDesc() const { return versionDesc_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void open(const char* path);
 

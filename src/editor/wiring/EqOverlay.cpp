@@ -13,7 +13,6 @@ void installEqBandEditor(MainForm& window, EditorView& view)
     if (!editor)
         return;
     window.addOverlayPage(editor);
-    editor->show();  // the panel's page stack decides what is seen
     editor->setShowOverlay([&window](QWidget* page) { window.showOverlay(page); });
     QObject::connect(editor, &EqBandEditor::closeRequested, &window, &MainForm::hideOverlay);
 }

@@ -134,21 +134,6 @@ void EqIcon::paintEvent(QPaintEvent*)
 
 // ---- EqClickArea ---------------------------------------------------------------
 
-void EqClickArea::mousePressEvent(QMouseEvent* event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void EqClickArea::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (click)
-        emit clicked();
-}
-
 void EqClickArea::paintEvent(QPaintEvent*)
 {
     if (!hover_)

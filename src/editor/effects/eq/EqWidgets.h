@@ -2,6 +2,8 @@
 // Small widgets of the EQ page and its band editor: the vertical slider that
 // keeps half steps set by the program, the band-type icon, and a click area.
 
+#include "controls/ClickableTile.h"
+
 #include <QColor>
 #include <QSlider>
 #include <QWidget>
@@ -53,26 +55,20 @@ private:
     QColor fill_;
 };
 
-// A container that raises clicked() on a left press and release inside it;
-// its children let the clicks through.
-class EqClickArea : public QWidget {
+// A band's click area, lit while the mouse is over it; its children let the
+// clicks through.
+class EqClickArea : public controls::ClickableTile {
     Q_OBJECT
 
 public:
-    using QWidget::QWidget;
-
-signals:
-    void clicked();
+    using controls::ClickableTile::ClickableTile;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
 
 private:
-    bool pressed_ = false;
     bool hover_ = false;
 };
 

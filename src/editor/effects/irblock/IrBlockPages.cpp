@@ -1,5 +1,6 @@
 #include "editor/effects/irblock/IrBlockPages.h"
 
+#include "controls/ClickableTile.h"
 #include "controls/TKnob.h"
 #include "controls/TPanKnob.h"
 #include "editor/effects/EditorView.h"
@@ -194,21 +195,21 @@ QCheckBox* IrBlockPages::buildHeader(QWidget* page, IrMode mode, const char* onB
     }
 
     // The containers of the on box and the tile are re-read areas of their own.
-    auto* boxArea = new irtools::ClickArea(page);
+    auto* boxArea = new controls::ClickableTile(page);
     boxArea->setObjectName(latin(onBoxArea));
     boxArea->setGeometry(30, 20, 120, 60);
     boxArea->setCursor(Qt::ArrowCursor);
-    connect(boxArea, &irtools::ClickArea::clicked, this, &IrBlockPages::rereadRequested);
+    connect(boxArea, &controls::ClickableTile::clicked, this, &IrBlockPages::rereadRequested);
     auto* box = makeOnOffBox(boxArea, latin(onBox), QStringLiteral("Bypass"));
     box->move(0, (boxArea->height() - box->height()) / 2);
     onBoxes_[modeIndex(mode)] = box;
 
-    auto* area = new irtools::ClickArea(page);
+    auto* area = new controls::ClickableTile(page);
     area->setObjectName(latin(tileArea));
     area->setGeometry(170, 20, 120, 60);
     area->setCursor(Qt::ArrowCursor);
-    connect(area, &irtools::ClickArea::clicked, this, &IrBlockPages::rereadRequested);
-    auto* tileWidget = new irtools::ClickArea(area);
+    connect(area, &controls::ClickableTile::clicked, this, &IrBlockPages::rereadRequested);
+    auto* tileWidget = new controls::ClickableTile(area);
     tileWidget->setObjectName(latin(tile));
     tileWidget->setToolTip(latin(tileHint));
     tileWidget->setProperty("irrRole", "tile");
@@ -219,7 +220,7 @@ QCheckBox* IrBlockPages::buildHeader(QWidget* page, IrMode mode, const char* onB
     caption->setAlignment(Qt::AlignCenter);
     caption->setGeometry(tileWidget->rect());
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(tileWidget, &irtools::ClickArea::clicked, this, [this, mode] { modeTile(nextIrMode(mode)); });
+    connect(tileWidget, &controls::ClickableTile::clicked, this, [this, mode] { modeTile(nextIrMode(mode)); });
     return box;
 }
 
