@@ -21,9 +21,7 @@ WindowDriver::Options withPreset(std::function<void(link::TPresetConfig&)> edit)
     return options;
 }
 
-// The band and SYNC tiles act on the release of a click, which reaches them
-// through the view only once tiles accept the press: enabled with that change.
-TEST(WindowEditing, DISABLED_BandEditorCloseStoresTheTypedGainOnceAndStaysClosed)
+TEST(WindowEditing, BandEditorCloseStoresTheTypedGainOnceAndStaysClosed)
 {
     WindowDriver driver(withPreset([](link::TPresetConfig& p) { p.EQ.Gain[3] = 120; }));
     ASSERT_TRUE(driver.click("RadioButton11"));
@@ -37,7 +35,7 @@ TEST(WindowEditing, DISABLED_BandEditorCloseStoresTheTypedGainOnceAndStaysClosed
     EXPECT_FALSE(driver.isShown("tabEQUvals")) << "the stored value does not slide the editor back in";
 }
 
-TEST(WindowEditing, DISABLED_TheHighlightedDivisionAppliesWhenClickedAgain)
+TEST(WindowEditing, TheHighlightedDivisionAppliesWhenClickedAgain)
 {
     WindowDriver driver(withPreset([](link::TPresetConfig& p) {
         p.General.UseGlobalBPM = 0;

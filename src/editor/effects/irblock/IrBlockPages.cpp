@@ -186,11 +186,11 @@ QCheckBox* IrBlockPages::buildHeader(QWidget* page, IrMode mode, const char* onB
     // Empty re-read areas along the header, right of the tile.
     int spareX = 310;
     for (const char* name : spareAreas) {
-        auto* spare = new irtools::ClickArea(page);
+        auto* spare = new controls::ClickableTile(page);
         spare->setObjectName(latin(name));
         spare->setGeometry(spareX, 20, 120, 60);
         spare->setCursor(Qt::ArrowCursor);
-        connect(spare, &irtools::ClickArea::clicked, this, &IrBlockPages::rereadRequested);
+        connect(spare, &controls::ClickableTile::clicked, this, &IrBlockPages::rereadRequested);
         spareX += 130;
     }
 
