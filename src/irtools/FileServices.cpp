@@ -1,25 +1,37 @@
 #include "irtools/FileServices.h"
 
+#include "controls/DialogOwner.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace irr::irtools {
 
 namespace {
 
-QStringList runInWindow(QWidget* parent, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
-                        const QString& filter, const QString& defaultName = {})
+// The suffix of the filter's first pattern ("png" for "Shots (*.png);;All (*.*)").
+QString firstSuffix(const QString& filter)
 {
-    // Not native: a dialog parented inside the scaled root is drawn in the scene.
-    QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(filter).captured(1);
+}
+
+QStringList runDialog(QWidget* parent, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
+                      const QString& filter, const QString& defaultName = {})
+{
+    // A window over the program's window, the platform's own where it has one.
+    QFileDialog dialog(controls::dialogOwner(parent));
+    dialog.setObjectName(QStringLiteral("fileDialog"));
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
     dialog.setNameFilter(filter);
-    if (accept == QFileDialog::AcceptSave)
+    if (accept == QFileDialog::AcceptSave) {
+        dialog.setDefaultSuffix(firstSuffix(filter));
         dialog.selectFile(defaultName);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
@@ -27,35 +39,37 @@ QStringList runInWindow(QWidget* parent, QFileDialog::AcceptMode accept, QFileDi
 
 }  // namespace
 
-QString openFileInWindow(QWidget* parent, const QString& filter)
+QString openFileDialog(QWidget* parent, const QString& filter)
 {
-    return runInWindow(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter).value(0);
+    return runDialog(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter).value(0);
 }
 
-QStringList openFilesInWindow(QWidget* parent, const QString& filter)
+QStringList openFilesDialog(QWidget* parent, const QString& filter)
 {
-    return runInWindow(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, filter);
+    return runDialog(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, filter);
 }
 
-QString saveFileInWindow(QWidget* parent, const QString& defaultName, const QString& filter)
+QString saveFileDialog(QWidget* parent, const QString& defaultName, const QString& filter)
 {
-    return runInWindow(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, filter, defaultName).value(0);
+    return runDialog(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, filter, defaultName).value(0);
 }
 
-void messageInWindow(QWidget* parent, const QString& text)
+void messageBox(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("BLUMO : IR II"), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("BLUMO : IR II"), text, QMessageBox::Ok,
+                    controls::dialogOwner(parent));
+    box.setObjectName(QStringLiteral("messageBox"));
     box.exec();
 }
 
 FileServices withDialogDefaults(FileServices services)
 {
     if (!services.chooseOpenFile)
-        services.chooseOpenFile = openFileInWindow;
+        services.chooseOpenFile = openFileDialog;
     if (!services.chooseSaveFile)
-        services.chooseSaveFile = saveFileInWindow;
+        services.chooseSaveFile = saveFileDialog;
     if (!services.showMessage)
-        services.showMessage = messageInWindow;
+        services.showMessage = messageBox;
     return services;
 }
 

@@ -25,16 +25,17 @@ struct FileServices {
     MessageSink showMessage;
 };
 
-// Fills every service left empty with a dialog parented inside the window
-// (so it scales with it) or a message box.
+// Fills every service left empty with a dialog or a message box: windows of
+// their own over the window that shows `parent`.
 FileServices withDialogDefaults(FileServices services);
 
 // The dialogs withDialogDefaults fills in, for windows that wire services of
-// their own. The choosers return nothing when the player cancels.
-QString openFileInWindow(QWidget* parent, const QString& filter);
-QStringList openFilesInWindow(QWidget* parent, const QString& filter);
-QString saveFileInWindow(QWidget* parent, const QString& defaultName, const QString& filter);
-void messageInWindow(QWidget* parent, const QString& text);
+// their own. The choosers return nothing when the player cancels; a save
+// dialog completes a name without a suffix with the filter's first one.
+QString openFileDialog(QWidget* parent, const QString& filter);
+QStringList openFilesDialog(QWidget* parent, const QString& filter);
+QString saveFileDialog(QWidget* parent, const QString& defaultName, const QString& filter);
+void messageBox(QWidget* parent, const QString& text);
 
 // A name without an extension gets ".wav"; one with any extension keeps it.
 QString withWavExtension(const QString& chosen);

@@ -35,9 +35,9 @@ ShellServices withDefaults(ShellServices services)
     if (!services.requestPermissions)
         services.requestPermissions = grantAtOnce();
     if (!services.showMessage)
-        services.showMessage = irtools::messageInWindow;
+        services.showMessage = irtools::messageBox;
     if (!services.chooseSaveFile)
-        services.chooseSaveFile = irtools::saveFileInWindow;
+        services.chooseSaveFile = irtools::saveFileDialog;
     if (!services.openUrl)
         services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return services;
@@ -229,12 +229,12 @@ void MainForm::setRefreshIRLists(std::function<void()> refreshIRLists)
 
 void MainForm::setSaveFileChooser(SaveFileChooser chooser)
 {
-    services_.chooseSaveFile = chooser ? std::move(chooser) : irtools::saveFileInWindow;
+    services_.chooseSaveFile = chooser ? std::move(chooser) : irtools::saveFileDialog;
 }
 
 void MainForm::setMessageSink(MessageSink sink)
 {
-    services_.showMessage = sink ? std::move(sink) : irtools::messageInWindow;
+    services_.showMessage = sink ? std::move(sink) : irtools::messageBox;
 }
 
 void MainForm::showMessage(const QString& text)
@@ -244,8 +244,9 @@ void MainForm::showMessage(const QString& text)
 
 QWidget* MainForm::dialogParent() const
 {
-    // Inside the scaled root, so dialogs scale too.
-    return tabMain_->currentWidget() ? tabMain_->currentWidget() : scaledLayout1_;
+    // The window itself: a dialog parented inside the scaled root would be
+    // drawn into the scene as an empty box.
+    return const_cast<MainForm*>(this);
 }
 
 }  // namespace irr::editor

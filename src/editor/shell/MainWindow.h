@@ -41,7 +41,8 @@ class SlidePanel;
 class VersionPage;
 
 // Asks the player for a file to save; returns the chosen path or an empty
-// text when cancelled. `parent` is a widget inside the scaled root.
+// text when cancelled. `parent` is the window or a widget inside it; the
+// dialog is a window of its own over the program's window.
 using SaveFileChooser =
     std::function<QString(QWidget* parent, const QString& defaultName, const QString& filter)>;
 // Asks the player for a file to open; returns it, or an empty text when cancelled.
@@ -54,8 +55,8 @@ struct ShellServices {
     std::function<bool()> bluetoothPoweredOn;  // default: the local adapter is powered on
     PermissionRequester requestPermissions;    // default: granted at once
     MessageSink showMessage;                   // default: a message box
-    SaveFileChooser chooseSaveFile;            // default: a save dialog inside the window
-    OpenFileChooser chooseOpenFile;            // default: an open dialog inside the window
+    SaveFileChooser chooseSaveFile;            // default: a save dialog over the window
+    OpenFileChooser chooseOpenFile;            // default: an open dialog over the window
     std::function<void(const QUrl&)> openUrl;  // default: the desktop's browser
 };
 

@@ -44,8 +44,8 @@ IrPages installIrPages(MainForm& window, EditorView& view)
 
     QPointer<MainForm> win(&window);
     irtools::IrMemoryServices services;
-    services.chooseOpenFile = irtools::openFileInWindow;
-    services.chooseOpenFiles = irtools::openFilesInWindow;
+    services.chooseOpenFile = irtools::openFileDialog;
+    services.chooseOpenFiles = irtools::openFilesDialog;
     services.showFormatOverlay = [win, page = out.formatPage] {
         if (win)
             win->showOverlay(page);

@@ -6,3 +6,9 @@ irr_add_test(window_driver_test LABELS pages
 irr_add_test(window_editing_paths_test LABELS pages
   SOURCES ${_shell_test_main} ${_window_tests}/window_editing_paths_test.cpp
   LIBS irwindowdriver)
+irr_add_test(window_dialogs_test LABELS pages irtools
+  SOURCES ${_shell_test_main} ${_window_tests}/window_dialogs_test.cpp
+  LIBS irwindowdriver)
+irr_add_test(window_overlays_test LABELS pages presets
+  SOURCES ${_shell_test_main} ${_window_tests}/window_overlays_test.cpp
+  LIBS irwindowdriver)

@@ -71,9 +71,13 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
         im.SettingsSent = im.Settings;
     });
     // As the program's main() builds it, with tasks that only wait for the close.
-    window_ = std::make_unique<editor::MainForm>(state_, driverTiming(), editor::idleStartupHooks(),
-                                                 options.realServices ? editor::ShellServices{}
-                                                                      : services_.services());
+    editor::ShellServices services = services_.services();
+    if (options.realDialogs) {
+        services.showMessage = nullptr;
+        services.chooseSaveFile = nullptr;
+        services.chooseOpenFile = nullptr;
+    }
+    window_ = std::make_unique<editor::MainForm>(state_, driverTiming(), editor::idleStartupHooks(), services);
     view_ = new editor::EditorView(*state_);
     editor::embedEditorView(*window_, view_);
     window_->FormCreate();
@@ -99,10 +103,16 @@ WindowDriver::~WindowDriver()
 
 QWidget* WindowDriver::find(const QString& name) const
 {
-    QWidget* root = window_->designRoot();
-    QWidget* w = root->objectName() == name ? root : root->findChild<QWidget*>(name);
-    if (!w)
-        w = window_->findChild<QWidget*>(name);
+    // "page/control" looks for the control inside the page only.
+    QWidget* w = window_->designRoot();
+    for (const QString& part : name.split(QLatin1Char('/'))) {
+        QWidget* scope = w;
+        w = scope->objectName() == part ? scope : scope->findChild<QWidget*>(part);
+        if (!w && scope == window_->designRoot())
+            w = window_->findChild<QWidget*>(part);
+        if (!w)
+            break;
+    }
     EXPECT_NE(w, nullptr) << "no control named " << name.toStdString();
     return w;
 }
@@ -286,10 +296,12 @@ void WindowDriver::settle() const
     // Slides take a tenth of a second; nothing the window does takes longer.
     QElapsedTimer timer;
     timer.start();
+    // The design root belongs to the scene, not to the window.
     auto running = [this] {
-        for (const QAbstractAnimation* a : window_->findChildren<QAbstractAnimation*>())
-            if (a->state() == QAbstractAnimation::Running)
-                return true;
+        for (const QObject* root : {static_cast<QObject*>(window_.get()), static_cast<QObject*>(window_->designRoot())})
+            for (const QAbstractAnimation* a : root->findChildren<QAbstractAnimation*>())
+                if (a->state() == QAbstractAnimation::Running)
+                    return true;
         return false;
     };
     do {

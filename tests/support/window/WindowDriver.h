@@ -40,8 +40,8 @@ public:
         std::function<void(link::LinkImages&)> images;
         // The link the window shows as connected; connNone leaves the waiting screen.
         link::Byte connState = link::connUsb;
-        // The platform's own dialogs, message boxes and browser instead of the recorder.
-        bool realServices = false;
+        // The real file dialogs and message boxes instead of the recorder.
+        bool realDialogs = false;
         QSize windowSize{1280, 720};
     };
 
@@ -59,8 +59,8 @@ public:
     // What the window asked of the platform (unless realServices).
     FakeServices& services() { return services_; }
 
-    // The control with this object name anywhere in the window; null (and a
-    // test failure) when there is none.
+    // The control with this object name anywhere in the window, or inside a
+    // page for "page/control"; null (and a test failure) when there is none.
     QWidget* find(const QString& name) const;
     template <class T>
     T* find(const QString& name) const
