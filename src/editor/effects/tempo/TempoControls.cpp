@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace irr::editor {
@@ -268,7 +269,12 @@ void TempoControls::RefreshTempo()
         return std::pair{im.Preset.General.UseGlobalBPM != 0, effectiveTempo(im.Preset, im.Settings)};
     });
     cbLockTempo_->setChecked(useGlobal);
-    nbTempo_->setValue(bpm);
+    // The spin box repaints on every set, even of the value and text it
+    // already shows; this runs on every edit of any page, so only a change is
+    // written (the repaint would stretch each knob move's dirty area up to the top bar).
+    const double shown = std::clamp<double>(bpm, nbTempo_->minimum(), nbTempo_->maximum());
+    if (nbTempo_->value() != shown || nbTempo_->text() != nbTempo_->textFromValue(shown))
+        nbTempo_->setValue(bpm);
     state_.UIUpdating.store(false, std::memory_order_release);
 }
 
