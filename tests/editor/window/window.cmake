@@ -12,3 +12,9 @@ irr_add_test(window_dialogs_test LABELS pages irtools
 irr_add_test(window_overlays_test LABELS pages presets
   SOURCES ${_shell_test_main} ${_window_tests}/window_overlays_test.cpp
   LIBS irwindowdriver)
+
+# Not a test: renders every page and overlay of the window for docs/screens
+# (scripts/render-screens.sh).
+add_executable(window_screens ${_window_tests}/window_screens.cpp "${PROJECT_SOURCE_DIR}/tests/signal/SignalTestSupport.cpp")
+target_link_libraries(window_screens PRIVATE irwindowdriver PkgConfig::SNDFILE)
+irr_warnings(window_screens)

@@ -147,7 +147,6 @@ void ModulationPage::buildEffect(ModEffect effect, int top)
         fb.showValue = false;  // the value label shows it
         chFBack_ = place(new controls::TPanKnob(fb, this), "Knob9", "FEEDBACK", "");
         feedbackLabel_ = addValueLabel(chFBack_, QStringLiteral("Label19"));
-        feedbackLabel_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 400;").arg(kKnobSize / 6));
         chLowCut_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob10", "LOW CUT", "");
         chDry_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob127", "CHORUS", "DRY");
         chWet_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob130", "CHORUS", "WET");
