@@ -131,11 +131,7 @@ void PresetOperations::buildList()
     list_->setStyleSheet(QStringLiteral(
         "QListWidget { background: #1B242D; color: #E0E6EC; border: none; font-size: 20px; }"
         "QListWidget::item { padding: 6px 12px; border-bottom: 1px solid #243240; }"
-        "QListWidget::item:selected { background: #314253; color: #00BFFF; }"
-        "QScrollBar:vertical { background: #1B242D; width: 10px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #3A4B5C; border-radius: 5px; min-height: 40px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+        "QListWidget::item:selected { background: #314253; color: #00BFFF; }"));
     for (int n = 0; n < link::kPresetCount; ++n)
         list_->addItem(listItemText(n, QString()));
     if (layout)
