@@ -74,9 +74,9 @@ private:
     void paintLinks(QPainter& p) const
     {
         const bool on = isChecked();
-        const double length = std::min(width(), height()) * 0.62;
+        const double length = std::min(width(), height()) * 0.48;
         const double thickness = length * 0.46;
-        const double stroke = length * 0.13;
+        const double stroke = length * 0.15;
         const double offset = on ? length * 0.32 : length * 0.6;  // link centres from the middle
         p.translate(width() / 2.0, height() / 2.0);
         p.rotate(-45);

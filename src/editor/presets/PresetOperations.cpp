@@ -3,6 +3,7 @@
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
 #include "editor/effects/EffectChain.h"
+#include "editor/presets/CurrentPresetMark.h"
 #include "editor/presets/PresetLogic.h"
 
 #include <QCoreApplication>
@@ -139,6 +140,7 @@ void PresetOperations::buildList()
     else
         list_->setGeometry(page->rect());
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { lbBankListDblClick(); });
+    markCurrentPreset(*list_, state_);
 }
 
 void PresetOperations::buildHeaderTiles()
@@ -266,6 +268,7 @@ void PresetOperations::showCurrentPreset()
         return std::pair{cur, presetInBank(cur) ? im.PresetBank[cur].nameText() : std::string()};
     });
     setHeader(n, fromUnitText(name));
+    list_->viewport()->update();  // the mark moves to the new current preset
     if (auto* preset = view_.page(QStringLiteral("tabPreset")))
         view_.tabControl1()->setCurrentWidget(preset);
 }

@@ -1,12 +1,14 @@
 // Edits that only show through the window: a value typed into the band editor
 // and left without Enter, the division already highlighted in the sync list,
-// and a single click in an IR list.
+// a single click in an IR list, and the current preset's mark in the preset list.
 #include "support/window/WindowDriver.h"
 
 #include "editor/connection/ConnectionScreens.h"
+#include "editor/effects/EditorColours.h"
 #include "editor/shell/MainWindow.h"
 #include "irtools/IrSlotLists.h"
 
+#include <QImage>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
@@ -80,6 +82,35 @@ TEST(WindowEditing, ASingleClickInAnIrListMovesTheCursorNotTheMark)
     EXPECT_EQ(driver.preset().IR.LeftMixer[0].IR, 5);
     EXPECT_TRUE(irtools::slotMarked(list->item(5)));
     EXPECT_FALSE(irtools::slotMarked(list->item(3)));
+}
+
+// Whether the row of `list` carries the current-preset bar at its left edge.
+bool rowMarked(QListWidget& list, int row)
+{
+    const QImage shot = list.viewport()->grab().toImage();
+    const QRect item = list.visualItemRect(list.item(row));
+    return shot.pixelColor(item.left() + 1, item.center().y()) == QColor::fromRgba(editor::kColourAccent);
+}
+
+TEST(WindowEditing, ThePresetListMarksTheCurrentPresetAndTheMarkFollowsASelection)
+{
+    WindowDriver driver(withPreset([](link::TPresetConfig&) {}));
+    driver.state().withImages([](link::LinkImages& im) { im.CurPresetNo = 2; });
+    ASSERT_TRUE(driver.click("Rectangle222"));
+    auto* list = driver.find<QListWidget>("lbBankList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(rowMarked(*list, 2));
+    EXPECT_FALSE(rowMarked(*list, 1));
+
+    // The cursor alone does not move the mark; a double-click selects the preset.
+    const QRect fifth = list->visualItemRect(list->item(5));
+    ASSERT_TRUE(driver.click("lbBankList", list->viewport()->mapTo(list, fifth.center())));
+    EXPECT_TRUE(rowMarked(*list, 2));
+    EXPECT_FALSE(rowMarked(*list, 5));
+    ASSERT_TRUE(driver.doubleClick("lbBankList", list->viewport()->mapTo(list, fifth.center())));
+    ASSERT_EQ(driver.state().withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); }), 5);
+    EXPECT_TRUE(rowMarked(*list, 5));
+    EXPECT_FALSE(rowMarked(*list, 2));
 }
 
 }  // namespace
