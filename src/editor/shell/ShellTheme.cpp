@@ -37,6 +37,9 @@ QLabel#Label342 { color: #00BFFF; font-size: 24px; font-weight: 500; }
 QLabel#lbCloseQuestion { font-size: 30px; font-weight: 500; }
 QPushButton#Layout318 { background: #FF6347; color: #161C22; }
 QPushButton#Layout318:hover { background: #FF7F66; }
+QWidget#tabBTPass QSpinBox { background: #1B242D; color: #E0E6EC; border: 1px solid #3A4B5C; border-radius: 8px;
+                              font-size: 26px; selection-background-color: #00BFFF; }
+QWidget#tabBTPass QSpinBox:focus { border-color: #00BFFF; }
 QComboBox::drop-down { border: none; width: 22px; subcontrol-origin: padding; subcontrol-position: center right; }
 QComboBox::down-arrow { image: url(:/style/arrow-down.png); width: 10px; height: 6px; }
 QComboBox::down-arrow:hover, QComboBox::down-arrow:on { image: url(:/style/arrow-down-lit.png); }
