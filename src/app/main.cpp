@@ -26,11 +26,8 @@ int main(int argc, char** argv)
     irr::editor::MainForm window(state, timing, hooks);
     irr::editor::embedEditorView(window, new irr::editor::EditorView(*state));
     window.FormCreate();
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
+    if (const QScreen* screen = QApplication::primaryScreen())
+        window.placeOnScreen(screen->availableGeometry());
     window.show();
     return QApplication::exec();
 }

@@ -34,17 +34,7 @@ inline QApplication& testApp()
     return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
-// Short pauses so the suite stays fast.
-inline link::Timing fastTiming()
-{
-    link::Timing t;
-    t.goodbyeWait = std::chrono::milliseconds(120);
-    t.uiCallPoll = std::chrono::milliseconds(5);
-    t.taskJoin = std::chrono::milliseconds(1000);
-    t.afterPass = std::chrono::milliseconds(5);
-    t.usbSearch = std::chrono::milliseconds(5);
-    return t;
-}
+using sim::fastTiming;
 
 // Runs the event loop until `done` holds or the time is up.
 template <class Pred>

@@ -118,6 +118,9 @@ public:
     bool FormCloseQuery();  // true lets the close through
     void FormClose();       // stops and joins the background tasks
     void FormResize();
+    // Opens the window on a screen whose free area is `available`: centred at
+    // its design size, or fitted with its aspect kept on a smaller screen.
+    void placeOnScreen(const QRect& available);
     void Layout318Click();  // "CLOSE"
     void Layout319Click();  // "CANCEL"
     void lyMenuClick();

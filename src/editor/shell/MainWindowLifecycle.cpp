@@ -10,6 +10,7 @@
 #include "editor/shell/ScaledView.h"
 #include "editor/shell/Screenshot.h"
 #include "editor/shell/SlidePanel.h"
+#include "editor/shell/WindowPlacement.h"
 #include "editor/version/VersionPage.h"
 
 #include <QCloseEvent>
@@ -84,10 +85,19 @@ void MainForm::resizeEvent(QResizeEvent* event)
 
 void MainForm::FormResize()
 {
-    if (height() < kDesignHeight)
-        resize(width(), kDesignHeight);
-    if (width() < kDesignWidth)
-        resize(kDesignWidth, height());
+    // Never smaller than it started (or than placeOnScreen fitted it).
+    if (height() < minimumHeight())
+        resize(width(), minimumHeight());
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
+}
+
+void MainForm::placeOnScreen(const QRect& available)
+{
+    const QRect placed = windowPlacement(QSize(kDesignWidth, kDesignHeight), available);
+    // A small screen lowers the floor the window was started with.
+    setMinimumSize(placed.size().boundedTo(minimumSize()));
+    setGeometry(placed);
 }
 
 void MainForm::lyMenuClick()

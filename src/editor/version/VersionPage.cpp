@@ -56,6 +56,9 @@ QString plainTextHint(const QString& text)
 VersionPage::VersionPage(std::shared_ptr<link::LinkState> state, std::optional<QUrl> webHost, QWidget* parent)
     : QWidget(parent), state_(std::move(state)), webHost_(std::move(webHost))
 {
+    // A build without a real host has nothing to link to: its placeholder is never opened.
+    if (webHost_ && isPlaceholderHost(*webHost_))
+        webHost_.reset();
     setObjectName(QStringLiteral("tabVersion"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kPageStyle));
@@ -104,6 +107,8 @@ VersionPage::VersionPage(std::shared_ptr<link::LinkState> state, std::optional<Q
         web->setText(webHost_->host());
     web->setCursor(Qt::PointingHandCursor);
     controls::onClick(web, [this] { Label156Click(); });
+    beta->setVisible(webHost_.has_value());
+    web->setVisible(webHost_.has_value());
 
     QLabel* credits = placeLabel(card, QStringLiteral("lbCredits"), QString::fromLatin1(kCredits),
                                  QRect(70, 568, 660, 36), Qt::AlignCenter);

@@ -26,7 +26,8 @@ class VersionPage : public QWidget {
 public:
     static constexpr const char* kDownloadNotice = ">> Please download new version from App Store <<";
 
-    // `webHost` is the maker's host; without one the links do nothing.
+    // `webHost` is the maker's host; without one, or with a placeholder, the
+    // links and the beta download are not shown.
     VersionPage(std::shared_ptr<link::LinkState> state, std::optional<QUrl> webHost, QWidget* parent = nullptr);
 
     void setOpener(UrlOpener opener) { opener_ = std::move(opener); }

@@ -271,39 +271,47 @@ TEST_P(VersionPageCloses, BackToTheEditor)
 INSTANTIATE_TEST_SUITE_P(Controls, VersionPageCloses,
                          ::testing::Values("Layout283", "Rectangle50", "Rectangle51", "Memo1", "Label152"));
 
-TEST(VersionPage, LinksOpenTheMakersPagesOnTheConfiguredHost)
-{
-    VersionRig rig;
-    const QUrl host = *configuredWebHost();
-    click(rig.find("Layout485"));
-    EXPECT_EQ(rig.text("Label156"), host.host());
+// A page on a real host: the links open the maker's fixed pages there, and a
+// version description never chooses what they open.
+struct LinkedPage {
+    LinkedPage() : page(std::make_shared<link::LinkState>(), QUrl(QStringLiteral("https://maker.test")))
+    {
+        page.setOpener([this](const QUrl& url) { opened.push_back(url); });
+    }
+    VersionPage page;
+    std::vector<QUrl> opened;
+};
 
-    click(rig.find("Label156"));
-    click(rig.find("Layout214"));
-    ASSERT_EQ(rig.fakes.openedUrls.size(), 2u);
-    EXPECT_EQ(rig.fakes.openedUrls[0], webAddress(host, "/davudar/"));
-    EXPECT_EQ(rig.fakes.openedUrls[1], webAddress(host, "/get_davudarII_beta.php"));
-    for (const QUrl& url : rig.fakes.openedUrls)
-        EXPECT_EQ(url.scheme(), "https");
-    // The link is not a close: the page stays.
-    EXPECT_EQ(rig.currentPage(), "tabVersion");
+TEST(VersionPage, LinksOpenTheMakersPagesOnItsHost)
+{
+    testApp();
+    LinkedPage linked;
+    linked.page.VersionCheckStep(QStringLiteral("9.99"), QStringLiteral("Get it at http://evil.test/setup.exe"));
+    auto* web = linked.page.findChild<QLabel*>(QStringLiteral("Label156"));
+    auto* beta = linked.page.findChild<QPushButton*>(QStringLiteral("Layout214"));
+    ASSERT_TRUE(web && beta);
+    EXPECT_EQ(web->text(), "maker.test");
+    EXPECT_FALSE(web->isHidden());
+    EXPECT_FALSE(beta->isHidden());
+    click(web);
+    click(beta);
+    const QUrl host(QStringLiteral("https://maker.test"));
+    EXPECT_EQ(linked.opened, std::vector<QUrl>({webAddress(host, "/davudar/"),
+                                                webAddress(host, "/get_davudarII_beta.php")}));
 }
 
-TEST(VersionPage, AReplyNeverChoosesWhatTheLinksOpen)
+TEST(VersionPage, WithThePlaceholderHostTheLinksAreNotShownAndNothingOpens)
 {
-    LocalWebHost server;
-    server.setPage("/checkversion_davudar2.php", reply("9.99"));
-    server.setPage("/davudar2_desc.php", reply("Get it at http://evil.test/setup.exe"));
-    VersionRig rig(server.host());
-    ASSERT_TRUE(rig.waitForTask());
-    testApp().processEvents();
-    ASSERT_TRUE(rig.noticeShown());
-    click(rig.find("lbNewVersion"));
-    click(rig.find("Label156"));
-    click(rig.find("Layout214"));
-    ASSERT_EQ(rig.fakes.openedUrls.size(), 2u);
-    for (const QUrl& url : rig.fakes.openedUrls)
-        EXPECT_TRUE(isOnWebHost(url, *configuredWebHost())) << url.toString().toStdString();
+    if (!isPlaceholderHost(*configuredWebHost()))
+        GTEST_SKIP() << "built with a real web host";
+    VersionRig rig;
+    click(rig.find("Layout485"));
+    EXPECT_TRUE(rig.find("Label156")->isHidden());
+    EXPECT_TRUE(rig.find("Layout214")->isHidden());
+    rig.form->versionPage()->Label156Click();
+    rig.form->versionPage()->Layout214Click();
+    EXPECT_TRUE(rig.fakes.openedUrls.empty());
+    EXPECT_EQ(rig.currentPage(), "tabVersion");
 }
 
 }  // namespace

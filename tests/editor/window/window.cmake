@@ -12,6 +12,15 @@ irr_add_test(window_dialogs_test LABELS pages irtools
 irr_add_test(window_overlays_test LABELS pages presets
   SOURCES ${_shell_test_main} ${_window_tests}/window_overlays_test.cpp
   LIBS irwindowdriver)
+irr_add_test(window_clicks_test LABELS pages
+  SOURCES ${_shell_test_main} ${_window_tests}/window_clicks_test.cpp
+  LIBS irwindowdriver Qt6::Test)
+irr_add_test(window_placement_test LABELS pages
+  SOURCES ${_shell_test_main} ${_window_tests}/window_placement_test.cpp
+  LIBS irwindowdriver)
+irr_add_test(window_lists_test LABELS pages presets
+  SOURCES ${_shell_test_main} ${_window_tests}/window_lists_test.cpp
+  LIBS irwindowdriver)
 
 # Not a test: renders every page and overlay of the window for docs/screens
 # (scripts/render-screens.sh).

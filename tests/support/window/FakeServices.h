@@ -1,9 +1,13 @@
 #pragma once
-// The window's platform services answered by the test: messages, file
-// dialogs and web pages are recorded, Bluetooth is on and permissions are
-// granted. Header-only, so the non-widget support library stays free of it.
+// The window's platform services answered by the test (messages, file
+// dialogs and web pages are recorded, Bluetooth is on, permissions are
+// granted) and the short pauses of window tests. Header-only, so the
+// non-widget support library stays free of it.
 
 #include "editor/shell/MainWindow.h"
+#include "link/core/Timing.h"
+
+#include <chrono>
 
 #include <QString>
 #include <QUrl>
@@ -11,6 +15,18 @@
 #include <vector>
 
 namespace irr::sim {
+
+// Short pauses, so window tests stay fast.
+inline link::Timing fastTiming()
+{
+    link::Timing t;
+    t.goodbyeWait = std::chrono::milliseconds(120);
+    t.uiCallPoll = std::chrono::milliseconds(5);
+    t.taskJoin = std::chrono::milliseconds(1000);
+    t.afterPass = std::chrono::milliseconds(5);
+    t.usbSearch = std::chrono::milliseconds(5);
+    return t;
+}
 
 struct FakeServices {
     bool bluetoothOn = true;

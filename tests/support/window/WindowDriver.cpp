@@ -7,7 +7,9 @@
 #include "editor/wiring/StartupHooks.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,17 +32,6 @@
 namespace irr::sim {
 
 namespace {
-
-link::Timing driverTiming()
-{
-    link::Timing t;
-    t.goodbyeWait = std::chrono::milliseconds(20);
-    t.uiCallPoll = std::chrono::milliseconds(5);
-    t.taskJoin = std::chrono::milliseconds(1000);
-    t.afterPass = std::chrono::milliseconds(5);
-    t.usbSearch = std::chrono::milliseconds(5);
-    return t;
-}
 
 bool isWithin(const QWidget* w, const QWidget* ancestor)
 {
@@ -77,7 +68,7 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
         services.chooseSaveFile = nullptr;
         services.chooseOpenFile = nullptr;
     }
-    window_ = std::make_unique<editor::MainForm>(state_, driverTiming(), editor::idleStartupHooks(), services);
+    window_ = std::make_unique<editor::MainForm>(state_, fastTiming(), editor::idleStartupHooks(), services);
     view_ = new editor::EditorView(*state_);
     editor::embedEditorView(*window_, view_);
     window_->FormCreate();
@@ -182,6 +173,14 @@ void WindowDriver::mouse(int action, QPoint viewportPoint) const
     }
 }
 
+void WindowDriver::clickAt(QPoint viewportPoint) const
+{
+    mouse(Move, viewportPoint);
+    mouse(Press, viewportPoint);
+    mouse(Release, viewportPoint);
+    settle();
+}
+
 bool WindowDriver::click(const QString& name)
 {
     QWidget* w = find(name);
@@ -204,10 +203,37 @@ bool WindowDriver::click(const QString& name, QPointF at)
         ADD_FAILURE() << "a click on " << name.toStdString() << " lands on " << describe(hit).toStdString();
         return false;
     }
-    mouse(Move, pos);
-    mouse(Press, pos);
-    mouse(Release, pos);
-    settle();
+    clickAt(pos);
+    return true;
+}
+
+QPointF WindowDriver::itemPos(const QString& listName, int row) const
+{
+    auto* list = qobject_cast<QAbstractItemView*>(find(listName));
+    if (!list || !list->model() || row < 0 || row >= list->model()->rowCount()) {
+        ADD_FAILURE() << listName.toStdString() << " has no row " << row;
+        return {};
+    }
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    return list->viewport()->mapTo(list, QRectF(list->visualRect(index)).center());
+}
+
+bool WindowDriver::choose(const QString& comboName, const QString& text)
+{
+    auto* combo = qobject_cast<QComboBox*>(find(comboName));
+    if (!combo || !click(comboName))
+        return false;
+    const int row = combo->findText(text);
+    QAbstractItemView* list = combo->view();
+    if (row < 0 || !list->isVisible()) {
+        ADD_FAILURE() << comboName.toStdString() << ": no open list with " << text.toStdString();
+        return false;
+    }
+    const QModelIndex index = list->model()->index(row, combo->modelColumn());
+    list->scrollTo(index);
+    const QPoint pos = viewportPos(*list->viewport(), QRectF(list->visualRect(index)).center());
+    clickAt(pos);
     return true;
 }
 

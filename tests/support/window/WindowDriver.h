@@ -82,6 +82,11 @@ public:
     bool wheel(const QString& name, int steps);
     // Clicks into the box, selects what it holds, types `text` and presses Enter.
     bool type(const QString& name, const QString& text, bool enter = true);
+    // A list's row, in the list's own coordinates (for click and doubleClick);
+    // the list scrolls to it first.
+    QPointF itemPos(const QString& listName, int row) const;
+    // Opens the drop-down list of a combo box and clicks the entry `text` in it.
+    bool choose(const QString& comboName, const QString& text);
     // A key to whatever has the focus in the window.
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void keys(const QString& text);
@@ -104,6 +109,7 @@ private:
     QWidget* reachable(const QString& name) const;
     enum MouseAction { Move, Press, Release, DoubleClick };
     void mouse(int action, QPoint viewportPoint) const;
+    void clickAt(QPoint viewportPoint) const;
 
     std::shared_ptr<link::LinkState> state_;
     FakeServices services_;
