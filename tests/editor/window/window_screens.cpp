@@ -186,7 +186,11 @@ std::vector<Screen> screens()
         {"waiting", [](WindowDriver&) {}, false},
         {"recovery", [](WindowDriver& d) { d.window().screens().showRecoveryPage(); }, false},
         {"general", chainPage("RadioButton4")},
-        {"gate", chainPage("RadioButton9")},
+        {"gate",
+         [](WindowDriver& d) {
+             d.click(QStringLiteral("RadioButton9"));
+             d.click(QStringLiteral("cbGateLink"));  // the link box lit
+         }},
         {"ir_single", [](WindowDriver& d) { setIrMode(d, 1); }},
         {"ir_duo", [](WindowDriver& d) { setIrMode(d, 2); }},
         {"ir_quad", [](WindowDriver& d) { setIrMode(d, 3); }},
