@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -181,70 +182,48 @@ struct Screen {
 
 std::vector<Screen> screens()
 {
-    auto chainPage = [](const char* button) { return [button](WindowDriver& d) { d.click(QLatin1String(button)); }; };
+    // The player's way to a screen: these controls clicked in turn.
+    auto clicks = [](std::initializer_list<const char*> names) {
+        return [list = std::vector<const char*>(names)](WindowDriver& d) {
+            for (const char* name : list)
+                d.click(QLatin1String(name));
+        };
+    };
     return {
         {"waiting", [](WindowDriver&) {}, false},
         {"recovery", [](WindowDriver& d) { d.window().screens().showRecoveryPage(); }, false},
-        {"general", chainPage("RadioButton4")},
-        {"gate",
-         [](WindowDriver& d) {
-             d.click(QStringLiteral("RadioButton9"));
-             d.click(QStringLiteral("cbGateLink"));  // the link box lit
-         }},
+        {"general", clicks({"RadioButton4"})},
+        {"gate", clicks({"RadioButton9", "cbGateLink"})},  // with the link box lit
         {"ir_single", [](WindowDriver& d) { setIrMode(d, 1); }},
         {"ir_duo", [](WindowDriver& d) { setIrMode(d, 2); }},
         {"ir_quad", [](WindowDriver& d) { setIrMode(d, 3); }},
         {"ir_serial", [](WindowDriver& d) { setIrMode(d, 4); }},
-        {"eq", chainPage("RadioButton11")},
-        {"dynamics", chainPage("RadioButton12")},
-        {"modulation", chainPage("RadioButton13")},
-        {"delay", chainPage("RadioButton14")},
+        {"eq", clicks({"RadioButton11"})},
+        {"dynamics", clicks({"RadioButton12"})},
+        {"modulation", clicks({"RadioButton13"})},
+        {"delay", clicks({"RadioButton14"})},
         {"delay_four_taps",
          [](WindowDriver& d) {
              d.state().withImages([](link::LinkImages& im) { im.Preset.Delay.Index = 2; });
              d.click(QStringLiteral("RadioButton14"));
          }},
-        {"reverb", chainPage("RadioButton15")},
-        {"presets", [](WindowDriver& d) { d.click(QStringLiteral("Rectangle222")); }},
-        {"settings_global", [](WindowDriver& d) { d.click(QStringLiteral("Layout476")); }},
-        {"settings_footswitches",
-         [](WindowDriver& d) {
-             d.click(QStringLiteral("Layout476"));
-             d.click(QStringLiteral("RadioButton1"));
-         }},
-        {"settings_midi",
-         [](WindowDriver& d) {
-             d.click(QStringLiteral("Layout476"));
-             d.click(QStringLiteral("RadioButton18"));
-         }},
-        {"menu", [](WindowDriver& d) { d.click(QStringLiteral("lyMenu")); }},
-        {"version", [](WindowDriver& d) { d.click(QStringLiteral("Layout485")); }},
+        {"reverb", clicks({"RadioButton15"})},
+        {"presets", clicks({"Rectangle222"})},
+        {"settings_global", clicks({"Layout476"})},
+        {"settings_footswitches", clicks({"Layout476", "RadioButton1"})},
+        {"settings_midi", clicks({"Layout476", "RadioButton18"})},
+        {"menu", clicks({"lyMenu"})},
+        {"version", clicks({"Layout485"})},
         {"new_version_notice",
          [](WindowDriver& d) {
              d.window().versionPage()->VersionCheckStep(QStringLiteral("1.60"),
                                                         QStringLiteral("Faster IR uploads and a fixed tap tempo."));
          }},
-        {"sync_list",
-         [](WindowDriver& d) {
-             d.click(QStringLiteral("RadioButton14"));
-             d.click(QStringLiteral("Layout99"));
-         }},
-        {"band_editor",
-         [](WindowDriver& d) {
-             d.click(QStringLiteral("RadioButton11"));
-             d.click(QStringLiteral("Layout742"));
-         }},
-        {"rename", [](WindowDriver& d) { d.click(QStringLiteral("Layout474")); }},
-        {"confirm",
-         [](WindowDriver& d) {
-             d.click(QStringLiteral("Layout476"));
-             d.click(QStringLiteral("CornerButton1"));
-         }},
-        {"ir_format",
-         [](WindowDriver& d) {
-             setIrMode(d, 1);
-             d.click(QStringLiteral("Rectangle239"));
-         }},
+        {"sync_list", clicks({"RadioButton14", "Layout99"})},
+        {"band_editor", clicks({"RadioButton11", "Layout742"})},
+        {"rename", clicks({"Layout474"})},
+        {"confirm", clicks({"Layout476", "CornerButton1"})},
+        {"ir_format", clicks({"RadioButton10", "Rectangle239"})},  // the single IR page's FORMAT
         {"bluetooth_password", [](WindowDriver& d) { d.window().screens().showBlePasswordRequest(); }},
         {"close_request", [](WindowDriver& d) { d.window().close(); }},
         {"tone_matcher",
@@ -252,12 +231,7 @@ std::vector<Screen> screens()
              static const st::TempDir dir;  // the page keeps reading the files' names
              matchTwoTakes(d, dir);
          }},
-        {"test_signal",
-         [](WindowDriver& d) {
-             d.click(QStringLiteral("lyMenu"));
-             d.click(QStringLiteral("btnToneMatcher"));
-             d.click(QStringLiteral("Button17"));
-         }},
+        {"test_signal", clicks({"lyMenu", "btnToneMatcher", "Button17"})},
     };
 }
 
