@@ -52,17 +52,6 @@ std::string toChars(double v, std::chars_format format, int precision)
     return std::string(buffer.data(), result.ptr);
 }
 
-double toThreeSignificantDigits(double v)
-{
-    if (v == 0.0) {
-        return 0.0;
-    }
-    const std::string scientific = toChars(v, std::chars_format::scientific, 2);
-    double parsed = 0.0;
-    const auto result = std::from_chars(scientific.data(), scientific.data() + scientific.size(), parsed);
-    return result.ec == std::errc{} ? parsed : v;
-}
-
 }  // namespace
 
 std::string formatKnobNumber(float value, bool floatType, int digits)
@@ -76,7 +65,7 @@ std::string formatKnobNumber(float value, bool floatType, int digits)
         text = toChars(roundHalfEven(v) + 0.0, std::chars_format::fixed, 0);
     } else {
         const int decimals = std::clamp(digits, 0, 18);
-        text = toChars(toThreeSignificantDigits(v) + 0.0, std::chars_format::fixed, decimals);
+        text = toChars(v + 0.0, std::chars_format::fixed, decimals);
     }
     // A value that rounds to zero must not show as "-0".
     if (!text.empty() && text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {

@@ -18,8 +18,9 @@ double roundHalfEven(double x);
 float round3(float x);
 
 // Formats a display number: Integer as the half-to-even rounded whole number,
-// Float as fixed point with `digits` decimals after the value has been rounded
-// to three significant digits. Always "." as separator, whatever the locale.
+// Float as fixed point with `digits` decimals. A rate of 12.36 Hz reads
+// "12.36": the text shows what is stored, it is not cut to three significant
+// digits. Always "." as separator, whatever the locale.
 std::string formatKnobNumber(float value, bool floatType, int digits);
 
 }  // namespace irr::controls

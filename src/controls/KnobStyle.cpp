@@ -29,8 +29,6 @@ constexpr double kTrackSweep = 300.0;
 constexpr double kPanArcStart = -90.0;  // pan arcs start at the top
 constexpr double kFrontArcPadding = 1.0;
 
-constexpr int kKnobTextPixels = 18;
-constexpr int kPanTextPixels = 16;
 
 // Angles here run clockwise from the positive x axis (screen y points down);
 // Qt's arc angles run counter-clockwise, hence the negations.
@@ -156,20 +154,20 @@ void paintKnob(QPainter& painter, const QRectF& rect, KnobStyleKind kind, const 
         paintTrack(painter, square);
         strokeArc(painter, arcBox(square, kFrontArcPadding), kTrackStart, static_cast<double>(state.arcSweep),
                   kDeepSkyBlue, 1.0);
-        drawText(painter, rect, state, kKnobTextPixels, kDeepSkyBlue);
+        drawText(painter, rect, state, kKnobValueTextPixels, kDeepSkyBlue);
         break;
     case KnobStyleKind::PanKnob:
         paintTrack(painter, square);
         strokeArc(painter, arcBox(square, kFrontArcPadding), kPanArcStart, static_cast<double>(state.arcSweep),
                   kDeepSkyBlue, 1.0);
-        drawText(painter, rect, state, kPanTextPixels, kDeepSkyBlue);
+        drawText(painter, rect, state, kKnobValueTextPixels, kDeepSkyBlue);
         drawDot(painter, QPointF(centre.x(), centre.y() - radius * 0.45), 4.0, kDeepSkyBlue);
         break;
     case KnobStyleKind::PanKnob1:
         paintTrack(painter, square);
         strokeArc(painter, arcBox(square, kFrontArcPadding), kPanArcStart, static_cast<double>(state.arcSweep),
                   kDeepSkyBlue, 1.0);
-        drawText(painter, rect, state, kPanTextPixels, kDeepSkyBlue);
+        drawText(painter, rect, state, kKnobValueTextPixels, kDeepSkyBlue);
         drawDot(painter, pointFromTop(centre, radius - kStrokeWidth - 6.0, static_cast<double>(state.dotAngle)), 4.0,
                 kDeepSkyBlue);
         break;
@@ -179,7 +177,7 @@ void paintKnob(QPainter& painter, const QRectF& rect, KnobStyleKind kind, const 
         const double pointerRadius = std::max(0.0, faceRadius - 14.0);
         drawDot(painter, pointFromTop(centre, pointerRadius, static_cast<double>(state.dotAngle)), 10.0,
                 kPointerColour);
-        drawText(painter, rect, state, kPanTextPixels, kPointerColour);
+        drawText(painter, rect, state, kKnobValueTextPixels, kPointerColour);
         break;
     }
     }

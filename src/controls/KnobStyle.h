@@ -34,6 +34,10 @@ struct KnobPaintState {
 // Paints a knob of the given style into rect.
 void paintKnob(QPainter& painter, const QRectF& rect, KnobStyleKind kind, const KnobPaintState& state);
 
+// Pixel size of every knob's value text, whatever its style; labels that stand
+// in for a knob's own text use it too, so a row of knobs reads alike.
+constexpr int kKnobValueTextPixels = 18;
+
 // Family used for knob texts: Roboto when installed, else the platform's sans serif.
 QString knobFontFamily();
 

@@ -1,5 +1,6 @@
 #include "irtools/IrSlotLists.h"
 
+#include <QColor>
 #include <QListWidget>
 
 #include <algorithm>
@@ -32,6 +33,10 @@ void RefreshIRLists(const link::LinkState& state, const std::vector<QListWidget*
         list->setUpdatesEnabled(false);
         list->clear();
         list->addItems(texts);
+        // The check mark shows the preset's slot byte; the player chooses by
+        // double-click, never by ticking a box.
+        for (int row = 0; row < list->count(); ++row)
+            list->item(row)->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         list->setCurrentRow(-1);
         list->clearSelection();
         list->setUpdatesEnabled(true);
@@ -42,11 +47,17 @@ void setSlotMark(QListWidgetItem* item, bool marked)
 {
     if (!item)
         return;
-    // No check state at all on unmarked rows: they show no box.
-    if (marked)
+    // No check state at all on unmarked rows: they show no box. The played
+    // slot's text is lit too, so that the selection (a cursor) never looks
+    // like the choice.
+    item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+    if (marked) {
         item->setData(Qt::CheckStateRole, Qt::Checked);
-    else
+        item->setData(Qt::ForegroundRole, QColor(0x00, 0xBF, 0xFF));
+    } else {
         item->setData(Qt::CheckStateRole, QVariant());
+        item->setData(Qt::ForegroundRole, QVariant());
+    }
 }
 
 bool slotMarked(const QListWidgetItem* item)

@@ -1,5 +1,6 @@
 #include "irtools/TestSignalPage.h"
 
+#include "controls/PointNumbers.h"
 #include "irtools/MatcherStyle.h"
 #include "irtools/SignalWorker.h"
 #include "signal/SignalLibrary.h"
@@ -64,6 +65,7 @@ TestSignalPage::TestSignalPage(FileServices services, SignalWorker* worker, QWid
     gainCaption->setGeometry(740, 55, 90, 40);
     gain_ = new QSpinBox(this);
     gain_->setObjectName(QStringLiteral("nbTestSignalGain"));
+    controls::usePointNumbers(*gain_);
     gain_->setRange(-12, 0);
     gain_->setValue(-6);
     gain_->setToolTip(QStringLiteral("Test signal gain (dB)"));
@@ -76,13 +78,17 @@ TestSignalPage::TestSignalPage(FileServices services, SignalWorker* worker, QWid
     save->setGeometry(950, 52, 220, 46);
     save->setCursor(Qt::PointingHandCursor);
 
-    auto* close = new QPushButton(this);
+    // The close button's container: a click beside the button re-reads the IR names.
+    auto* closeHolder = new QWidget(this);
+    closeHolder->setObjectName(QStringLiteral("Layout315"));
+    closeHolder->setGeometry(1190, 35, 80, 80);
+    auto* close = new QPushButton(closeHolder);
     close->setObjectName(QStringLiteral("Layout316"));
     close->setProperty("role", QStringLiteral("icon"));
     close->setIcon(closeIcon(QColor::fromRgba(kMatcherText), 30));
     close->setIconSize(QSize(30, 30));
     close->setToolTip(QStringLiteral("Close"));
-    close->setGeometry(1210, 55, 40, 40);
+    close->setGeometry(20, 20, 40, 40);
     close->setCursor(Qt::PointingHandCursor);
 
     connect(save, &QPushButton::clicked, this, &TestSignalPage::Button1Click);

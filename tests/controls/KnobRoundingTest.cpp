@@ -53,9 +53,9 @@ TEST(KnobRounding, NumberTexts)
     const Case cases[] = {
         {2.0f, false, 2, "2"},        {2.5f, false, 2, "2"},        {3.5f, false, 2, "4"},
         {-100.0f, false, 2, "-100"},  {-0.4f, false, 2, "0"},       {0.5f, true, 2, "0.50"},
-        {1.58f, true, 2, "1.58"},     {12.34f, true, 2, "12.30"},   {24.0f, true, 2, "24.00"},
+        {1.58f, true, 2, "1.58"},     {12.34f, true, 2, "12.34"},   {24.0f, true, 2, "24.00"},
         {0.01f, true, 2, "0.01"},     {1.23f, true, 1, "1.2"},      {0.0f, true, 2, "0.00"},
-        {1999.0f, true, 0, "2000"},   {-1.5f, true, 2, "-1.50"},
+        {1999.0f, true, 0, "1999"},  {12.36f, true, 2, "12.36"},   {-1.5f, true, 2, "-1.50"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatKnobNumber(c.value, c.floatType, c.digits), c.text) << c.value;
@@ -81,7 +81,7 @@ TEST(KnobRounding, PointSeparatorUnderCommaLocale)
     std::setlocale(LC_NUMERIC, previousC.c_str());
     std::locale::global(previousGlobal);
     EXPECT_EQ(half, "0.50");
-    EXPECT_EQ(rate, "12.30");
+    EXPECT_EQ(rate, "12.34");
 }
 
 }  // namespace

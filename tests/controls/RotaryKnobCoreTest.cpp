@@ -53,7 +53,7 @@ TEST(RotaryKnobCore, DisplayAtAngles)
         {0.01f, 24, 0.01f, KnobValueType::Float, 19.625f, 1.58f, "1.58"},
         {0.01f, 24, 0.01f, KnobValueType::Float, 0.0f, 0.01f, "0.01"},
         {0.01f, 24, 0.01f, KnobValueType::Float, 300.0f, 24.0f, "24.00"},
-        {0, 24, 0.01f, KnobValueType::Float, 154.25f, 12.34f, "12.30"},  // text keeps 3 significant digits
+        {0, 24, 0.01f, KnobValueType::Float, 154.25f, 12.34f, "12.34"},  // the stored rate, not cut to 3 significant digits
         {0, 2, 0.01f, KnobValueType::Float, 184.5f, 1.23f, "1.23"},
         {0, 40, 10, KnobValueType::Integer, 150.0f, 20.0f, "20"},
     };

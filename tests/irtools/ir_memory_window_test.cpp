@@ -13,6 +13,7 @@
 #include "irtools/IrSlotLists.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -146,17 +147,28 @@ TEST(IrMemoryWindow, ExportQueuesTheSelectedSlotWithItsItemText)
 TEST(IrMemoryWindow, TheIrPagesReReadAreasQueueTheNameRead)
 {
     IrWindowRig rig;
-    for (const char* area : {"Layout487", "Layout489", "Layout566", "Layout545", "Layout807", "Layout811",
-                             "Layout343", "Layout345", "Layout84", "Layout86"}) {
-        IrWindowRig::click(rig.find(area));
-        const auto cmds = rig.taken();
-        ASSERT_EQ(cmds.size(), 1u) << area;
-        EXPECT_EQ(cmds[0].number, link::pcGetIRNames) << area;
-    }
-    // The other effect pages' on box containers are re-read areas too.
-    for (const char* area : {"gateOnBoxHolder", "compOnBoxHolder", "reverbOnBoxHolder", "modOnBoxHolder",
-                             "eqOnBoxHolder", "delay1OnBoxHolder"}) {
-        IrWindowRig::click(rig.find(area));
+    // Every page's and overlay's re-read area, each queueing the name read once.
+    for (const char* area : {
+             "Layout583",                                                    // tabGate
+             "Layout603",                                                    // tabEQ
+             "Layout621",                                                    // tabDynamic
+             "Layout675", "Layout59", "Layout52",                            // tabMod
+             "Layout639",                                                    // tabDelay
+             "Layout146",                                                    // tabDelayQuad
+             "Layout693", "Layout694",                                       // tabReverb
+             "Layout487", "Layout489", "Layout490", "Layout491",             // tabSingle
+             "Layout566", "Layout545", "Layout781", "Layout546",             // tabDuo
+             "Layout807", "Layout808", "Layout809", "Layout810", "Layout811",  // tabQuad
+             "Layout343", "Layout345", "Layout346", "Layout347",             // tabIRSerial
+             "Layout827", "Layout828", "Layout832", "Layout833", "Layout841",  // tabEQUvals
+             "Layout844", "Layout850", "Layout853", "Layout856", "Layout859", "Layout862",
+             "Layout75",                                                     // tabSync
+             "Layout84", "Layout86",                                         // tabIRFormat
+             "Layout315",                                                    // tabTestSignal
+         }) {
+        QWidget* widget = rig.find(area);
+        ASSERT_NE(widget, nullptr);
+        IrWindowRig::click(widget);
         const auto cmds = rig.taken();
         ASSERT_EQ(cmds.size(), 1u) << area;
         EXPECT_EQ(cmds[0].number, link::pcGetIRNames) << area;
@@ -179,28 +191,58 @@ TEST(IrMemoryWindow, WithoutALinkTheMemoryButtonsAreGreyed)
 }
 
 // Refilled lists lose their selections; the preset's slots come back at once,
-// or the next knob move on the single page would store slot 0.
-TEST(IrMemoryWindow, AListRefreshKeepsThePresetsSlotForTheNextEdit)
+// or the next knob move on the single or serial page would store slot 0. The
+// refresh itself writes nothing, and the marks are the player's to read only.
+TEST(IrMemoryWindow, AListRefreshWritesNothingAndKeepsThePresetsSlots)
 {
-    IrWindowRig rig;
-    rig.state->withImages([](link::LinkImages& im) {
-        im.Preset.IR.Index = 1;
-        im.Preset.IR.LeftMixer[0].IR = 42;
-        im.Preset.IR.LeftMIX = 10;
-    });
-    auto* view = rig.form->designRoot()->findChild<editor::EditorView*>();
-    ASSERT_NE(view, nullptr);
-    rig.state->UIUpdating.store(false);
-    view->RefreshPage(editor::pageIR);
-    rig.form->screens().refreshIRLists();  // as after an IR was stored
+    struct Case {
+        int mode;
+        const char* knob;
+        std::vector<std::pair<const char*, int>> lists;  // list, its slot
+    };
+    for (const Case& c : {Case{1, "Knob91", {{"lbIRSingle", 42}}},
+                          Case{4, "Knob42", {{"lbSerial", 7}, {"lbSerialA", 150}, {"lbSerialB", 199}}}}) {
+        IrWindowRig rig;
+        rig.state->withImages([](link::LinkImages& im) {
+            im.Preset.IR.Index = 4;  // fill the serial fields whatever the mode
+            im.Preset.IR.LeftMixer[0].IR = 7;
+            im.Preset.IR.RightMixer[0].IR = 150;
+            im.Preset.IR.RightMixer[1].IR = 199;
+        });
+        rig.state->withImages([&](link::LinkImages& im) {
+            im.Preset.IR.Index = static_cast<link::Byte>(c.mode);
+            if (c.mode == 1)
+                im.Preset.IR.LeftMixer[0].IR = 42;
+        });
+        auto* view = rig.form->designRoot()->findChild<editor::EditorView*>();
+        ASSERT_NE(view, nullptr);
+        rig.state->UIUpdating.store(false);
+        view->RefreshPage(editor::pageIR);
+        const auto before = rig.state->withImages([](const link::LinkImages& im) { return im.Preset; });
+        rig.form->screens().refreshIRLists();  // as after an IR was stored
+        EXPECT_TRUE(rig.state->withImages([](const link::LinkImages& im) { return im.Preset; }) == before)
+            << "mode " << c.mode;
 
-    auto* list = rig.find<QListWidget>("lbIRSingle");
-    EXPECT_EQ(list->currentRow(), 42);
-    EXPECT_TRUE(slotMarked(list->item(42)));
-    rig.find<controls::KnobWidget>("Knob91")->SetKvalue(11);
-    const auto ir = rig.state->withImages([](const link::LinkImages& im) { return im.Preset.IR; });
-    EXPECT_EQ(ir.LeftMIX, 11);
-    EXPECT_EQ(ir.LeftMixer[0].IR, 42);
+        for (const auto& [name, slot] : c.lists) {
+            auto* list = rig.find<QListWidget>(name);
+            EXPECT_EQ(list->currentRow(), slot) << name;
+            EXPECT_TRUE(slotMarked(list->item(slot))) << name;
+            // Space toggles a user-checkable item; the mark follows the slot byte only.
+            list->setFocus();
+            QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QApplication::sendEvent(list, &space);
+            EXPECT_TRUE(slotMarked(list->item(slot))) << name;
+            EXPECT_FALSE(list->item(slot)->flags().testFlag(Qt::ItemIsUserCheckable)) << name;
+        }
+        auto* knob = rig.find<controls::KnobWidget>(c.knob);
+        knob->SetKvalue(knob->Kvalue() + 1);
+        const auto ir = rig.state->withImages([](const link::LinkImages& im) { return im.Preset.IR; });
+        EXPECT_EQ(ir.LeftMixer[0].IR, c.mode == 1 ? 42 : 7);
+        if (c.mode == 4) {
+            EXPECT_EQ(ir.RightMixer[0].IR, 150);
+            EXPECT_EQ(ir.RightMixer[1].IR, 199);
+        }
+    }
 }
 
 // ADD in the window: each file's job runs while the handler waits, the job's

@@ -19,7 +19,3 @@ irr_add_test(irtools_window_tests LABELS irtools
     ${_irtools_fixtures}
   LIBS ireditor irtools PkgConfig::SNDFILE)
 
-# Not a test: renders the tone matcher and the test-signal overlay for docs/screens.
-add_executable(matcher_screens ${CMAKE_CURRENT_LIST_DIR}/matcher_screens.cpp ${_irtools_fixtures})
-target_include_directories(matcher_screens PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(matcher_screens PRIVATE irtools PkgConfig::SNDFILE)

@@ -3,6 +3,7 @@
 // Bluetooth LE task and the USB task's job runner call.
 #include "editor/connection/BleScreens.h"
 
+#include "controls/PointNumbers.h"
 #include "editor/connection/BleTaskHandle.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "controls/SecretNumberBox.h"
@@ -55,6 +56,7 @@ QWidget* buildBtPasswordPage(QWidget* parent)
                Qt::AlignRight | Qt::AlignVCenter);
     auto* box = new controls::SecretNumberBox(page);
     box->setObjectName(QStringLiteral("NumberBox9"));
+    controls::usePointNumbers(*box);
     box->setRange(0, kBtPinMax);
     box->setValue(kDefaultBtPin);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);

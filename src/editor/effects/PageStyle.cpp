@@ -5,9 +5,12 @@
 #include "editor/effects/EditorColours.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
+
+#include <algorithm>
 
 namespace irr::editor {
 
@@ -39,7 +42,9 @@ protected:
     }
 };
 
-// Paints two chain links: joined and lit when ticked, apart and dim when not.
+// Paints two links of a chain on a slant: interlocked and lit when ticked,
+// pulled apart and dim when not. Where one link passes over the other a thin
+// gap is cut out of the one beneath, which is what makes it read as a chain.
 class LinkBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
@@ -50,18 +55,54 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        // Drawn on a layer of its own in device pixels, so the cut-outs clear
+        // only the links and stay sharp when the window is scaled up.
+        const qreal scale = std::max<qreal>(1.0, p.deviceTransform().m11());
+        QImage layer((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter l(&layer);
+            l.setRenderHint(QPainter::Antialiasing);
+            l.scale(scale, scale);
+            paintLinks(l);
+        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(rect()), layer);
+    }
+
+private:
+    void paintLinks(QPainter& p) const
+    {
         const bool on = isChecked();
-        const QColor c = QColor::fromRgba(on ? kColourAccent : kColourBlockBypassed);
-        p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        const double w = width() * 0.45;
-        const double h = height() * 0.36;
-        const double cx = width() / 2.0;
-        const double gap = on ? -h * 0.35 : h * 0.15;  // links overlap when joined
-        const double top = height() / 2.0 - h - gap / 2;
-        p.drawRoundedRect(QRectF(cx - w / 2, top, w, h), w / 2, w / 2);
-        p.drawRoundedRect(QRectF(cx - w / 2, top + h + gap, w, h), w / 2, w / 2);
+        const double length = std::min(width(), height()) * 0.48;
+        const double thickness = length * 0.46;
+        const double stroke = length * 0.15;
+        const double offset = on ? length * 0.32 : length * 0.6;  // link centres from the middle
+        p.translate(width() / 2.0, height() / 2.0);
+        p.rotate(-45);
+        auto link = [&](double centre) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(centre - length / 2, -thickness / 2, length, thickness), thickness / 2,
+                                thickness / 2);
+            return path;
+        };
+        const QPainterPath first = link(-offset);
+        const QPainterPath second = link(offset);
+        const QPen pen(QColor::fromRgba(on ? kColourAccent : kColourBlockBypassed), stroke);
+        const QPen cut(Qt::transparent, stroke * 2.4);
+        auto draw = [&](const QPainterPath& path) {
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
+            p.strokePath(path, cut);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.strokePath(path, pen);
+        };
+        draw(first);
+        draw(second);
+        // The first link passes over the second on the upper side only.
+        p.save();
+        p.setClipRect(QRectF(-length * 2, -length * 2, length * 4, length * 2));
+        draw(first);
+        p.restore();
     }
 };
 
@@ -124,7 +165,7 @@ void addKnobCaption(QWidget* parent, const QRect& knob, const QString& name, con
     unitLabel->setGeometry(x, knob.bottom() + 28, w, 20);
 }
 
-QLabel* addValueLabel(controls::KnobWidget* knob, const QString& objectName)
+QLabel* addValueLabel(controls::KnobWidget* knob, const QString& objectName, int pixels)
 {
     auto* label = new QLabel(knob);
     label->setObjectName(objectName);
@@ -132,6 +173,7 @@ QLabel* addValueLabel(controls::KnobWidget* knob, const QString& objectName)
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setFont(QFont(controls::knobFontFamily()));
+    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 400;").arg(pixels));
     label->setGeometry(knob->rect());
     return label;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "controls/KnobSetup.h"
+#include "controls/KnobStyle.h"
 
 #include <cstdint>
 #include <span>
@@ -46,8 +47,10 @@ QFrame* makePanel(QWidget* parent, const QRect& geometry);
 void addKnobCaption(QWidget* parent, const QRect& knobGeometry, const QString& name, const QString& unit);
 
 // A label laid over the knob's centre showing the knob's value as text; clicks
-// pass through to the knob.
-QLabel* addValueLabel(controls::KnobWidget* knob, const QString& objectName);
+// pass through to the knob. Its text is as large as a knob's own value text
+// unless the row's knobs all carry labels of another size.
+QLabel* addValueLabel(controls::KnobWidget* knob, const QString& objectName,
+                      int pixels = controls::kKnobValueTextPixels);
 
 // The on/off switch of an effect block ("CheckBoxOnOffStyle").
 QCheckBox* makeOnOffBox(QWidget* parent, const QString& objectName, const QString& hint);

@@ -3,6 +3,7 @@
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
 #include "editor/effects/EffectChain.h"
+#include "editor/presets/CurrentPresetMark.h"
 #include "editor/presets/PresetLogic.h"
 
 #include <QCoreApplication>
@@ -131,11 +132,7 @@ void PresetOperations::buildList()
     list_->setStyleSheet(QStringLiteral(
         "QListWidget { background: #1B242D; color: #E0E6EC; border: none; font-size: 20px; }"
         "QListWidget::item { padding: 6px 12px; border-bottom: 1px solid #243240; }"
-        "QListWidget::item:selected { background: #314253; color: #00BFFF; }"
-        "QScrollBar:vertical { background: #1B242D; width: 10px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #3A4B5C; border-radius: 5px; min-height: 40px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+        "QListWidget::item:selected { background: #314253; color: #00BFFF; }"));
     for (int n = 0; n < link::kPresetCount; ++n)
         list_->addItem(listItemText(n, QString()));
     if (layout)
@@ -143,6 +140,7 @@ void PresetOperations::buildList()
     else
         list_->setGeometry(page->rect());
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { lbBankListDblClick(); });
+    markCurrentPreset(*list_, state_);
 }
 
 void PresetOperations::buildHeaderTiles()
@@ -270,6 +268,7 @@ void PresetOperations::showCurrentPreset()
         return std::pair{cur, presetInBank(cur) ? im.PresetBank[cur].nameText() : std::string()};
     });
     setHeader(n, fromUnitText(name));
+    list_->viewport()->update();  // the mark moves to the new current preset
     if (auto* preset = view_.page(QStringLiteral("tabPreset")))
         view_.tabControl1()->setCurrentWidget(preset);
 }

@@ -1,5 +1,6 @@
 #include "editor/settings/SettingsPage.h"
 
+#include "controls/PointNumbers.h"
 #include "controls/SecretNumberBox.h"
 
 #include <QButtonGroup>
@@ -32,6 +33,7 @@ QSpinBox* numberBox(QWidget* parent, const char* name, int max, const QRect& geo
 {
     auto* box = secret ? new controls::SecretNumberBox(parent) : new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
+    controls::usePointNumbers(*box);
     box->setRange(0, max);
     box->setSingleStep(1);
     box->setKeyboardTracking(false);  // one change per typed number, not one per digit

@@ -28,6 +28,8 @@ DesktopPage::DesktopPage(int slideTimeMs, QWidget* parent) : QWidget(parent)
     editorLayout_ = new QVBoxLayout(editorArea_);
     editorLayout_->setContentsMargins(0, 0, 0, 0);
 
+    buildNotice();
+
     // The thin bar of the long IR and backup jobs, along the top bar's lower edge.
     auto* progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("pbMain"));
@@ -68,19 +70,6 @@ QFrame* DesktopPage::buildTopBar()
     row->addLayout(tools_);
     row->addStretch(1);
 
-    // The new-version notice; the version check shows it.
-    notice_ = new controls::ClickableTile(bar);
-    notice_->setObjectName(QStringLiteral("Layout281"));
-    connect(notice_, &controls::ClickableTile::clicked, this, &DesktopPage::versionPageRequested);
-    auto* noticeRow = new QHBoxLayout(notice_);
-    noticeRow->setContentsMargins(0, 0, 0, 0);
-    noticeText_ = new QLabel(QStringLiteral("NEW VERSION           IS OUT!"), notice_);
-    noticeText_->setObjectName(QStringLiteral("lbNewVersion"));
-    noticeText_->setStyleSheet(QStringLiteral("color: #FFB347; font-weight: 500;"));
-    noticeRow->addWidget(noticeText_);
-    notice_->hide();
-    row->addWidget(notice_);
-
     // The version tile: our version, the unit's, and the maker's web links.
     version_ = new QPushButton(QStringLiteral("INFO"), bar);
     version_->setObjectName(QStringLiteral("Layout485"));
@@ -101,6 +90,28 @@ QFrame* DesktopPage::buildTopBar()
     menu_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(menu_);
     return bar;
+}
+
+void DesktopPage::buildNotice()
+{
+    // The new-version notice, which the version check shows. The top bar has
+    // no room to spare, so it sits over the free foot of the effect chain
+    // (below the last chain button, above the version texts), over the pages.
+    notice_ = new controls::ClickableTile(this);
+    notice_->setObjectName(QStringLiteral("Layout281"));
+    notice_->setGeometry(1124, 580, 152, 64);
+    notice_->setStyleSheet(QStringLiteral(
+        "QFrame#Layout281 { background: #2A2418; border: 1px solid #FFB347; border-radius: 8px; }"));
+    connect(notice_, &controls::ClickableTile::clicked, this, &DesktopPage::versionPageRequested);
+    auto* noticeRow = new QHBoxLayout(notice_);
+    noticeRow->setContentsMargins(6, 4, 6, 4);
+    noticeText_ = new QLabel(QStringLiteral("NEW VERSION           IS OUT!"), notice_);
+    noticeText_->setObjectName(QStringLiteral("lbNewVersion"));
+    noticeText_->setStyleSheet(QStringLiteral("color: #FFB347; font-size: 15px; font-weight: 600;"));
+    noticeText_->setAlignment(Qt::AlignCenter);
+    noticeText_->setWordWrap(true);  // two lines: "NEW VERSION" over "IS OUT!"
+    noticeRow->addWidget(noticeText_);
+    notice_->hide();
 }
 
 void DesktopPage::buildDrawer(int slideTimeMs)

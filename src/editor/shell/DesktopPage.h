@@ -1,7 +1,7 @@
 #pragma once
 // The editor page `tabDesktop`: the top bar (preset header, room for the
-// page tools, the new-version notice and the menu icon), the area that holds
-// the editor view, and the menu drawer `MultiView1`.
+// page tools, the version tile and the menu icon), the area that holds the
+// editor view, the new-version notice over it, and the menu drawer `MultiView1`.
 
 #include "controls/ClickableTile.h"
 
@@ -30,8 +30,8 @@ public:
     // gets 1280 x 651 and is owned by the page from then on.
     void setEditorView(QWidget* view);
     QWidget* editorView() const { return editorView_; }
-    // The top bar's row between the preset header and the new-version notice,
-    // for the save, copy and paste tiles (the version tile sits by the menu icon).
+    // The top bar's row after the preset header, for the save, copy and paste
+    // tiles (the version tile sits by the menu icon).
     QHBoxLayout* topBarTools() const { return tools_; }
 
     QFrame* presetHeader() const { return header_; }  // Rectangle222
@@ -48,6 +48,7 @@ signals:
 
 private:
     QFrame* buildTopBar();
+    void buildNotice();
     void buildDrawer(int slideTimeMs);
 
     controls::ClickableTile* header_ = nullptr;

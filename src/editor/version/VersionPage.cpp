@@ -24,10 +24,6 @@ QLabel#Label154 { color: #FFB347; font-size: 20px; font-weight: 500; }
 QLabel#Label156 { color: #00BFFF; font-size: 18px; text-decoration: underline; }
 QLabel#lbCredits { color: #859094; font-size: 14px; }
 QPlainTextEdit#Memo1 { background: #161C22; border: 1px solid #314253; border-radius: 6px; font-size: 16px; }
-QPlainTextEdit#Memo1 QScrollBar:vertical { background: #161C22; width: 10px; margin: 0px; }
-QPlainTextEdit#Memo1 QScrollBar::handle:vertical { background: #314253; border-radius: 5px; min-height: 24px; }
-QPlainTextEdit#Memo1 QScrollBar::add-line, QPlainTextEdit#Memo1 QScrollBar::sub-line { height: 0px; }
-QPlainTextEdit#Memo1 QScrollBar::add-page, QPlainTextEdit#Memo1 QScrollBar::sub-page { background: none; }
 )";
 
 const char* const kCredits =

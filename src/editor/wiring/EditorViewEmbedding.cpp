@@ -19,10 +19,11 @@ void embedEditorView(MainForm& window, EditorView* view)
     // The preset list (lbBankList, which the read-out fills by name), the
     // preset tiles and overlays, and the global settings page.
     installPresetPages(window, view);
-    // The IR block pages with their slot lists and IR memory buttons.
-    installIrPages(window, *view);
     // The tempo box, lock box and tap tile in the top bar, and the sync list overlay.
     installTempoControls(window, *view);
+    // The IR block pages with their slot lists and IR memory buttons; last, as
+    // it binds the re-read areas of every page and overlay put in before.
+    installIrPages(window, *view);
 }
 
 }  // namespace irr::editor

@@ -9,9 +9,28 @@
 
 #include <QPointer>
 #include <QProgressBar>
-#include <QRegularExpression>
+#include <array>
 
 namespace irr::editor {
+
+namespace {
+
+constexpr std::array kOtherReReadAreas{
+    "Layout583",                                                   // tabGate
+    "Layout603",                                                   // tabEQ
+    "Layout621",                                                   // tabDynamic
+    "Layout675", "Layout59",  "Layout52",                          // tabMod
+    "Layout639",                                                   // tabDelay
+    "Layout146",                                                   // tabDelayQuad
+    "Layout693", "Layout694",                                      // tabReverb
+    "Layout827", "Layout828", "Layout832", "Layout833", "Layout841",  // tabEQUvals
+    "Layout844", "Layout850", "Layout853", "Layout856", "Layout859", "Layout862",
+    "Layout75",                                                    // tabSync
+    "Layout270", "Layout272", "Layout223", "Layout228",            // tabConfirm, tabRename
+    "Layout315",                                                   // tabTestSignal
+};
+
+}  // namespace
 
 IrPages installIrPages(MainForm& window, EditorView& view)
 {
@@ -61,12 +80,15 @@ IrPages installIrPages(MainForm& window, EditorView& view)
     QObject::connect(out.formatPage, &irtools::IrFormatPage::rereadRequested, memory,
                      &irtools::IrMemory::Layout486Click);
     pages->setAfterFill([memory] { memory->updateEnabled(); });
-    // The other pages' on box containers are re-read areas too.
-    const QRegularExpression holders(QStringLiteral("OnBoxHolder$|^eqCloseHolder$"));
-    for (QWidget* holder : view.findChildren<QWidget*>(holders))
-        memory->bindReReadArea(holder);
-    for (QWidget* holder : window.designRoot()->findChildren<QWidget*>(holders))
-        memory->bindReReadArea(holder);
+    // The other pages' and overlays' containers of on boxes, close buttons and
+    // type buttons are re-read areas too (the IR pages' own ones are wired above).
+    for (const char* name : kOtherReReadAreas) {
+        const QString objectName = QString::fromLatin1(name);
+        for (QWidget* area : view.findChildren<QWidget*>(objectName))
+            memory->bindReReadArea(area);
+        for (QWidget* area : window.designRoot()->findChildren<QWidget*>(objectName))
+            memory->bindReReadArea(area);
+    }
 
     QPointer<IrBlockPages> alive(pages);
     window.setRefreshIRLists([win, alive, memory, state] {

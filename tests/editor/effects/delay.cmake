@@ -6,4 +6,4 @@ irr_add_test(pages_delay_test LABELS pages
 
 irr_add_test(pages_tempo_test LABELS pages e2e
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pages_tempo_test.cpp ${CMAKE_CURRENT_LIST_DIR}/effect_pages_main.cpp
-  LIBS ireditor irtestsupport)
+  LIBS ireditor irtestsupport Qt6::Test)

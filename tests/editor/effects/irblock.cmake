@@ -7,7 +7,3 @@ irr_add_test(pages_irblock_e2e_test LABELS pages e2e
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pages_irblock_e2e_test.cpp
   LIBS ireditor irtestsupport)
 
-# Not a test: renders the four IR block pages for docs/screens.
-add_executable(irblock_screens ${CMAKE_CURRENT_LIST_DIR}/irblock_screens.cpp)
-target_link_libraries(irblock_screens PRIVATE ireditor)
-target_include_directories(irblock_screens PRIVATE "${PROJECT_SOURCE_DIR}/src")

@@ -13,9 +13,6 @@ irr_add_test(pages_view_test LABELS pages
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pages_view_test.cpp
   LIBS ireditor)
 
-# Not a test: renders the general and gate pages for docs/screens.
-add_executable(pages_screens ${CMAKE_CURRENT_LIST_DIR}/pages_screens.cpp)
-target_link_libraries(pages_screens PRIVATE ireditor)
 
 irr_add_test(pages_e2e_test LABELS pages e2e
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pages_e2e_test.cpp

@@ -637,7 +637,7 @@ TEST_F(EqPageTest, ChoosingATypeSwitchesTheEqOn)
     EXPECT_EQ(find<EqIcon>(kTypeIcons[8 % 7])->fillColor(), kDim);
     EXPECT_EQ(circle("Circle4"), kCircleOn);
     EXPECT_EQ(fxPage(), "tabEQ");
-    EXPECT_EQ(overlayShows, 2) << "the editor stays shown";
+    EXPECT_EQ(overlayShows, 1) << "an edit refills the open editor, it does not slide it in again";
 }
 
 TEST_F(EqPageTest, TheSameTypeAgainStillRunsTheEditStepAndTheLink)
@@ -663,6 +663,106 @@ TEST_F(EqPageTest, TypedDigitsCountOnlyOnceEntered)
     QTest::keyClick(freq, Qt::Key_Return);
     EXPECT_EQ(preset().EQ.Freq[1], 1500);
     EXPECT_TRUE(onlyBytesChanged(before, preset(), {{kIndex, 1}, {kBypass, 0}, {kFreq + 2, 0xDC}, {kFreq + 3, 0x05}}));
+}
+
+// Typing into a box without Enter, then reaching for another control: the
+// value counts, once, for the band it was typed for.
+class EqTypedThenElsewhere : public EqPageTest {
+protected:
+    void type(const char* boxName, const char* text)
+    {
+        QDoubleSpinBox* b = box(boxName);
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClicks(b, text);
+    }
+};
+
+TEST_F(EqTypedThenElsewhere, CloseStoresTheValueOnceAndClosesForGood)
+{
+    int closes = 0;
+    QObject::connect(editor(), &EqBandEditor::closeRequested, [&] { ++closes; });
+    click(find(kAreas[3]));
+    const TPresetConfig before = preset();
+    type("NumberBox10", "0.5");
+    click(find("Layout592"));
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(onlyBytesChanged(before, preset(), {{kIndex, 1}, {kBypass, 0}, {kGain + 3, 125}}));
+    EXPECT_EQ(overlayShows, 1) << "the edit does not slide the closed editor back in";
+
+    // The box losing its focus as the panel goes writes nothing more.
+    state.BlockFrameFlag.store(7);
+    box("NumberBox10")->clearFocus();
+    EXPECT_EQ(state.BlockFrameFlag.load(), 7);
+    EXPECT_EQ(overlayShows, 1);
+}
+
+TEST_F(EqTypedThenElsewhere, AnotherBandOrTypeTakesTheTypedValueFirst)
+{
+    click(find(kAreas[1]));
+    type("NumberBox10", "3");
+    click(find(kAreas[2]));
+    EXPECT_EQ(preset().EQ.Gain[1], 150) << "stored for the band it was typed for";
+    EXPECT_EQ(preset().EQ.Gain[2], 80);
+    EXPECT_EQ(editor()->band(), 2);
+    EXPECT_DOUBLE_EQ(box("NumberBox10")->value(), -4.0);
+
+    type("NumberBox2", "0.7");
+    click(find(kTypeAreas[3]));
+    EXPECT_EQ(preset().EQ.Q[2], 7);
+    EXPECT_EQ(preset().EQ.Types[2], 3);
+    EXPECT_DOUBLE_EQ(box("NumberBox2")->value(), 0.7);
+}
+
+TEST_F(EqPageTest, OpenEditorFollowsTheBandsSlider)
+{
+    click(find(kAreas[4]));
+    slider(kSliders[4])->SetValue(9.5);  // +2.5 dB
+    EXPECT_EQ(preset().EQ.Gain[4], 145);
+    EXPECT_DOUBLE_EQ(box("NumberBox10")->value(), 2.5);
+    linkBox()->setChecked(true);
+    slider(kSliders[9])->SetValue(14);  // the partner moves band 4 too
+    EXPECT_DOUBLE_EQ(box("NumberBox10")->value(), -2.0);
+}
+
+// Under a comma locale a "." typed in a box is no group separator, and the
+// page's texts keep their ".".
+class EqCommaLocale : public EqTypedThenElsewhere {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        EqTypedThenElsewhere::SetUp();
+    }
+    void TearDown() override
+    {
+        EqTypedThenElsewhere::TearDown();
+        QLocale::setDefault(QLocale::c());
+    }
+};
+
+TEST_F(EqCommaLocale, TypedAndShownNumbersUseThePoint)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+        int offset;
+        int stored;
+        const char* pageLabel;
+        const char* pageText;
+    };
+    for (const Case& c : {Case{"NumberBox10", "0.5", kGain, 125, kGainTexts[0], "0.5 dB"},
+                          Case{"NumberBox10", "-2.5", kGain, 95, kGainTexts[0], "-2.5 dB"},
+                          Case{"NumberBox2", "0.7", kQ, 7, kQTexts[0], "0.7"},
+                          Case{"NumberBox2", "12.5", kQ, 125, kQTexts[0], "12.5"},
+                          Case{"NumberBox1", "1500", kFreq, 1500 & 0xFF, kFreqTexts[0], "1500"}}) {
+        click(find(kAreas[0]));
+        type(c.box, c.typed);
+        QTest::keyClick(box(c.box), Qt::Key_Return);
+        EXPECT_EQ(presetByte(c.offset), c.stored) << c.box << " " << c.typed;
+        EXPECT_EQ(label(c.pageLabel), c.pageText);
+        EXPECT_EQ(box(c.box)->text(), QString::fromLatin1(c.typed));
+    }
 }
 
 TEST_F(EqPageTest, CloseButtonAsksToHideTheOverlay)

@@ -187,6 +187,29 @@ TEST_F(ModulationPageTest, FillerShowsTheBlock)
     EXPECT_TRUE(find<QLabel>("Label58")->styleSheet().contains(unlit));
 }
 
+// Rates read as stored, also above 10 Hz, and with a "." under a comma locale.
+TEST_F(ModulationPageTest, RateTextsShowTheStoredHundredthsUnderACommaLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        int chRate;
+        int trRate;
+        const char* chText;
+        const char* trText;
+    };
+    for (const Case& c : {Case{1236, 2400, "12.36", "24.00"}, Case{999, 1001, "9.99", "10.01"},
+                          Case{1, 0, "0.01", "0.00"}, Case{150, 2399, "1.50", "23.99"}}) {
+        editImages([&](LinkImages& im) {
+            im.Preset.Modu.ChRate = static_cast<std::uint16_t>(c.chRate);
+            im.Preset.Modu.TrRate = static_cast<std::uint16_t>(c.trRate);
+        });
+        view->RefreshPage(5);
+        EXPECT_EQ(knob("Knob6")->valueText(), c.chText);
+        EXPECT_EQ(knob("Knob11")->valueText(), c.trText);
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST_F(ModulationPageTest, RateKnobReturnsItsEffectToManual)
 {
     knob("Knob6")->SetKvalue(1.23F);  // the shown value: no change event

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <thread>
 
@@ -163,6 +164,29 @@ TEST(TempoLogic, SyncChoiceOfEachTarget)
         expected.emplace_back(c.target <= 1 ? 385 : 449, 0);
         EXPECT_TRUE(onlyBytesChanged(before, p, expected)) << "target " << c.target << ", item " << c.k;
         EXPECT_EQ(applySyncChoice(p, TGlobalConfig{}, c.target, c.k, c.manual), 0) << "the block is on now";
+    }
+}
+
+// A synced channel's time knob is parked at the table's start; MANUAL used to
+// store its 2 ms. It keeps the time the channel plays, to the nearest entry.
+TEST(TempoLogic, ManualOnASyncedDelayKeepsItsTime)
+{
+    struct Case {
+        int target;
+        std::uint16_t playing;
+        std::uint16_t kept;
+    };
+    for (const Case& c : {Case{2, 899, 900}, Case{3, 166, 170}, Case{3, 165, 160}, Case{2, 37, 35},
+                          Case{3, 2600, 1300},  // the stereo knob ends at 1300
+                          Case{4, 1999, 2000}, Case{7, 2600, 2600}, Case{6, 2, 2}}) {
+        TPresetConfig p{};
+        p.Delay.Index = c.target <= 3 ? 1 : 2;
+        const int tap = c.target <= 3 ? c.target - 2 : c.target - 4;
+        setTapSync(p.Delay, tap, 15);
+        setTapTime(p.Delay, tap, c.playing);
+        ASSERT_TRUE(applySyncChoice(p, TGlobalConfig{}, c.target, 0, 0.0F).has_value());
+        EXPECT_EQ(tapSync(p.Delay, tap), 0);
+        EXPECT_EQ(tapTime(p.Delay, tap), c.kept) << "target " << c.target << " playing " << c.playing;
     }
 }
 
@@ -429,12 +453,40 @@ TEST_F(TempoTest, PickingADivisionForABypassedDelaySwitchesItOn)
     EXPECT_EQ(label("Label131"), "600");
     EXPECT_FLOAT_EQ(knob("Knob16")->Kvalue(), 0);
 
-    // MANUAL takes the time the knob shows: a synced channel shows it at the start.
+    // MANUAL keeps the synced time (the knob of a synced channel is parked at 0).
     list()->setCurrentRow(0);
     EXPECT_EQ(presetByte(452), 0);
-    EXPECT_EQ(static_cast<int>(preset().Delay.DelayR), 2);
+    EXPECT_EQ(static_cast<int>(preset().Delay.DelayR), 600);
     EXPECT_EQ(state.BlockFrameFlag.load(), 0);
     EXPECT_EQ(label("Label49"), "MANUAL");
+    EXPECT_EQ(label("Label131"), "600");
+    EXPECT_FLOAT_EQ(knob("Knob16")->Kvalue(), DelayTimeToIndex(600)) << "the knob shows the kept time";
+}
+
+// A click on the highlighted division changes no row; it is still a choice.
+// A click on another one applies it once: applying it again on the release
+// would overwrite the switch-on flag with 0.
+TEST_F(TempoTest, ClickedDivisionsApplyOnceAlsoTheHighlightedOne)
+{
+    overlay.resize(1280, 150);
+    overlay.show();
+    click(find("Layout110"));  // DELAY L: "1:4 dot " at 100 bpm, delay bypassed
+    ASSERT_EQ(list()->currentRow(), 15);
+    const auto clickRow = [this](int row) {
+        list()->scrollToItem(list()->item(row));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(row)).center());
+    };
+    const TPresetConfig before = preset();
+    clickRow(15);
+    EXPECT_TRUE(onlyBytesChanged(before, preset(), {{449, 0}})) << "the block is switched on";
+    EXPECT_EQ(state.BlockFrameFlag.load(), 1);
+
+    editImages([](LinkImages& im) { im.Preset.Delay.Bypass = 1; });
+    clickRow(11);  // "1:8 "
+    EXPECT_EQ(presetByte(453), 11);
+    EXPECT_EQ(static_cast<int>(preset().Delay.DelayL), 300);
+    EXPECT_EQ(presetByte(449), 0);
+    EXPECT_EQ(state.BlockFrameFlag.load(), 1) << "applied on the press only";
 }
 
 TEST_F(TempoTest, PickingForTheChorusAndTheTaps)

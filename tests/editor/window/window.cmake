@@ -3,6 +3,9 @@ set(_window_tests "${CMAKE_CURRENT_LIST_DIR}")
 irr_add_test(window_driver_test LABELS pages
   SOURCES ${_shell_test_main} ${_window_tests}/window_driver_test.cpp
   LIBS irwindowdriver)
+irr_add_test(window_editing_paths_test LABELS pages
+  SOURCES ${_shell_test_main} ${_window_tests}/window_editing_paths_test.cpp
+  LIBS irwindowdriver)
 irr_add_test(window_dialogs_test LABELS pages irtools
   SOURCES ${_shell_test_main} ${_window_tests}/window_dialogs_test.cpp
   LIBS irwindowdriver)
@@ -18,3 +21,9 @@ irr_add_test(window_placement_test LABELS pages
 irr_add_test(window_lists_test LABELS pages presets
   SOURCES ${_shell_test_main} ${_window_tests}/window_lists_test.cpp
   LIBS irwindowdriver)
+
+# Not a test: renders every page and overlay of the window for docs/screens
+# (scripts/render-screens.sh).
+add_executable(window_screens ${_window_tests}/window_screens.cpp "${PROJECT_SOURCE_DIR}/tests/signal/SignalTestSupport.cpp")
+target_link_libraries(window_screens PRIVATE irwindowdriver PkgConfig::SNDFILE)
+irr_warnings(window_screens)

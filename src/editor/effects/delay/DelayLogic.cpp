@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace irr::editor {
@@ -49,6 +50,18 @@ int DelayTimeToIndex(std::uint16_t ms)
 {
     const auto it = std::find(kDelayTimesMs.begin(), kDelayTimesMs.end(), ms);
     return it == kDelayTimesMs.end() ? 0 : static_cast<int>(it - kDelayTimesMs.begin());
+}
+
+int nearestDelayTimeIndex(std::uint16_t ms, int top)
+{
+    const int last = std::clamp(top, 0, kDelayTimeCount - 1);
+    int best = 0;
+    for (int i = 1; i <= last; ++i) {
+        const auto distance = [ms](int at) { return std::abs(int(kDelayTimesMs[static_cast<std::size_t>(at)]) - int(ms)); };
+        if (distance(i) < distance(best))
+            best = i;
+    }
+    return best;
 }
 
 std::uint16_t delayTimeFromKnob(float value)

@@ -27,6 +27,9 @@ extern const std::array<std::string_view, 2> kDelayTailsNames;  // TAILS popups
 
 // Position of a time in the table; 0 for a time the table does not hold.
 int DelayTimeToIndex(std::uint16_t ms);
+// Position of the table entry nearest to a time (the shorter one of two as
+// near), at most `top`: where a time knob goes when a synced time becomes manual.
+int nearestDelayTimeIndex(std::uint16_t ms, int top);
 // The time of a time knob's value: the table entry at Trunc(value), the index
 // kept inside the table whatever the value.
 std::uint16_t delayTimeFromKnob(float value);

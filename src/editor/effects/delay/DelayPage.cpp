@@ -30,8 +30,6 @@ constexpr int kKnobSize = 98;
 constexpr int kKnobPitch = 112;
 constexpr int kLfoW = 60;
 constexpr int kLfoH = 76;
-// Value labels over knobs in the size of the knobs' own value text.
-constexpr int kValueFontPx = 19;
 
 // By value (row x 3 + position).
 constexpr std::array<LfoNames, kDelayLfoCount> kLfoNames{{
@@ -39,14 +37,6 @@ constexpr std::array<LfoNames, kDelayLfoCount> kLfoNames{{
     {"Layout126", "Path22", "Label84", "180"}, {"Layout129", "Path24", "Label86", "0"},
     {"Layout131", "Path26", "Label88", "90"}, {"Layout130", "Path25", "Label87", "180"},
 }};
-
-// A value label over a knob, in a size that fits four digits.
-QLabel* knobLabel(controls::KnobWidget* knob, const char* name, int fontPx)
-{
-    QLabel* label = addValueLabel(knob, QString::fromLatin1(name));
-    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 400;").arg(fontPx));
-    return label;
-}
 
 controls::KnobWidget* placeKnob(controls::KnobWidget* k, QWidget* parent, const char* name, const QRect& g,
                                 const char* caption, const char* unit)
@@ -92,7 +82,7 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
 {
     setObjectName(QStringLiteral("tabDelay"));
     setStyleSheet(effectPageStyle());
-    onBox_ = makePageOnBox(this, "delay1OnBoxHolder", "cbDelay1Bypass", 22);
+    onBox_ = makePageOnBox(this, "Layout639", "cbDelay1Bypass", 22);
     auto* title = new QLabel(QStringLiteral("STEREO DELAY"), this);
     title->setProperty("irrRole", "header");
     title->setGeometry(176, 28, 260, 36);
@@ -109,8 +99,8 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
                         slot(top, slotX(0)), "DELAY L", "mS");
     delayR_ = placeKnob(new controls::TKnob(knobSetup(0, kStereoTimeTop, false), this), this, "Knob16",
                         slot(top, slotX(1)), "DELAY R", "mS");
-    timeLabelL_ = knobLabel(delayL_, "Label130", kValueFontPx);
-    timeLabelR_ = knobLabel(delayR_, "Label131", kValueFontPx);
+    timeLabelL_ = addValueLabel(delayL_, QString::fromLatin1("Label130"));
+    timeLabelR_ = addValueLabel(delayR_, QString::fromLatin1("Label131"));
     auto* syncL = new ClickTile("Layout110", QStringLiteral("SYNC"), [this] { emit syncTileClicked(2); }, this, "Label76");
     auto* syncR = new ClickTile("Layout99", QStringLiteral("SYNC"), [this] { emit syncTileClicked(3); }, this, "Label49");
     syncL->move(slotX(0) + (kKnobSize - syncL->width()) / 2, top + 10);
@@ -143,7 +133,7 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
     rateSetup.kDig = 2;
     rate_ = placeKnob(new controls::TKnob(rateSetup, this), this, "Knob89", slot(low, modX(0)), "RATE", "");
     depth_ = placeKnob(new controls::TKnob(knobSetup(0, 100, false), this), this, "Knob18", slot(low, modX(1)), "DEPTH", "");
-    depthLabel_ = knobLabel(depth_, "Label72", kValueFontPx);
+    depthLabel_ = addValueLabel(depth_, QString::fromLatin1("Label72"));
     const int lfoLeft = modX(2);
     for (int value = 0; value < kDelayLfoCount; ++value) {
         auto* b = new LfoButton(kLfoNames[static_cast<std::size_t>(value)], value >= 3, QSize(kLfoW, kLfoH),
@@ -162,7 +152,7 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
     };
     smallLabel(this, QStringLiteral("DUCKING"), QRect(duckX0 + 16, low + 12, 200, 18));
     ducking_ = placeKnob(new controls::TKnob(knobSetup(0, 100, false), this), this, "Knob19", duckSlot(0), "DUCKING", "");
-    duckLabel_ = knobLabel(ducking_, "Label29", kValueFontPx);
+    duckLabel_ = addValueLabel(ducking_, QString::fromLatin1("Label29"));
     attack_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob20", duckSlot(1), "ATTACK", "");
     swTime_ = placeKnob(new controls::TKnob(knobSetup(25, 250), this), this, "Knob21", duckSlot(2), "SW.TIME", "");
     release_ = placeKnob(new controls::TKnob(knobSetup(25, 250), this), this, "Knob22", duckSlot(3), "RELEASE", "");
@@ -328,7 +318,7 @@ DelayQuadPage::DelayQuadPage(link::LinkState& state, std::function<void(int)> re
 {
     setObjectName(QStringLiteral("tabDelayQuad"));
     setStyleSheet(effectPageStyle());
-    onBox_ = makePageOnBox(this, "delay2OnBoxHolder", "cbDelay2Bypass", 22);
+    onBox_ = makePageOnBox(this, "Layout146", "cbDelay2Bypass", 22);
     auto* title = new QLabel(QStringLiteral("4 TAPS DELAY"), this);
     title->setProperty("irrRole", "header");
     title->setGeometry(176, 28, 260, 36);
@@ -357,12 +347,12 @@ DelayQuadPage::DelayQuadPage(link::LinkState& state, std::function<void(int)> re
         syncLabel_[at] = sync->valueLabel();
         time_[at] = placeKnob(new controls::TKnob(knobSetup(0, kQuadTimeTop, false), this), this, n.time,
                               QRect(mid - kKnobSize / 2, top + 92, kKnobSize, kKnobSize), "DELAY", "mS");
-        timeLabel_[at] = knobLabel(time_[at], n.timeLabel, kValueFontPx);
+        timeLabel_[at] = addValueLabel(time_[at], QString::fromLatin1(n.timeLabel));
         level_[at] = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, n.level,
                                QRect(mid - small / 2, top + 258, small, small), "LEVEL", "");
         pan_[at] = placeKnob(new controls::TPanKnob(knobSetup(-100, 100, false), this), this, n.pan,
                              QRect(mid - small / 2, top + 400, small, small), "PAN", "");
-        panLabel_[at] = knobLabel(pan_[at], n.panLabel, 16);
+        panLabel_[at] = addValueLabel(pan_[at], QString::fromLatin1(n.panLabel));
     }
 
     // Feedback, cut and levels of all taps, and TAILS.

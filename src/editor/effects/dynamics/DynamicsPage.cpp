@@ -48,14 +48,6 @@ QRect slotKnobRect(int slot, int panelTop)
     return {cx - kKnobSize / 2, panelTop + kKnobInset, kKnobSize, kKnobSize};
 }
 
-// The value label is laid over a smaller knob than the level knobs', so its text is smaller too.
-QLabel* smallValueLabel(controls::KnobWidget* knob, const char* name)
-{
-    QLabel* label = addValueLabel(knob, QString::fromLatin1(name));
-    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 400;").arg(knob->height() / 6));
-    return label;
-}
-
 }  // namespace
 
 DynamicsPage::DynamicsPage(link::LinkState& state, std::function<void(int)> refreshPage, QWidget* parent)
@@ -65,7 +57,7 @@ DynamicsPage::DynamicsPage(link::LinkState& state, std::function<void(int)> refr
 {
     setObjectName(QStringLiteral("tabDynamic"));
 
-    cbComp_ = makePageOnBox(this, "compOnBoxHolder", "cbComp", 28);
+    cbComp_ = makePageOnBox(this, "Layout621", "cbComp", 28);
 
     buildRow(DynSide::left, kPanelTop[0]);
     buildRow(DynSide::right, kPanelTop[1]);
@@ -97,8 +89,8 @@ void DynamicsPage::buildRow(DynSide side, int top)
     r.decay = place(new controls::TKnob(knobSetup(0, 100, true), this), names.decay, 4, "DECAY", "mS");
     r.output = place(new controls::TPanKnob(knobSetup(-30, 30, false), this), names.output, 6, "OUTPUT", "dB");
     r.mix = place(new controls::TKnob(knobSetup(0, 100, true), this), names.mix, 7, names.mixCaption, "DRY - WET");
-    r.releaseLabel = smallValueLabel(r.release, names.releaseLabel);
-    r.outputLabel = smallValueLabel(r.output, names.outputLabel);
+    r.releaseLabel = addValueLabel(r.release, QString::fromLatin1(names.releaseLabel));
+    r.outputLabel = addValueLabel(r.output, QString::fromLatin1(names.outputLabel));
 
     r.mode = makeOnOffBox(this, QString::fromLatin1(names.mode), QStringLiteral("Hard or soft knee"));
     const QRect modeSlot = slotKnobRect(5, top);

@@ -1,5 +1,6 @@
 #include "editor/effects/eq/EqBandEditor.h"
 
+#include "controls/PointNumbers.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/eq/EqLogic.h"
 #include "editor/effects/eq/EqWidgets.h"
@@ -16,19 +17,22 @@ constexpr std::uint32_t kTypeLit = 0xFF00BDFC;
 constexpr std::uint32_t kTypeDim = 0xFF293540;
 
 struct TypeButton {
+    const char* holder;
     const char* area;
     const char* icon;
 };
 // In the order of the Types byte.
 constexpr std::array<TypeButton, kEqTypeCount> kTypeButtons{{
-    {"Layout863", "Path216"},
-    {"Layout834", "Path188"},
-    {"Layout830", "Path174"},
-    {"Layout854", "Path206"},
-    {"Layout851", "Path204"},
-    {"Layout842", "Path195"},
-    {"Layout845", "Path196"},
+    {"Layout827", "Layout863", "Path216"},
+    {"Layout828", "Layout834", "Path188"},
+    {"Layout832", "Layout830", "Path174"},
+    {"Layout833", "Layout854", "Path206"},
+    {"Layout841", "Layout851", "Path204"},
+    {"Layout844", "Layout842", "Path195"},
+    {"Layout850", "Layout845", "Path196"},
 }};
+// The containers of FREQUENCY, Q and GAIN.
+constexpr std::array<const char*, 3> kBoxHolders{"Layout853", "Layout856", "Layout859"};
 
 constexpr int kButtonW = 96;
 constexpr int kButtonPitch = 100;
@@ -64,7 +68,7 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     for (int t = 0; t < kEqTypeCount; ++t) {
         // Each button sits in a container of its own, which others may bind clicks to.
         auto* holder = new QWidget(this);
-        holder->setObjectName(QStringLiteral("eqTypeHolder%1").arg(t));
+        holder->setObjectName(QString::fromLatin1(kTypeButtons[t].holder));
         holder->setGeometry(kButtonsLeft + t * kButtonPitch, 18, kButtonW, 114);
         auto* area = new EqClickArea(holder);
         area->setObjectName(QString::fromLatin1(kTypeButtons[t].area));
@@ -84,22 +88,26 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
 
     auto makeBox = [&](int slot, const char* name, const char* captionName, const char* caption, double lo, double hi,
                        int decimals, double step) {
-        const int x = kBoxesLeft + slot * kBoxPitch;
-        auto* label = new QLabel(QString::fromLatin1(caption), this);
+        // Caption and box sit in a container of their own, like the type buttons.
+        auto* holder = new QWidget(this);
+        holder->setObjectName(QString::fromLatin1(kBoxHolders[static_cast<std::size_t>(slot)]));
+        holder->setGeometry(kBoxesLeft + slot * kBoxPitch, 18, kBoxW, 114);
+        auto* label = new QLabel(QString::fromLatin1(caption), holder);
         label->setObjectName(QString::fromLatin1(captionName));
-        label->setGeometry(x, 34, kBoxW, 22);
-        auto* box = new QDoubleSpinBox(this);
+        label->setGeometry(0, 16, kBoxW, 22);
+        auto* box = new QDoubleSpinBox(holder);
         box->setObjectName(QString::fromLatin1(name));
         box->setRange(lo, hi);
         box->setDecimals(decimals);
         box->setSingleStep(step);
+        controls::usePointNumbers(*box);
         box->setValue(1.0);
         box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         box->setAlignment(Qt::AlignCenter);
         // A value counts once it is entered (Enter, leaving the box, a step):
         // the digits on the way to it are not the player's values.
         box->setKeyboardTracking(false);
-        box->setGeometry(x, 60, kBoxW, 44);
+        box->setGeometry(0, 42, kBoxW, 44);
         return box;
     };
     freq_ = makeBox(0, "NumberBox1", "Label402", "FREQUENCY", kFreqBoxMin, kFreqBoxMax, 0, 1);
@@ -110,7 +118,7 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     connect(gain_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::NumberBox10Change);
 
     auto* closeHolder = new QWidget(this);
-    closeHolder->setObjectName(QStringLiteral("eqCloseHolder"));
+    closeHolder->setObjectName(QStringLiteral("Layout862"));
     closeHolder->setGeometry(kCloseX, (kHeight - kCloseSize) / 2, kCloseSize, kCloseSize);
     auto* close = new EqClickArea(closeHolder);
     close->setObjectName(QStringLiteral("Layout592"));
@@ -120,13 +128,39 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     auto* cross = new EqIcon(EqIcon::kCloseCross, QColor::fromRgba(kColourCaption), close);
     cross->setObjectName(QStringLiteral("Path193"));
     cross->setGeometry(15, 15, 40, 40);
-    connect(close, &EqClickArea::clicked, this, &EqBandEditor::closeRequested);
+    connect(close, &EqClickArea::clicked, this, &EqBandEditor::Layout592Click);
 }
 
 void EqBandEditor::RefreshEQBandEditor(int band)
 {
     if (!eqBandValid(band))
         return;
+    commitTyped();
+    fill(band);
+    if (showOverlay_)
+        showOverlay_(this);
+}
+
+void EqBandEditor::refill() { fill(tag_); }
+
+void EqBandEditor::commitTyped()
+{
+    if (state_.UIUpdating.load(std::memory_order_acquire))
+        return;
+    // interpretText reads the box's text; its change event writes the band
+    // only when the text differs from the value the box holds.
+    for (QDoubleSpinBox* box : {freq_, q_, gain_})
+        box->interpretText();
+}
+
+void EqBandEditor::Layout592Click()
+{
+    commitTyped();
+    emit closeRequested();
+}
+
+void EqBandEditor::fill(int band)
+{
     tag_ = band;
     const link::TEQ eq = state_.withImages([](const link::LinkImages& im) { return im.Preset.EQ; });
     state_.UIUpdating.store(true, std::memory_order_release);
@@ -136,13 +170,13 @@ void EqBandEditor::RefreshEQBandEditor(int band)
     q_->setValue(qBoxFromByte(eq.Q[band]));
     gain_->setValue(gainBoxFromByte(eq.Gain[band]));
     state_.UIUpdating.store(false, std::memory_order_release);
-    if (showOverlay_)
-        showOverlay_(this);
 }
 
 void EqBandEditor::finishEdit()
 {
-    RefreshEQBandEditor(tag_);
+    // Refilled, not shown again: an edit that arrives as the panel closes
+    // (a box losing focus) must not slide the panel back in.
+    fill(tag_);
     // Through RefreshPage rather than the page's filler alone, so that the
     // modified mark and the chain circle follow the edit at once.
     refreshPage_(3);
@@ -152,6 +186,7 @@ void EqBandEditor::typeChosen(int type)
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
+    commitTyped();
     const int band = tag_;
     const bool linked = linked_ && linked_();
     state_.withImages([&](link::LinkImages& im) {

@@ -31,8 +31,12 @@ public:
     // How the page is shown in the overlay panel (selected and slid in); the window sets it.
     void setShowOverlay(std::function<void(QWidget*)> show) { showOverlay_ = std::move(show); }
 
-    // Fills the page for the band (0..9) under UIUpdating and shows it; writes nothing.
+    // Fills the page for the band (0..9) under UIUpdating and shows it. A value
+    // typed but not yet entered for the band shown so far is stored first.
     void RefreshEQBandEditor(int band);
+    // Fills the page again for its band, without showing it: the boxes follow
+    // the band's slider and the page's refills while the overlay is open.
+    void refill();
     // The band being edited (the page's Tag): set by RefreshEQBandEditor only.
     int band() const { return tag_; }
 
@@ -47,6 +51,8 @@ public slots:
     void NumberBox1Change();
     void NumberBox2Change();
     void NumberBox10Change();
+    // The close button: stores a typed value, then asks to close.
+    void Layout592Click();
 
 signals:
     void closeRequested();  // Layout592
@@ -54,6 +60,10 @@ signals:
 private:
     void typeChosen(int type);
     void finishEdit();
+    void fill(int band);
+    // Stores what the player typed into a box and has not entered yet (Enter
+    // or leaving the box), once, for the band being edited.
+    void commitTyped();
 
     link::LinkState& state_;
     std::function<void(int)> refreshPage_;

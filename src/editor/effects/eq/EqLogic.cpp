@@ -1,8 +1,9 @@
 #include "editor/effects/eq/EqLogic.h"
 
+#include "controls/PointNumbers.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace irr::editor {
 
@@ -71,14 +72,7 @@ double freqBoxFromWord(std::uint16_t freq) { return freq; }
 double qBoxFromByte(Byte q) { return q / 10.0; }
 double gainBoxFromByte(Byte gain) { return (static_cast<int>(gain) - 120) * 0.1; }
 
-std::string eqNumberText(double v)
-{
-    if (v == 0 || !std::isfinite(v))
-        return "0";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
+std::string eqNumberText(double v) { return controls::pointNumberText(v, 15); }
 
 std::string eqGainText(Byte gain) { return eqNumberText(gainBoxFromByte(gain)) + " dB"; }
 std::string eqLevelText(Byte level) { return std::to_string(static_cast<int>(level) - 15) + " dB"; }

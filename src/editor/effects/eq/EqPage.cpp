@@ -160,7 +160,7 @@ EqPage::EqPage(link::LinkState& state, std::function<void(int)> refreshPage, QWi
 
     // The on box sits in a container of its own, which others may bind clicks to.
     auto* onBoxHolder = new QWidget(this);
-    onBoxHolder->setObjectName(QStringLiteral("eqOnBoxHolder"));
+    onBoxHolder->setObjectName(QStringLiteral("Layout603"));
     onBoxHolder->setGeometry(columnX(12) - 20, knobTop + 20, 100, 48);
     cbEQ_ = makeOnOffBox(onBoxHolder, QStringLiteral("cbEQ"), QStringLiteral("Bypass"));
     cbEQ_->setChecked(true);
@@ -289,6 +289,8 @@ void EqPage::gainSliderChange(int band)
     }
     writeGainTexts(eq);
     tickOnBox();
+    if (bandEditor_)
+        bandEditor_->refill();
     refreshPage_(255);
 }
 
@@ -364,6 +366,8 @@ void EqPage::RefreshEQPage()
     writeGainTexts(eq);
     showInStack(this);
     state_.UIUpdating.store(false, std::memory_order_release);
+    if (bandEditor_)
+        bandEditor_->refill();
 }
 
 }  // namespace irr::editor

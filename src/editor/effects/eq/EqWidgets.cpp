@@ -127,7 +127,13 @@ void EqIcon::paintEvent(QPaintEvent*)
     }
     path.lineTo(r.right(), r.bottom());
     path.closeSubpath();
-    p.setPen(Qt::NoPen);
+    // An unlit icon's fill is close to the panel behind it: a lighter rim
+    // keeps its shape readable.
+    constexpr int kDarkFill = 80;
+    if (fill_.lightness() < kDarkFill)
+        p.setPen(QPen(fill_.lighter(260), 1.5));
+    else
+        p.setPen(Qt::NoPen);
     p.setBrush(fill_);
     p.drawPath(path);
 }

@@ -50,7 +50,7 @@ GatePage::GatePage(link::LinkState& state, std::function<void(int)> refreshPage,
 {
     setObjectName(QStringLiteral("tabGate"));
 
-    cbGate_ = makePageOnBox(this, "gateOnBoxHolder", "cbGate", 28);
+    cbGate_ = makePageOnBox(this, "Layout583", "cbGate", 28);
 
     for (int c = 0; c < 2; ++c) {
         const int px = kPanelX[static_cast<std::size_t>(c)];

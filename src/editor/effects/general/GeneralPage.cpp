@@ -28,6 +28,8 @@ constexpr std::array<LevelKnobRow, 4> kLevelKnobs{{
 }};
 
 constexpr int kKnobSize = 200;
+// Only the level knobs stand in this row, each with a label: large texts.
+constexpr int kLevelTextPixels = 30;
 constexpr int kKnobTop = 195;
 constexpr int kFirstKnobX = 90;
 constexpr int kKnobPitch = 220;
@@ -57,7 +59,7 @@ GeneralPage::GeneralPage(link::LinkState& state, std::function<void(int)> refres
         const QRect geometry(kFirstKnobX + row.column * kKnobPitch, kKnobTop, kKnobSize, kKnobSize);
         knob->setGeometry(geometry);
         knobs_[i] = knob;
-        labels_[i] = addValueLabel(knob, QString::fromLatin1(row.label));
+        labels_[i] = addValueLabel(knob, QString::fromLatin1(row.label), kLevelTextPixels);
         labels_[i]->setText(QStringLiteral("0"));
         addKnobCaption(this, geometry, QString::fromLatin1(row.caption), QStringLiteral("dB"));
     }

@@ -1,10 +1,10 @@
 #include "editor/effects/irblock/IrBlockLogic.h"
 
+#include "controls/PointNumbers.h"
 #include "link/core/DeviceProtocol.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace irr::editor {
@@ -83,9 +83,7 @@ std::string balanceAbove(Byte b) { return std::to_string(100 - int(b)) + "%"; }
 
 std::string levelLabel(float db)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(db));
-    return (db > 0 ? "+" : "") + std::string(text);
+    return (db > 0 ? "+" : "") + controls::pointNumberText(static_cast<double>(db), 6);
 }
 
 const IrListInfo& irListInfo(IrList list)

@@ -96,7 +96,9 @@ IrBlockPages::IrBlockPages(link::LinkState& state, EditorView& view)
     for (QWidget* page : pages_)
         page->setStyleSheet(QStringLiteral(
             "QListWidget { background: #243240; color: #E0E6EC; border: 1px solid #3A4B5C; border-radius: 6px; }"
-            "QListWidget::item:selected { background: #00BFFF; color: #161C22; }"
+            // The selection is only a cursor until a double-click: an outline,
+            // not the lit look of the played slot.
+            "QListWidget::item:selected { background: #2C3B4A; border: 1px solid #5A7085; }"
             "QFrame#Rectangle232, QFrame#Rectangle241, QFrame#Rectangle27 { background: transparent; }"
             "QSlider::groove:vertical { background: #243240; width: 6px; border-radius: 3px; }"
             "QSlider::handle:vertical { background: #00BFFF; height: 18px; margin: 0 -7px; border-radius: 9px; }"
@@ -178,8 +180,20 @@ QWidget* IrBlockPages::memoryPanel(const char* name) const
 std::vector<QListWidget*> IrBlockPages::lists() const { return {lists_.begin(), lists_.end()}; }
 
 QCheckBox* IrBlockPages::buildHeader(QWidget* page, IrMode mode, const char* onBox, const char* onBoxArea,
-                                     const char* tileArea, const char* tile, const char* tileHint)
+                                     const char* tileArea, const char* tile, const char* tileHint,
+                                     std::initializer_list<const char*> spareAreas)
 {
+    // Empty re-read areas along the header, right of the tile.
+    int spareX = 310;
+    for (const char* name : spareAreas) {
+        auto* spare = new controls::ClickableTile(page);
+        spare->setObjectName(latin(name));
+        spare->setGeometry(spareX, 20, 120, 60);
+        spare->setCursor(Qt::ArrowCursor);
+        connect(spare, &controls::ClickableTile::clicked, this, &IrBlockPages::rereadRequested);
+        spareX += 130;
+    }
+
     // The containers of the on box and the tile are re-read areas of their own.
     auto* boxArea = new controls::ClickableTile(page);
     boxArea->setObjectName(latin(onBoxArea));
@@ -243,7 +257,8 @@ QSlider* IrBlockPages::buildBar(QWidget* page, const char* name, const QRect& ge
 
 void IrBlockPages::buildSingle(QWidget* page)
 {
-    buildHeader(page, irSingle, "cbIRSingle", "Layout487", "Layout489", "Layout493", "Toggle to Duo IR's mode");
+    buildHeader(page, irSingle, "cbIRSingle", "Layout487", "Layout489", "Layout493", "Toggle to Duo IR's mode",
+                {"Layout490", "Layout491"});
     buildList(page, IrList::Single, QRect(30, kListTop, 860, 340));
     auto* panel = new QFrame(page);
     panel->setObjectName(QStringLiteral("Rectangle232"));
@@ -254,7 +269,8 @@ void IrBlockPages::buildSingle(QWidget* page)
 
 void IrBlockPages::buildDuo(QWidget* page)
 {
-    buildHeader(page, irDuo, "cbIRDuo", "Layout566", "Layout545", "Layout782", "Toggle to Quad IR's mode");
+    buildHeader(page, irDuo, "cbIRDuo", "Layout566", "Layout545", "Layout782", "Toggle to Quad IR's mode",
+                {"Layout781", "Layout546"});
     buildList(page, IrList::DuoL, QRect(30, kListTop, 390, 340));
     auto* left = new QFrame(page);
     left->setObjectName(QStringLiteral("Rectangle241"));
@@ -270,7 +286,8 @@ void IrBlockPages::buildDuo(QWidget* page)
 
 void IrBlockPages::buildQuad(QWidget* page)
 {
-    buildHeader(page, irQuad, "cbQuad", "Layout807", "Layout811", "Layout812", "Toggle to Serial IR mode");
+    buildHeader(page, irQuad, "cbQuad", "Layout807", "Layout811", "Layout812", "Toggle to Serial IR mode",
+                {"Layout808", "Layout809", "Layout810"});
     // A top left, C top right, B bottom left, D bottom right; the balance
     // bars at the outer edges.
     buildList(page, IrList::QuadA, QRect(80, 250, 460, 180));
@@ -287,7 +304,8 @@ void IrBlockPages::buildQuad(QWidget* page)
 
 void IrBlockPages::buildSerial(QWidget* page)
 {
-    buildHeader(page, irSerial, "cbSerialIR", "Layout343", "Layout345", "Layout348", "Toggle to Single IR's mode");
+    buildHeader(page, irSerial, "cbSerialIR", "Layout343", "Layout345", "Layout348", "Toggle to Single IR's mode",
+                {"Layout346", "Layout347"});
     buildList(page, IrList::Serial, QRect(30, 250, 500, 375));
     buildList(page, IrList::SerialA, QRect(550, 250, 460, 180));
     buildList(page, IrList::SerialB, QRect(550, 445, 460, 180));

@@ -88,7 +88,7 @@ private:
     void buildQuad(QWidget* page);
     void buildSerial(QWidget* page);
     QCheckBox* buildHeader(QWidget* page, IrMode mode, const char* onBox, const char* onBoxArea, const char* tileArea,
-                           const char* tile, const char* tileHint);
+                           const char* tile, const char* tileHint, std::initializer_list<const char*> spareAreas);
     QListWidget* buildList(QWidget* page, IrList which, const QRect& geometry);
     QSlider* buildBar(QWidget* page, const char* name, const QRect& geometry, const char* above, const char* below);
 

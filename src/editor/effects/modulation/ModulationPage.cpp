@@ -71,7 +71,7 @@ ModulationPage::ModulationPage(link::LinkState& state, std::function<void(int)> 
     setStyleSheet(effectPageStyle());
 
     // The on boxes sit in containers of their own, which others may bind clicks to.
-    cbMod_ = makePageOnBox(this, "modOnBoxHolder", "cbMod", 22);
+    cbMod_ = makePageOnBox(this, "Layout675", "cbMod", 22);
 
     buildEffect(ModEffect::chorus, kPanelTop[0]);
     buildEffect(ModEffect::tremolo, kPanelTop[1]);
@@ -96,7 +96,7 @@ void ModulationPage::buildEffect(ModEffect effect, int top)
 
     // Header row.
     auto* holder = new QWidget(this);
-    holder->setObjectName(chorus ? QStringLiteral("chorusOnBoxHolder") : QStringLiteral("tremoloOnBoxHolder"));
+    holder->setObjectName(chorus ? QStringLiteral("Layout59") : QStringLiteral("Layout52"));
     holder->setGeometry(kPanelX + 20, top + 12, 72, 40);
     QCheckBox* onBox = makeOnOffBox(holder, chorus ? QStringLiteral("cbChorus") : QStringLiteral("cbTremolo"),
                                     chorus ? QStringLiteral("Chorus on/off") : QStringLiteral("Tremolo on/off"));
@@ -147,7 +147,6 @@ void ModulationPage::buildEffect(ModEffect effect, int top)
         fb.showValue = false;  // the value label shows it
         chFBack_ = place(new controls::TPanKnob(fb, this), "Knob9", "FEEDBACK", "");
         feedbackLabel_ = addValueLabel(chFBack_, QStringLiteral("Label19"));
-        feedbackLabel_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 400;").arg(kKnobSize / 6));
         chLowCut_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob10", "LOW CUT", "");
         chDry_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob127", "CHORUS", "DRY");
         chWet_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob130", "CHORUS", "WET");

@@ -34,9 +34,11 @@ constexpr int slotKnobX(int slot) { return kFirstSlotCentre + slot * kSlotPitch 
 QString pageStyle()
 {
     return QStringLiteral(
-               "QListWidget#lbReverb { background: transparent; border: none; outline: none; }"
+               // The item rule takes no font: the list's own is the items'.
+               "QListWidget#lbReverb { background: transparent; border: none; outline: none;"
+               "  font-size: 14px; font-weight: 600; }"
                "QListWidget#lbReverb::item { color: %1; background: %2; border: 1px solid %3; border-radius: 6px;"
-               "  margin: 4px; font-size: 14px; font-weight: 600; }"
+               "  margin: 4px; }"
                "QListWidget#lbReverb::item:hover { border-color: %4; }"
                "QListWidget#lbReverb::item:selected { color: %2; background: %4; border-color: %4; }")
                .arg(colourHex(kColourCaption), colourHex(kColourStage), colourHex(kColourPanelEdge),
@@ -54,7 +56,11 @@ ReverbPage::ReverbPage(link::LinkState& state, std::function<void(int)> refreshP
     setObjectName(QStringLiteral("tabReverb"));
     setStyleSheet(pageStyle());
 
-    cbReverbBypass_ = makePageOnBox(this, "reverbOnBoxHolder", "cbReverbBypass", 28);
+    cbReverbBypass_ = makePageOnBox(this, "Layout693", "cbReverbBypass", 28);
+    // An empty area beside the on box, which others may bind clicks to.
+    auto* spare = new QWidget(this);
+    spare->setObjectName(QStringLiteral("Layout694"));
+    spare->setGeometry(170, 28, 120, 48);
 
     makePanel(this, QRect(kPanelX, kListTop, kPanelWidth, kListPanelHeight));
     lbReverb_ = new QListWidget(this);
@@ -64,6 +70,7 @@ ReverbPage::ReverbPage(link::LinkState& state, std::function<void(int)> refreshP
     lbReverb_->setResizeMode(QListView::Adjust);
     lbReverb_->setGridSize(QSize(kCellW, kCellH));
     lbReverb_->setUniformItemSizes(true);
+    lbReverb_->setWordWrap(true);  // the longest names take two lines rather than lose their end
     lbReverb_->setSelectionMode(QAbstractItemView::SingleSelection);
     lbReverb_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbReverb_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

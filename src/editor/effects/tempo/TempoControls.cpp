@@ -1,6 +1,7 @@
 #include "editor/effects/tempo/TempoControls.h"
 
 #include "controls/KnobWidget.h"
+#include "controls/PointNumbers.h"
 #include "editor/effects/delay/DelayPage.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace irr::editor {
@@ -129,6 +131,7 @@ TempoBox::TempoBox(QWidget* parent)
     setObjectName(QStringLiteral("nbTempo"));
     // Enough decimals that a tap's tempo truncates as computed (60000 / 2069
     // must stay below 29).
+    controls::usePointNumbers(*this);
     setDecimals(6);
     setRange(kTempoMin, kTempoMax);
     setSingleStep(1);
@@ -188,7 +191,7 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     tabSync_->resize(kDesignWidth, kOverlayHeight);
     tabSync_->setProperty("Tag", 0);
     auto* holder = new QWidget(tabSync_);  // the list's container, which others may bind clicks to
-    holder->setObjectName(QStringLiteral("syncListHolder"));
+    holder->setObjectName(QStringLiteral("Layout75"));
     holder->setGeometry(0, 0, kDesignWidth, kOverlayHeight);
     auto* title = new QLabel(QStringLiteral("TEMPO SYNC"), holder);
     title->setGeometry(24, 14, 300, 24);
@@ -219,7 +222,14 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     connect(nbTempo_, &QDoubleSpinBox::valueChanged, this, &TempoControls::nbTempoChange);
     connect(nbTempo_, &TempoBox::tapped, this, &TempoControls::nbTempoTap);
     connect(cbLockTempo_, &QCheckBox::toggled, this, &TempoControls::cbLockTempoChange);
-    connect(listBox1_, &QListWidget::currentRowChanged, this, &TempoControls::ListBox1Change);
+    connect(listBox1_, &QListWidget::currentRowChanged, this, [this] {
+        rowChangedByPress_ = true;
+        ListBox1Change();
+    });
+    // A click on the division that is already highlighted changes no row; the
+    // player still means it (after a tempo change, or to switch the block on).
+    connect(listBox1_, &QListWidget::clicked, this, [this](const QModelIndex& index) { listClicked(index.row()); });
+    listBox1_->viewport()->installEventFilter(this);
     connect(close, &QPushButton::clicked, this, &TempoControls::Layout592Click);
 
     // Without a host the two stay hidden under the view, which then owns them.
@@ -259,7 +269,12 @@ void TempoControls::RefreshTempo()
         return std::pair{im.Preset.General.UseGlobalBPM != 0, effectiveTempo(im.Preset, im.Settings)};
     });
     cbLockTempo_->setChecked(useGlobal);
-    nbTempo_->setValue(bpm);
+    // The spin box repaints on every set, even of the value and text it
+    // already shows; this runs on every edit of any page, so only a change is
+    // written (the repaint would stretch each knob move's dirty area up to the top bar).
+    const double shown = std::clamp<double>(bpm, nbTempo_->minimum(), nbTempo_->maximum());
+    if (nbTempo_->value() != shown || nbTempo_->text() != nbTempo_->textFromValue(shown))
+        nbTempo_->setValue(bpm);
     state_.UIUpdating.store(false, std::memory_order_release);
 }
 
@@ -355,6 +370,20 @@ void TempoControls::ListBox1Change()
     });
     if (wrote)
         view_.RefreshPage(syncTargetPage(target));
+}
+
+bool TempoControls::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == listBox1_->viewport() && event->type() == QEvent::MouseButtonPress)
+        rowChangedByPress_ = false;
+    return QObject::eventFilter(watched, event);
+}
+
+void TempoControls::listClicked(int row)
+{
+    if (rowChangedByPress_ || row != listBox1_->currentRow())
+        return;
+    ListBox1Change();
 }
 
 void TempoControls::Layout592Click()

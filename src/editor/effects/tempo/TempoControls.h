@@ -72,8 +72,12 @@ public slots:
     void ListBox1Change();
     void Layout592Click();  // the overlay's close tile
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refreshShownPages(bool delayLooked);
+    void listClicked(int row);
     float manualValue(int target) const;
 
     link::LinkState& state_;
@@ -85,6 +89,9 @@ private:
     QCheckBox* cbLockTempo_ = nullptr;
     QWidget* tabSync_ = nullptr;
     QListWidget* listBox1_ = nullptr;
+    // Whether the press of the click in progress already moved the list to a
+    // new row (and so applied it): its release must not apply it again.
+    bool rowChangedByPress_ = false;
 };
 
 

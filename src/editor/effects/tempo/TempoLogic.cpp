@@ -131,8 +131,19 @@ std::optional<Byte> applySyncChoice(link::TPresetConfig& preset, const link::TGl
     d.Bypass = 0;
     const int tap = target <= syncStereoR ? target - syncStereoL : target - syncTap1;
     const std::uint16_t cap = target <= syncStereoR ? kStereoDelayCap : kQuadDelayCap;
+    std::uint16_t time = 0;
+    if (sync != 0) {
+        time = syncedDelay(sync, bpm, cap);
+    } else if (tapSync(d, tap) != 0) {
+        // A synced channel's knob is parked at the table's start: going manual
+        // keeps the time the player hears instead of dropping to 2 ms.
+        const int top = target <= syncStereoR ? kStereoTimeTop : kQuadTimeTop;
+        time = kDelayTimesMs[static_cast<std::size_t>(nearestDelayTimeIndex(tapTime(d, tap), top))];
+    } else {
+        time = delayTimeFromKnob(manualValue);
+    }
     setTapSync(d, tap, sync);
-    setTapTime(d, tap, sync == 0 ? delayTimeFromKnob(manualValue) : syncedDelay(sync, bpm, cap));
+    setTapTime(d, tap, time);
     return flag;
 }
 

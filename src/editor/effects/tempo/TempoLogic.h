@@ -73,7 +73,8 @@ link::Byte syncOfTarget(const link::TPresetConfig& preset, int target);
 
 // A pick of item k in the sync list for a target. manualValue is the shown
 // value of the target's knob (rate in Hz, or the time knob's position), used
-// for k = 0. The block is switched on; returns the frame flag (1 when the
+// for k = 0 on a manual target; a synced delay time made manual keeps its
+// time, to the nearest table entry. The block is switched on; returns the frame flag (1 when the
 // block was bypassed). An item outside the list, or a target outside 0..7,
 // writes nothing and returns nothing.
 std::optional<link::Byte> applySyncChoice(link::TPresetConfig& preset, const link::TGlobalConfig& settings,
