@@ -1,0 +1,98 @@
+#pragma once
+// Tables of controls as a player uses them through the scaled view: each row
+// names a control, what the hand does to it and what the window must show,
+// store or queue afterwards. Every row starts from a fresh window, so a row
+// shows its own effect and nothing left over from the row before.
+//
+//   const PageRoute gate{{"RadioButton9"}};
+//   runRows(gate, {
+//       {"cbGate", click(), {presetIs(FIELD(Gate.Bypass), 1)}},
+//       {"Knob106", drag(-50), {rises(FIELD(Gate.ReleaseL))}},
+//   });
+
+#include "support/window/WindowDriver.h"
+
+#include "link/core/Command.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace irr::sim {
+
+// What the hand does to the control.
+struct Hand {
+    enum Kind { Click, DoubleClick, ClickRow, DoubleClickRow, Drag, Wheel, Type, Choose } kind = Click;
+    double amount = 0;  // a row, design pixels of a drag (upwards negative) or wheel notches
+    double across = 0;  // design pixels of a drag to the right
+    QString text;       // typed, or the entry chosen
+};
+inline Hand click() { return {Hand::Click, 0, 0, {}}; }
+inline Hand doubleClick() { return {Hand::DoubleClick, 0, 0, {}}; }
+inline Hand clickRow(int row) { return {Hand::ClickRow, double(row), 0, {}}; }
+inline Hand doubleClickRow(int row) { return {Hand::DoubleClickRow, double(row), 0, {}}; }
+inline Hand drag(double dy, double dx = 0) { return {Hand::Drag, dy, dx, {}}; }
+inline Hand wheel(int notches) { return {Hand::Wheel, double(notches), 0, {}}; }
+inline Hand type(const QString& text) { return {Hand::Type, 0, 0, text}; }
+inline Hand choose(const QString& entry) { return {Hand::Choose, 0, 0, entry}; }
+
+// The images as the row found them before the hand acted, and the commands the hand queued.
+struct RowTrace {
+    link::TPresetConfig preset;
+    link::TGlobalConfig settings;
+    std::vector<link::Command> queued;
+};
+
+using Check = std::function<void(WindowDriver&, const RowTrace&)>;
+
+// A field of the preset or the settings, read as a number, with its name for the failure text.
+struct PresetField {
+    const char* name;
+    int (*read)(const link::TPresetConfig&);
+};
+struct SettingsField {
+    const char* name;
+    int (*read)(const link::TGlobalConfig&);
+};
+#define IRR_PRESET(field) \
+    ::irr::sim::PresetField { #field, [](const ::irr::link::TPresetConfig& p) { return static_cast<int>(p.field); } }
+#define IRR_SETTINGS(field) \
+    ::irr::sim::SettingsField { #field, [](const ::irr::link::TGlobalConfig& s) { return static_cast<int>(s.field); } }
+
+Check shows(const char* name);
+Check hides(const char* name);
+Check presetIs(PresetField field, int value);
+Check rises(PresetField field);
+Check falls(PresetField field);
+Check sameAs(PresetField field, PresetField other);
+Check settingsIs(SettingsField field, int value);
+// The hand queued this command (arguments of -1 are not looked at).
+Check queued(std::uint32_t command, int arg1 = -1, int arg2 = -1);
+// The hand queued nothing.
+Check queuesNothing();
+// What the window asked of the platform.
+Check messageShown(const QString& text);
+
+struct ControlRow {
+    QString control;
+    Hand hand;
+    std::vector<Check> expect;
+    // Clicks on the page before the hand, e.g. a link box or an overlay's opener.
+    std::vector<QString> first = {};
+};
+
+// How a page is reached from the preset view, and the images it is opened on.
+struct PageRoute {
+    std::vector<QString> clicks;
+    std::function<void(link::LinkImages&)> images = {};
+    // Set up the window's answers (file dialogs) before the row.
+    std::function<void(WindowDriver&)> prepare = {};
+    link::Byte connState = link::connUsb;
+};
+
+void runRows(const PageRoute& route, const std::vector<ControlRow>& rows);
+
+}  // namespace irr::sim
