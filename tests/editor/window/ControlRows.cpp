@@ -25,6 +25,8 @@ bool act(WindowDriver& driver, const QString& control, const Hand& hand)
         return driver.wheel(control, static_cast<int>(hand.amount));
     case Hand::Type:
         return driver.type(control, hand.text);
+    case Hand::TypeOnly:
+        return driver.type(control, hand.text, false);
     case Hand::Choose:
         return driver.choose(control, hand.text);
     }
@@ -122,10 +124,10 @@ void runRows(const PageRoute& route, const std::vector<ControlRow>& rows)
         if (route.prepare)
             route.prepare(driver);
         bool reached = true;
-        for (const QString& name : route.clicks)
-            reached = reached && driver.click(name);
-        for (const QString& name : row.first)
-            reached = reached && driver.click(name);
+        for (const Step& step : route.steps)
+            reached = reached && act(driver, step.control, step.hand);
+        for (const Step& step : row.first)
+            reached = reached && act(driver, step.control, step.hand);
         ASSERT_TRUE(reached);
         takeQueued(driver.state());
         RowTrace trace{driver.preset(), driver.settings(), {}};

@@ -4,7 +4,7 @@
 // store or queue afterwards. Every row starts from a fresh window, so a row
 // shows its own effect and nothing left over from the row before.
 //
-//   const PageRoute gate{{"RadioButton9"}};
+//   const PageRoute gate{{"RadioButton9"}};   // the page's chain button
 //   runRows(gate, {
 //       {"cbGate", click(), {presetIs(FIELD(Gate.Bypass), 1)}},
 //       {"Knob106", drag(-50), {rises(FIELD(Gate.ReleaseL))}},
@@ -19,13 +19,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace irr::sim {
 
 // What the hand does to the control.
 struct Hand {
-    enum Kind { Click, DoubleClick, ClickRow, DoubleClickRow, Drag, Wheel, Type, Choose } kind = Click;
+    enum Kind { Click, DoubleClick, ClickRow, DoubleClickRow, Drag, Wheel, Type, TypeOnly, Choose } kind = Click;
     double amount = 0;  // a row, design pixels of a drag (upwards negative) or wheel notches
     double across = 0;  // design pixels of a drag to the right
     QString text;       // typed, or the entry chosen
@@ -37,6 +38,8 @@ inline Hand doubleClickRow(int row) { return {Hand::DoubleClickRow, double(row),
 inline Hand drag(double dy, double dx = 0) { return {Hand::Drag, dy, dx, {}}; }
 inline Hand wheel(int notches) { return {Hand::Wheel, double(notches), 0, {}}; }
 inline Hand type(const QString& text) { return {Hand::Type, 0, 0, text}; }
+// Typed without Enter, for a box confirmed by a tile of its own.
+inline Hand typeOnly(const QString& text) { return {Hand::TypeOnly, 0, 0, text}; }
 inline Hand choose(const QString& entry) { return {Hand::Choose, 0, 0, entry}; }
 
 // The images as the row found them before the hand acted, and the commands the hand queued.
@@ -76,19 +79,27 @@ Check queuesNothing();
 // What the window asked of the platform.
 Check messageShown(const QString& text);
 
+// A control and what the hand does to it; a bare name is a click.
+struct Step {
+    Step(const char* name) : control(QString::fromLatin1(name)) {}  // NOLINT: a name reads as its click
+    Step(const char* name, Hand h) : control(QString::fromLatin1(name)), hand(std::move(h)) {}
+    QString control;
+    Hand hand = click();
+};
+
 struct ControlRow {
     QString control;
     Hand hand;
     std::vector<Check> expect;
-    // Clicks on the page before the hand, e.g. a link box or an overlay's opener.
-    std::vector<QString> first = {};
+    // Steps on the page before the hand, e.g. a link box or an overlay's opener.
+    std::vector<Step> first = {};
 };
 
 // How a page is reached from the preset view, and the images it is opened on.
 struct PageRoute {
-    std::vector<QString> clicks;
+    std::vector<Step> steps;
     std::function<void(link::LinkImages&)> images = {};
-    // Set up the window's answers (file dialogs) before the row.
+    // Sets the window's answers (file dialogs) before the row.
     std::function<void(WindowDriver&)> prepare = {};
     link::Byte connState = link::connUsb;
 };

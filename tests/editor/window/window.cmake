@@ -24,3 +24,6 @@ irr_add_test(window_effect_pages_test LABELS pages
 irr_add_test(window_eq_ir_pages_test LABELS pages
   SOURCES ${_shell_test_main} ${_window_tests}/ControlRows.cpp ${_window_tests}/window_eq_ir_pages_test.cpp
   LIBS irwindowdriver)
+irr_add_test(window_preset_settings_test LABELS pages presets
+  SOURCES ${_shell_test_main} ${_window_tests}/ControlRows.cpp ${_window_tests}/window_preset_settings_test.cpp
+  LIBS irwindowdriver)
