@@ -13,6 +13,8 @@ bool act(WindowDriver& driver, const QString& control, const Hand& hand)
     switch (hand.kind) {
     case Hand::Click:
         return driver.click(control);
+    case Hand::ClickAt:
+        return driver.click(control, QPointF(hand.amount, hand.across));
     case Hand::DoubleClick:
         return driver.doubleClick(control);
     case Hand::ClickRow:

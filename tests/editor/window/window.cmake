@@ -27,3 +27,7 @@ irr_add_test(window_eq_ir_pages_test LABELS pages
 irr_add_test(window_preset_settings_test LABELS pages presets
   SOURCES ${_shell_test_main} ${_window_tests}/ControlRows.cpp ${_window_tests}/window_preset_settings_test.cpp
   LIBS irwindowdriver)
+irr_add_test(window_irtools_test LABELS pages irtools
+  SOURCES ${_shell_test_main} ${_window_tests}/ControlRows.cpp ${_window_tests}/window_irtools_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/signal/SignalTestSupport.cpp
+  LIBS irwindowdriver PkgConfig::SNDFILE)
