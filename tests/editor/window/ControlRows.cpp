@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace irr::sim {
 
 namespace {
@@ -138,6 +140,12 @@ void runRows(const PageRoute& route, const std::vector<ControlRow>& rows)
         for (const Check& check : row.expect)
             check(driver, trace);
     }
+}
+
+void nameEverySlot(link::LinkImages& im)
+{
+    for (std::size_t i = 0; i < im.IRNames.size(); ++i)
+        std::snprintf(reinterpret_cast<char*>(im.IRNames[i].data()), im.IRNames[i].size(), "CAB %zu", i);
 }
 
 }  // namespace irr::sim

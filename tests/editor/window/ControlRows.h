@@ -108,4 +108,7 @@ struct PageRoute {
 
 void runRows(const PageRoute& route, const std::vector<ControlRow>& rows);
 
+// A name in every IR slot ("CAB 0" ...), so the slot lists have rows to choose.
+void nameEverySlot(link::LinkImages& im);
+
 }  // namespace irr::sim

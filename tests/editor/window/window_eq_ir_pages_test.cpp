@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace irr::sim {
 namespace {
 
@@ -55,11 +53,9 @@ TEST(WindowEqIrPages, EqBandEditor)
     });
 }
 
-// Names in every slot, so the slot lists have rows to choose.
 void irPages(LinkImages& im, link::Byte mode)
 {
-    for (std::size_t i = 0; i < im.IRNames.size(); ++i)
-        std::snprintf(reinterpret_cast<char*>(im.IRNames[i].data()), im.IRNames[i].size(), "CAB %zu", i);
+    nameEverySlot(im);
     im.Preset.IR.Index = mode;
     im.Preset.IR.Bypass = 0;
     im.Preset.IR.Quality = 2;

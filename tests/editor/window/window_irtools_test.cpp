@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace irr::sim {
@@ -25,8 +24,7 @@ using link::LinkImages;
 
 void irNames(LinkImages& im, link::Byte mode)
 {
-    for (std::size_t i = 0; i < im.IRNames.size(); ++i)
-        std::snprintf(reinterpret_cast<char*>(im.IRNames[i].data()), im.IRNames[i].size(), "CAB %zu", i);
+    nameEverySlot(im);
     im.Preset.IR.Index = mode;
 }
 
