@@ -14,6 +14,28 @@ public:
     {
         lineEdit()->setEchoMode(QLineEdit::Password);
     }
+
+protected:
+    // The spin box reads back what its editor displays, which here is dots:
+    // a typed number would never parse and the box would keep its old value.
+    // The digits behind the dots are what is read instead.
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        if (!isShownDots(input))
+            return QSpinBox::validate(input, pos);
+        QString digits = lineEdit()->text();
+        return QSpinBox::validate(digits, pos);
+    }
+    int valueFromText(const QString& text) const override
+    {
+        return QSpinBox::valueFromText(isShownDots(text) ? lineEdit()->text() : text);
+    }
+
+private:
+    bool isShownDots(const QString& text) const
+    {
+        return !text.isEmpty() && text == lineEdit()->displayText() && text != lineEdit()->text();
+    }
 };
 
 }  // namespace irr::controls

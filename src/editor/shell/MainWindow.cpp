@@ -108,7 +108,7 @@ void MainForm::buildDesignRoot()
     versionPage_->setPageSwitcher([this](const QString& name) { showMainPage(name); });
     tabMain_->addWidget(versionPage_);
     tabMain_->addWidget(desktop_);
-    matcher_ = new irtools::ToneMatcherPage(state_, toneMatcherServices());
+    matcher_ = new irtools::ToneMatcherPage(state_, fileServices());
     tabMain_->addWidget(matcher_);
     tabMain_->addWidget(makePage(QStringLiteral("tabClose")));
     tabMain_->setCurrentIndex(0);

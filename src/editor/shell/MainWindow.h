@@ -129,6 +129,9 @@ public:
     void Layout309Click();       // from the tone matcher back to the editor
     void Button17Click();        // the tone matcher's "TEST SIGNAL"
 
+    // The window's file dialogs and message for the pages that open files.
+    irtools::FileServices fileServices();
+
     // Whether every background task ended within the bound at close.
     bool tasksJoined() const { return tasksJoined_; }
 
@@ -140,7 +143,6 @@ protected:
 private:
     void buildDesignRoot();
     void buildOverlayPanel();
-    irtools::FileServices toneMatcherServices();
     void wireToneMatcher();
     void wireFirmwareAndBackup();
     void startTask(const char* name, const TaskFactory& factory);

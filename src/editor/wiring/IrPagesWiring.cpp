@@ -44,7 +44,8 @@ IrPages installIrPages(MainForm& window, EditorView& view)
 
     QPointer<MainForm> win(&window);
     irtools::IrMemoryServices services;
-    services.chooseOpenFile = irtools::openFileDialog;
+    // The window's open dialog, as for every other file the window opens.
+    services.chooseOpenFile = window.fileServices().chooseOpenFile;
     services.chooseOpenFiles = irtools::openFilesDialog;
     services.showFormatOverlay = [win, page = out.formatPage] {
         if (win)

@@ -12,7 +12,7 @@
 
 namespace irr::editor {
 
-irtools::FileServices MainForm::toneMatcherServices()
+irtools::FileServices MainForm::fileServices()
 {
     // Looked up at each use, so services the tests replace later still apply.
     irtools::FileServices files;

@@ -21,6 +21,19 @@ irr_add_test(window_placement_test LABELS pages
 irr_add_test(window_lists_test LABELS pages presets
   SOURCES ${_shell_test_main} ${_window_tests}/window_lists_test.cpp
   LIBS irwindowdriver)
+irr_add_test(window_effect_pages_test LABELS pages
+  SOURCES ${_shell_test_main} ${_window_tests}/ControlRows.cpp ${_window_tests}/window_effect_pages_test.cpp
+  LIBS irwindowdriver)
+irr_add_test(window_eq_ir_pages_test LABELS pages
+  SOURCES ${_shell_test_main} ${_window_tests}/ControlRows.cpp ${_window_tests}/window_eq_ir_pages_test.cpp
+  LIBS irwindowdriver)
+irr_add_test(window_preset_settings_test LABELS pages presets
+  SOURCES ${_shell_test_main} ${_window_tests}/ControlRows.cpp ${_window_tests}/window_preset_settings_test.cpp
+  LIBS irwindowdriver)
+irr_add_test(window_irtools_test LABELS pages irtools
+  SOURCES ${_shell_test_main} ${_window_tests}/ControlRows.cpp ${_window_tests}/window_irtools_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/signal/SignalTestSupport.cpp
+  LIBS irwindowdriver PkgConfig::SNDFILE)
 
 # Not a test: renders every page and overlay of the window for docs/screens
 # (scripts/render-screens.sh).

@@ -79,6 +79,8 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get())) << "keys need the window to be the active one";
     if (options.connState != link::connNone) {
         state_->setConnState(options.connState);
+        // As the read-out ends: the slot lists hold the names, then the editor shows.
+        window_->screens().refreshIRLists();
         window_->screens().showConnected();
     }
     settle();

@@ -1,0 +1,151 @@
+#include "ControlRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace irr::sim {
+
+namespace {
+
+std::string text(const QString& s) { return s.toStdString(); }
+
+bool act(WindowDriver& driver, const QString& control, const Hand& hand)
+{
+    switch (hand.kind) {
+    case Hand::Click:
+        return driver.click(control);
+    case Hand::ClickAt:
+        return driver.click(control, QPointF(hand.amount, hand.across));
+    case Hand::DoubleClick:
+        return driver.doubleClick(control);
+    case Hand::ClickRow:
+        return driver.click(control, driver.itemPos(control, static_cast<int>(hand.amount)));
+    case Hand::DoubleClickRow:
+        return driver.doubleClick(control, driver.itemPos(control, static_cast<int>(hand.amount)));
+    case Hand::Drag:
+        return driver.drag(control, hand.amount, hand.across);
+    case Hand::Wheel:
+        return driver.wheel(control, static_cast<int>(hand.amount));
+    case Hand::Type:
+        return driver.type(control, hand.text);
+    case Hand::TypeOnly:
+        return driver.type(control, hand.text, false);
+    case Hand::Choose:
+        return driver.choose(control, hand.text);
+    }
+    return false;
+}
+
+// Everything queued so far, oldest first.
+std::vector<link::Command> takeQueued(link::LinkState& state)
+{
+    std::vector<link::Command> out;
+    state.PoolReady.store(true);
+    while (auto cmd = state.beginPass()) {
+        state.endPass();
+        if (cmd->number == link::pcNone)
+            break;
+        out.push_back(*cmd);
+    }
+    return out;
+}
+
+}  // namespace
+
+Check shows(const char* name)
+{
+    return [name](WindowDriver& d, const RowTrace&) { EXPECT_TRUE(d.isShown(name)) << name << " is not shown"; };
+}
+
+Check hides(const char* name)
+{
+    return [name](WindowDriver& d, const RowTrace&) { EXPECT_FALSE(d.isShown(name)) << name << " is still shown"; };
+}
+
+Check presetIs(PresetField field, int value)
+{
+    return [=](WindowDriver& d, const RowTrace&) { EXPECT_EQ(field.read(d.preset()), value) << field.name; };
+}
+
+Check rises(PresetField field)
+{
+    return [=](WindowDriver& d, const RowTrace& t) { EXPECT_GT(field.read(d.preset()), field.read(t.preset)) << field.name; };
+}
+
+Check falls(PresetField field)
+{
+    return [=](WindowDriver& d, const RowTrace& t) { EXPECT_LT(field.read(d.preset()), field.read(t.preset)) << field.name; };
+}
+
+Check sameAs(PresetField field, PresetField other)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        EXPECT_EQ(field.read(d.preset()), other.read(d.preset())) << field.name << " and " << other.name;
+    };
+}
+
+Check settingsIs(SettingsField field, int value)
+{
+    return [=](WindowDriver& d, const RowTrace&) { EXPECT_EQ(field.read(d.settings()), value) << field.name; };
+}
+
+Check queued(std::uint32_t command, int arg1, int arg2)
+{
+    return [=](WindowDriver&, const RowTrace& t) {
+        bool found = false;
+        for (const link::Command& c : t.queued)
+            if (c.number == command && (arg1 < 0 || c.CmdArg1() == arg1) && (arg2 < 0 || c.CmdArg2() == arg2))
+                found = true;
+        EXPECT_TRUE(found) << "command " << command << " (" << arg1 << ", " << arg2 << ") was not queued; "
+                           << t.queued.size() << " other(s) were";
+    };
+}
+
+Check queuesNothing()
+{
+    return [](WindowDriver&, const RowTrace& t) { EXPECT_TRUE(t.queued.empty()) << t.queued.front().number; };
+}
+
+Check messageShown(const QString& message)
+{
+    return [message](WindowDriver& d, const RowTrace&) {
+        const auto& shown = d.services().messages;
+        EXPECT_TRUE(!shown.empty() && shown.back() == message) << text(message) << " was not shown";
+    };
+}
+
+void runRows(const PageRoute& route, const std::vector<ControlRow>& rows)
+{
+    for (const ControlRow& row : rows) {
+        SCOPED_TRACE(text(row.control));
+        WindowDriver::Options options;
+        options.images = route.images;
+        options.connState = route.connState;
+        WindowDriver driver(options);
+        // No link task runs here: the commands stay queued until the row looks at them.
+        driver.state().PoolReady.store(true);
+        if (route.prepare)
+            route.prepare(driver);
+        bool reached = true;
+        for (const Step& step : route.steps)
+            reached = reached && act(driver, step.control, step.hand);
+        for (const Step& step : row.first)
+            reached = reached && act(driver, step.control, step.hand);
+        ASSERT_TRUE(reached);
+        takeQueued(driver.state());
+        RowTrace trace{driver.preset(), driver.settings(), {}};
+        ASSERT_TRUE(act(driver, row.control, row.hand));
+        trace.queued = takeQueued(driver.state());
+        for (const Check& check : row.expect)
+            check(driver, trace);
+    }
+}
+
+void nameEverySlot(link::LinkImages& im)
+{
+    for (std::size_t i = 0; i < im.IRNames.size(); ++i)
+        std::snprintf(reinterpret_cast<char*>(im.IRNames[i].data()), im.IRNames[i].size(), "CAB %zu", i);
+}
+
+}  // namespace irr::sim

@@ -1,0 +1,150 @@
+// The IR memory buttons, the tone matcher and the test-signal overlay used
+// through the scaled view, with the file dialogs answered by the test.
+#include "ControlRows.h"
+
+#include "signal/SignalTestSupport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace irr::sim {
+namespace {
+
+using link::LinkImages;
+
+void irNames(LinkImages& im, link::Byte mode)
+{
+    nameEverySlot(im);
+    im.Preset.IR.Index = mode;
+}
+
+// Files the dialogs answer with, for the length of a test.
+struct Files {
+    QTemporaryDir dir;
+    QString ir = dir.filePath("room.wav");
+    Files()
+    {
+        std::vector<double> samples(4096);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.5 * std::sin(2 * std::numbers::pi * 440 * double(i) / 48000);
+        signal::test::writeSound(ir.toStdString(), {samples, samples}, 48000,
+                                    signal::test::wavLayout("16"));
+    }
+};
+
+Check queuedFile(std::uint32_t command, const QString& file)
+{
+    return [=](WindowDriver&, const RowTrace& t) {
+        ASSERT_EQ(t.queued.size(), 1u);
+        EXPECT_EQ(t.queued.front().number, command);
+        EXPECT_EQ(t.queued.front().CmdFileName, file.toStdString());
+    };
+}
+
+TEST(WindowIrTools, IrMemoryButtons)
+{
+    Files files;
+    const auto answer = [&](WindowDriver& d) { d.services().chosenOpenPath = files.ir; };
+    const PageRoute single{{"RadioButton10"}, [](LinkImages& im) { irNames(im, 1); }, answer};
+    runRows(single, {
+        {"Rectangle236", click(), {queued(link::pcLoadIRPreview, 0), queuedFile(link::pcLoadIRPreview, files.ir)}},
+        {"Rectangle234", click(), {queued(link::pcSaveIR, 0)}},
+        {"Rectangle238", click(), {queued(link::pcDeleteIR, 17)}, {{"lbIRSingle", clickRow(17)}}},
+        {"Rectangle31", click(), {queued(link::pcExportIR, 12), queuedFile(link::pcExportIR, "12: CAB 12")},
+         {{"lbIRSingle", clickRow(12)}}},
+        {"Rectangle239", click(), {shows("tabIRFormat"), queuesNothing()}},
+        {"Layout82", click(), {queued(link::pcFormatIRFS)}, {"Rectangle239"}},
+        // The space beside the format texts and the on box's container re-read the names.
+        {"Layout86", click(), {queued(link::pcGetIRNames)}, {"Rectangle239"}},
+        {"Layout487", clickAt(110, 30), {queued(link::pcGetIRNames)}},
+    });
+    const PageRoute duo{{"RadioButton10"}, [](LinkImages& im) { irNames(im, 2); }, answer};
+    runRows(duo, {
+        {"Rectangle28", click(), {queued(link::pcLoadIRPreview, 1)}},
+        {"Rectangle30", click(), {queued(link::pcSaveIR, 1)}},
+        {"Rectangle247", click(), {queued(link::pcDeleteIR, 4)}, {{"lnIRDuoL", clickRow(4)}}},
+    });
+}
+
+// Waits for the matcher's background work to land.
+Check eventually(std::function<bool(WindowDriver&)> done, const char* what)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done(d); }, 5000)) << what;
+    };
+}
+
+TEST(WindowIrTools, ToneMatcher)
+{
+    Files files;
+    const PageRoute matcher{{"lyMenu", "btnToneMatcher"}, {},
+                            [&](WindowDriver& d) { d.services().chosenOpenPath = files.ir; }};
+    const auto channelItems = [](const char* combo, int n) {
+        return [=](WindowDriver& d) { return d.find<QComboBox>(combo)->count() == n; };
+    };
+    runRows(matcher, {
+        {"Layout309", click(), {shows("tabDesktop"), hides("tabMatcher")}},
+        // A stereo file: "Auto", "1", "2".
+        {"EditButton4", click(),
+         {eventually(channelItems("cmbSpec1Chn", 3), "spectrum I loaded"),
+          [&](WindowDriver& d, const RowTrace&) { EXPECT_EQ(d.find<QLineEdit>("edSpec1")->text(), files.ir); }}},
+        {"EditButton3", click(), {eventually(channelItems("cmbSpec2Chn", 3), "spectrum II loaded")}},
+        {"ClearEditButton2", click(),
+         {[](WindowDriver& d, const RowTrace&) { EXPECT_TRUE(d.find<QLineEdit>("edSpec1")->text().isEmpty()); }},
+         {"EditButton4"}},
+        {"Button16", click(), {messageShown("Please load data to both Spectrums!")}},
+        {"cmbMatchScenario", choose("CONVOLVE Spectrum I with II"), {messageShown("Please load data to both Spectrums!")}},
+        {"btnSpec2", click(),
+         {[](WindowDriver& d, const RowTrace&) { EXPECT_FALSE(d.find<QAbstractButton>("btnSpec2")->isChecked()); }}},
+        {"cmbSpec1BlockSize", choose("4096"),
+         {eventually(channelItems("cmbSpec1Chn", 3), "spectrum I reloaded"),
+          [](WindowDriver& d, const RowTrace&) { EXPECT_EQ(d.find<QComboBox>("cmbSpec1BlockSize")->currentIndex(), 3); }},
+         {"EditButton4"}},
+        {"btnExportMatcher", click(),
+         {[](WindowDriver& d, const RowTrace&) {
+             auto* menu = d.find<QMenu>("pmenExportMath");
+             ASSERT_NE(menu, nullptr);
+             EXPECT_TRUE(menu->isVisible());
+             menu->close();
+         }}},
+    });
+}
+
+TEST(WindowIrTools, TestSignalOverlay)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("TestSignal");
+    const PageRoute overlay{{"lyMenu", "btnToneMatcher", "Button17"}, {},
+                            [&](WindowDriver& d) { d.services().chosenPath = target; }};
+    const auto written = [&](int rate, int seconds) {
+        return [=](WindowDriver& d, const RowTrace&) {
+            EXPECT_FALSE(d.isShown("tabTestSignal")) << "a save closes the overlay";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(target + ".wav").size() > 44; }, 10000));
+            QTest::qWait(50);
+            const auto sound = signal::test::readSound((target + ".wav").toStdString());
+            EXPECT_EQ(sound.rate, rate);
+            ASSERT_GT(sound.channels, 0);
+            EXPECT_EQ(sound.interleaved.size() / std::size_t(sound.channels), std::size_t(rate) * seconds);
+        };
+    };
+    runRows(overlay, {
+        {"Button1", click(), {written(44100, 10)}},
+        {"Button1", click(), {written(48000, 20)},
+         {{"cmbSwipFreq", choose("48k")}, {"cmdTestSignalTime", choose("20 sec")}}},
+        {"nbTestSignalGain", type("-12"),
+         {[](WindowDriver& d, const RowTrace&) { EXPECT_EQ(d.find<QSpinBox>("nbTestSignalGain")->value(), -12); }}},
+    });
+}
+
+}  // namespace
+}  // namespace irr::sim
