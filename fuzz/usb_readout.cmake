@@ -12,7 +12,8 @@ add_executable(usb_readout_fuzz "${CMAKE_CURRENT_LIST_DIR}/usb_readout_fuzz.cpp"
   "${_editor_src}/effects/reverb/ReverbLogic.cpp"
   "${_editor_src}/effects/tempo/TempoLogic.cpp"
   "${_editor_src}/presets/PresetLogic.cpp"
-  "${_editor_src}/settings/SettingsLogic.cpp")
+  "${_editor_src}/settings/SettingsLogic.cpp"
+  "${PROJECT_SOURCE_DIR}/src/controls/PointNumberText.cpp")
 target_include_directories(usb_readout_fuzz PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
 target_compile_options(usb_readout_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_options(usb_readout_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -1,6 +1,6 @@
 #include "editor/effects/eq/EqLogic.h"
 
-#include "controls/PointNumbers.h"
+#include "controls/PointNumberText.h"
 
 #include <algorithm>
 #include <cmath>

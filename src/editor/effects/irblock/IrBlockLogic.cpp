@@ -1,6 +1,6 @@
 #include "editor/effects/irblock/IrBlockLogic.h"
 
-#include "controls/PointNumbers.h"
+#include "controls/PointNumberText.h"
 #include "link/core/DeviceProtocol.h"
 
 #include <algorithm>
