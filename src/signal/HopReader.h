@@ -1,10 +1,10 @@
 // Reading a long recording on a thread of its own, split by channel into hops
 // of a fixed number of frames, while the caller analyses the hops already read.
 //
-// Decoding a recording costs about a third of its transforms; read ahead like
-// this it hides behind them. The hops go round a fixed pool, so nothing is
-// allocated per hop, memory does not grow with the file, and the reader runs
-// at most the pool ahead of the analysis.
+// Decoding a recording costs less than half as much as its transforms; read
+// ahead like this it hides behind them. The hops go round a fixed pool, so
+// nothing is allocated per hop, memory does not grow with the file, and the
+// reader runs at most the pool ahead of the analysis.
 #pragma once
 
 #include <condition_variable>

@@ -86,14 +86,9 @@ struct HannWindow {
     double power = 0.0;  // sum of the squared values
 };
 
-// The loops that run beside each transform, built for AVX2 as well where the
-// processor has it (chosen as the program loads). Neither may use fused
-// multiply-adds, so both builds give the same results to the last bit.
-
 // to = (first, second) * window, where first and second hold half the window's
-// length each.
-[[gnu::target_clones("avx2", "default")]] void windowInto(const double* first, const double* second,
-                                                          const double* window, double* to, std::size_t half)
+// length each: two hops windowed straight into the transform's input.
+void windowInto(const double* first, const double* second, const double* window, double* to, std::size_t half)
 {
     for (std::size_t i = 0; i < half; ++i)
         to[i] = first[i] * window[i];
@@ -103,8 +98,7 @@ struct HannWindow {
 
 // power[k] += |bins[k]|^2, the squares written out: std::norm goes through
 // std::abs (a hypot) unless built with fast maths.
-[[gnu::target_clones("avx2", "default")]] void addPower(const std::complex<double>* bins, double* power,
-                                                        std::size_t count)
+void addPower(const std::complex<double>* bins, double* power, std::size_t count)
 {
     for (std::size_t k = 0; k < count; ++k)
         power[k] += bins[k].real() * bins[k].real() + bins[k].imag() * bins[k].imag();
