@@ -8,7 +8,7 @@ namespace irr::signal {
 
 namespace {
 
-constexpr std::size_t kChunkFrames = 8192;        // frames per read
+constexpr std::size_t kChunkFrames = 8192;  // frames per read
 constexpr std::size_t kPoolBytes = std::size_t{2} << 20;
 
 }  // namespace
