@@ -3,6 +3,7 @@
 #include "signal/WaveIn.h"
 
 #include <algorithm>
+#include <span>
 
 namespace irr::signal {
 
@@ -16,17 +17,22 @@ constexpr std::size_t kPoolBytes = std::size_t{2} << 20;
 HopReader::HopReader(WaveReader& reader, std::size_t hopFrames, std::vector<double> head, std::size_t headFrames)
     : reader_(reader), hopFrames_(hopFrames), channels_(static_cast<std::size_t>(reader.channels()))
 {
-    // The caller may hold a hop of each channel and the one just taken, and the
-    // reader fewer than a hop of each channel while it waits: the rest of the
-    // pool can always come free, and the reader wakes once up to half of it has.
+    // The caller may hold a hop of each channel and the one just taken, and a
+    // hop of each channel may be half filled: the rest of the pool can always
+    // come free. The reading thread sleeps once fewer hops are free than a read
+    // may fill, and wakes once up to half the pool is free again.
     const std::size_t hops = std::max(kPoolBytes / (hopFrames * sizeof(double)), 2 * channels_ + 2);
-    wakeAt_ = std::min(hops / 2, hops - 2 * channels_);
+    wakeAt_ = std::min(hops / 2, hops - 2 * channels_ - 1);
+    sleepBelow_ = std::min(wakeAt_, (kChunkFrames / hopFrames + 2) * channels_);
     pool_.resize(hops);
     for (Hop& hop : pool_) {
         hop.samples.resize(hopFrames);
         spare_.push_back(&hop);
     }
-    thread_ = std::thread([this, head = std::move(head), headFrames] { run(head, headFrames); });
+    head_ = std::move(head);
+    headFrames_ = headFrames;
+    chunk_.resize(kChunkFrames * channels_);
+    thread_ = std::thread([this] { run(); });
 }
 
 HopReader::~HopReader()
@@ -42,7 +48,20 @@ HopReader::~HopReader()
 const HopReader::Hop* HopReader::next()
 {
     std::unique_lock lock(mutex_);
-    readyChanged_.wait(lock, [this] { return !ready_.empty() || finished_; });
+    while (ready_.empty() && !finished_) {
+        // Rather than wait for the reading thread (which a busy machine may be
+        // slow to run), read the frames for the next hops here when it is not
+        // reading itself.
+        lock.unlock();
+        bool read = false;
+        if (std::unique_lock reading(readMutex_, std::try_to_lock); reading.owns_lock()) {
+            fill(std::min(kChunkFrames, hopFrames_ - filled_));
+            read = true;
+        }
+        lock.lock();
+        if (!read)
+            readyChanged_.wait(lock, [this] { return !ready_.empty() || finished_; });
+    }
     if (ready_.empty())
         return nullptr;
     Hop* hop = ready_.front();
@@ -55,7 +74,7 @@ void HopReader::recycle(const Hop* hop)
     std::lock_guard lock(mutex_);
     // The pool's own element, handed out as const to the caller.
     spare_.push_back(&pool_[static_cast<std::size_t>(hop - pool_.data())]);
-    if (spare_.size() == wakeAt_)
+    if (spare_.size() == 1 || spare_.size() == wakeAt_)
         spareChanged_.notify_one();
 }
 
@@ -65,26 +84,49 @@ bool HopReader::failed() const
     return failed_;
 }
 
-void HopReader::run(const std::vector<double>& head, std::size_t headFrames)
+void HopReader::run()
 {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (spare_.size() < sleepBelow_)
+                spareChanged_.wait(lock, [this] { return spare_.size() >= wakeAt_ || closed_ || finished_; });
+            if (closed_ || finished_)
+                break;
+        }
+        std::lock_guard reading(readMutex_);
+        if (!fill(kChunkFrames))
+            break;
+    }
+}
+
+// Reads up to `frames` frames, the head's first, into hops. False once the data
+// has ended, a read has failed or the reader is closed. Under readMutex_.
+bool HopReader::fill(std::size_t frames)
+{
+    if (done_)
+        return false;
+    bool more = true;
     bool failed = false;
     try {
-        bool open = split(head.data(), headFrames);
-        std::vector<double> chunk(kChunkFrames * channels_);
-        while (open) {
-            const std::size_t frames = reader_.readFrames(chunk);
-            if (reader_.nonFinite()) {
-                failed = true;
-                break;
-            }
-            if (frames == 0)
-                break;
-            open = split(chunk.data(), frames);
+        if (headUsed_ < headFrames_) {
+            frames = std::min(frames, headFrames_ - headUsed_);
+            more = split(head_.data() + headUsed_ * channels_, frames);
+            headUsed_ += frames;
+        } else {
+            frames = reader_.readFrames(std::span(chunk_).first(frames * channels_));
+            failed = reader_.nonFinite();
+            more = !failed && frames > 0 && split(chunk_.data(), frames);
         }
     } catch (...) {
         failed = true;
+        more = false;
     }
-    finish(failed);
+    if (!more) {
+        done_ = true;
+        finish(failed);
+    }
+    return more;
 }
 
 // Appends interleaved frames to the hops being filled, queueing each set as it
@@ -122,14 +164,12 @@ bool HopReader::split(const double* interleaved, std::size_t frames)
     return true;
 }
 
-// A hop to fill; nullptr once closed. When every hop is taken the reader
-// sleeps until a good part of the pool is free again, so that it wakes for a
-// run of hops rather than for each one.
+// A hop to fill; nullptr once closed. Waits only while none is free, which a
+// starving caller never meets.
 HopReader::Hop* HopReader::spare()
 {
     std::unique_lock lock(mutex_);
-    if (spare_.empty())
-        spareChanged_.wait(lock, [this] { return spare_.size() >= wakeAt_ || closed_; });
+    spareChanged_.wait(lock, [this] { return !spare_.empty() || closed_; });
     if (closed_)
         return nullptr;
     Hop* hop = spare_.back();
@@ -145,6 +185,7 @@ void HopReader::finish(bool failed)
         failed_ = failed;
     }
     readyChanged_.notify_one();
+    spareChanged_.notify_one();
 }
 
 }  // namespace irr::signal

@@ -1,10 +1,13 @@
-// Reading a long recording on a thread of its own, split by channel into hops
-// of a fixed number of frames, while the caller analyses the hops already read.
+// Reading a long recording in hops of a fixed number of frames, split by
+// channel, on a thread of its own while the caller analyses the hops already
+// read.
 //
 // Decoding a recording costs less than half as much as its transforms; read
-// ahead like this it hides behind them. The hops go round a fixed pool, so
+// ahead like this it hides behind them. Should the reading thread fall behind
+// (a busy machine may leave it waiting for a processor), the caller reads the
+// next frames itself rather than wait. The hops go round a fixed pool, so
 // nothing is allocated per hop, memory does not grow with the file, and the
-// reader runs at most the pool ahead of the analysis.
+// reading runs at most the pool ahead of the analysis.
 #pragma once
 
 #include <condition_variable>
@@ -26,9 +29,8 @@ public:
     };
 
     // Starts reading: first the `headFrames` interleaved frames of `head` (read
-    // from `reader` already), then the rest of `reader`, which belongs to the
-    // reading thread until this object is gone. Frames after the last whole hop
-    // are dropped.
+    // from `reader` already), then the rest of `reader`, which belongs to this
+    // object until it is gone. Frames after the last whole hop are dropped.
     HopReader(WaveReader& reader, std::size_t hopFrames, std::vector<double> head, std::size_t headFrames);
     ~HopReader();  // stops the reading thread and waits for it
 
@@ -47,7 +49,8 @@ public:
     bool failed() const;
 
 private:
-    void run(const std::vector<double>& head, std::size_t headFrames);
+    void run();
+    bool fill(std::size_t frames);
     bool split(const double* interleaved, std::size_t frames);
     Hop* spare();
     void finish(bool failed);
@@ -56,11 +59,20 @@ private:
     std::size_t hopFrames_;
     std::size_t channels_;
     std::vector<Hop> pool_;  // never resized: the lists below point into it
-    std::size_t wakeAt_ = 1;  // free hops that wake a waiting reader
+    std::size_t wakeAt_ = 1;      // free hops that wake the sleeping reading thread
+    std::size_t sleepBelow_ = 1;  // free hops below which it sleeps
 
-    // Used by the reading thread alone: the hops being filled, one per channel.
+    // Reading, by the reading thread or by a caller that would otherwise wait:
+    // what is left of the head, the hops being filled (one per channel) and
+    // the frames in them so far.
+    std::mutex readMutex_;
+    std::vector<double> head_;
+    std::size_t headFrames_ = 0;
+    std::size_t headUsed_ = 0;
+    std::vector<double> chunk_;
     std::vector<Hop*> filling_;
     std::size_t filled_ = 0;
+    bool done_ = false;
 
     mutable std::mutex mutex_;
     std::condition_variable readyChanged_;
