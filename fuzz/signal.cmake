@@ -6,6 +6,7 @@ add_executable(fuzz_wave_reader
   "${PROJECT_SOURCE_DIR}/src/signal/WaveIn.cpp"
   "${PROJECT_SOURCE_DIR}/src/signal/Resample.cpp"
   "${PROJECT_SOURCE_DIR}/src/signal/Spectrum.cpp"
+  "${PROJECT_SOURCE_DIR}/src/signal/HopReader.cpp"
   "${PROJECT_SOURCE_DIR}/src/signal/Fft.cpp")
 target_include_directories(fuzz_wave_reader PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_compile_options(fuzz_wave_reader PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer

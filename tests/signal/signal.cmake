@@ -10,6 +10,7 @@ irr_add_test(signal_tests
     ${CMAKE_CURRENT_LIST_DIR}/SlotCodecTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WaveOutTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpectrumTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HopReaderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LevelConventionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MatcherTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TestSignalTest.cpp
