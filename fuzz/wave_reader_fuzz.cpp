@@ -1,8 +1,8 @@
 // Any bytes as a WAV: the reader and the spectrum loader must refuse or read
 // them without a crash, a hang, an allocation sized by the header, or a
 // non-finite sample or level let through.
-#include "signal/Spectrum.h"
-#include "signal/WaveIn.h"
+#include "signal/spectra/Spectrum.h"
+#include "signal/wav/WaveIn.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,10 +1,10 @@
 #include "signal/SignalLibrary.h"
 
-#include "signal/MinimumPhase.h"
-#include "signal/Normalize.h"
+#include "signal/ir/MinimumPhase.h"
+#include "signal/ir/Normalize.h"
 #include "signal/TestSignal.h"
-#include "signal/WaveIn.h"
-#include "signal/WaveOut.h"
+#include "signal/wav/WaveIn.h"
+#include "signal/wav/WaveOut.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "signal/TestSignal.h"
 
-#include "signal/WaveOut.h"
+#include "signal/wav/WaveOut.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // against another take of itself needs no gain, and a tone's power read from
 // the chart is its power.
 #include "SignalTestSupport.h"
-#include "signal/Resample.h"
+#include "signal/ir/Resample.h"
 #include "signal/SignalLibrary.h"
 
 #include <gtest/gtest.h>

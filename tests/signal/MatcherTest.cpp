@@ -1,9 +1,9 @@
 // Matching and convolution: the IR that the result spectrum describes, and the
 // files exported from it.
 #include "SignalTestSupport.h"
-#include "signal/Fft.h"
-#include "signal/IrDesign.h"
-#include "signal/MultiratePack.h"
+#include "signal/spectra/Fft.h"
+#include "signal/spectra/IrDesign.h"
+#include "signal/ir/MultiratePack.h"
 #include "signal/SignalLibrary.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "SignalTestSupport.h"
 
-#include "signal/Fft.h"
+#include "signal/spectra/Fft.h"
 
 #include <sndfile.h>
 

@@ -1,4 +1,4 @@
-#include "signal/WaveOut.h"
+#include "signal/wav/WaveOut.h"
 
 #include <sndfile.h>
 

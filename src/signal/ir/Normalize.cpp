@@ -1,6 +1,6 @@
-#include "signal/Normalize.h"
+#include "signal/ir/Normalize.h"
 
-#include "signal/Fft.h"
+#include "signal/spectra/Fft.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "signal/IrDesign.h"
+#include "signal/spectra/IrDesign.h"
 
-#include "signal/Fft.h"
-#include "signal/MinimumPhase.h"
+#include "signal/spectra/Fft.h"
+#include "signal/ir/MinimumPhase.h"
 
 #include <algorithm>
 #include <cmath>

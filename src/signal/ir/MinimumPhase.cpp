@@ -1,6 +1,6 @@
-#include "signal/MinimumPhase.h"
+#include "signal/ir/MinimumPhase.h"
 
-#include "signal/Fft.h"
+#include "signal/spectra/Fft.h"
 
 #include <algorithm>
 #include <cmath>

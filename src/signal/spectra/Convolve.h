@@ -1,7 +1,7 @@
 // The curve of two spectra in series.
 #pragma once
 
-#include "signal/Spectrum.h"
+#include "signal/spectra/Spectrum.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "signal/Matching.h"
+#include "signal/spectra/Matching.h"
 
-#include "signal/IrDesign.h"
+#include "signal/spectra/IrDesign.h"
 
 #include <algorithm>
 #include <cmath>

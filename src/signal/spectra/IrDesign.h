@@ -2,7 +2,7 @@
 // minimum-phase IR of a magnitude curve, with the spectrum that IR really has.
 #pragma once
 
-#include "signal/Spectrum.h"
+#include "signal/spectra/Spectrum.h"
 
 #include <cstddef>
 #include <span>

@@ -1,4 +1,4 @@
-#include "signal/Resample.h"
+#include "signal/ir/Resample.h"
 
 #include <soxr.h>
 

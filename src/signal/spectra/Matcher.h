@@ -5,7 +5,7 @@
 // reader of the spectra never waits for a load.
 #pragma once
 
-#include "signal/Spectrum.h"
+#include "signal/spectra/Spectrum.h"
 
 #include <cstdint>
 #include <filesystem>

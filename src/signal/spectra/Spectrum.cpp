@@ -1,8 +1,8 @@
-#include "signal/Spectrum.h"
+#include "signal/spectra/Spectrum.h"
 
-#include "signal/Fft.h"
-#include "signal/HopReader.h"
-#include "signal/WaveIn.h"
+#include "signal/spectra/Fft.h"
+#include "signal/wav/HopReader.h"
+#include "signal/wav/WaveIn.h"
 
 #include <algorithm>
 #include <cmath>

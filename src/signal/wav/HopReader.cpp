@@ -1,6 +1,6 @@
-#include "signal/HopReader.h"
+#include "signal/wav/HopReader.h"
 
-#include "signal/WaveIn.h"
+#include "signal/wav/WaveIn.h"
 
 #include <algorithm>
 #include <span>

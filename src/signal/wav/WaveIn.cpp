@@ -1,6 +1,6 @@
-#include "signal/WaveIn.h"
+#include "signal/wav/WaveIn.h"
 
-#include "signal/Resample.h"
+#include "signal/ir/Resample.h"
 
 #include <sndfile.h>
 

@@ -1,11 +1,11 @@
-#include "signal/Matcher.h"
+#include "signal/spectra/Matcher.h"
 
-#include "signal/Convolve.h"
-#include "signal/IrDesign.h"
-#include "signal/Matching.h"
-#include "signal/MultiratePack.h"
-#include "signal/WaveIn.h"
-#include "signal/WaveOut.h"
+#include "signal/spectra/Convolve.h"
+#include "signal/spectra/IrDesign.h"
+#include "signal/spectra/Matching.h"
+#include "signal/ir/MultiratePack.h"
+#include "signal/wav/WaveIn.h"
+#include "signal/wav/WaveOut.h"
 
 #include <algorithm>
 #include <cmath>

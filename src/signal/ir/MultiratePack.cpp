@@ -1,8 +1,8 @@
-#include "signal/MultiratePack.h"
+#include "signal/ir/MultiratePack.h"
 
-#include "signal/Fft.h"
-#include "signal/MinimumPhase.h"
-#include "signal/WaveOut.h"
+#include "signal/spectra/Fft.h"
+#include "signal/ir/MinimumPhase.h"
+#include "signal/wav/WaveOut.h"
 
 #include <algorithm>
 #include <cmath>

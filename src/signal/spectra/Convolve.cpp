@@ -1,6 +1,6 @@
-#include "signal/Convolve.h"
+#include "signal/spectra/Convolve.h"
 
-#include "signal/IrDesign.h"
+#include "signal/spectra/IrDesign.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The correction curve that makes one spectrum sound like another.
 #pragma once
 
-#include "signal/Spectrum.h"
+#include "signal/spectra/Spectrum.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "signal/Fft.h"
+#include "signal/spectra/Fft.h"
 
 #include <fftw3.h>
 

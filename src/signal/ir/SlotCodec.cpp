@@ -1,4 +1,4 @@
-#include "signal/SlotCodec.h"
+#include "signal/ir/SlotCodec.h"
 
 #include <algorithm>
 #include <bit>
