@@ -157,7 +157,7 @@ bool ToneMatcher::makeResult(std::vector<double> ir)
     return true;
 }
 
-bool ToneMatcher::match(int direction)
+bool ToneMatcher::makeResultFromPair(int direction, PairCurve curve)
 {
     SpectrumPtr a = spectrum(kSpectrumI);
     SpectrumPtr b = spectrum(kSpectrumII);
@@ -165,19 +165,12 @@ bool ToneMatcher::match(int direction)
         return false;
     if (direction == 1)
         std::swap(a, b);
-    return makeResult(irFromDesignMagnitude(matchingMagnitude(*a, *b)));
+    return makeResult(irFromDesignMagnitude(curve(*a, *b)));
 }
 
-bool ToneMatcher::convolve(int direction)
-{
-    SpectrumPtr a = spectrum(kSpectrumI);
-    SpectrumPtr b = spectrum(kSpectrumII);
-    if (!a || !b || (direction != 0 && direction != 1))
-        return false;
-    if (direction == 1)
-        std::swap(a, b);
-    return makeResult(irFromDesignMagnitude(convolvedMagnitude(*a, *b)));
-}
+bool ToneMatcher::match(int direction) { return makeResultFromPair(direction, matchingMagnitude); }
+
+bool ToneMatcher::convolve(int direction) { return makeResultFromPair(direction, convolvedMagnitude); }
 
 std::vector<double> ToneMatcher::resultIr() const
 {

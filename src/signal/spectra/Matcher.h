@@ -71,6 +71,9 @@ private:
     SpectrumPtr spectrum(int index) const;
     int store(int index, std::optional<Spectrum> spectrum);
     bool makeResult(std::vector<double> ir);
+    // The result from a curve of both spectra, taken in the direction's order.
+    using PairCurve = std::vector<double> (*)(const Spectrum& first, const Spectrum& second);
+    bool makeResultFromPair(int direction, PairCurve curve);
     SpectrumPtr* slot(int index);
     std::shared_ptr<const std::vector<double>> ir() const;
 
