@@ -189,23 +189,30 @@ bool WindowDriver::click(const QString& name)
     return w && click(name, QRectF(w->rect()).center());
 }
 
-bool WindowDriver::click(const QString& name, QPointF at)
+std::optional<QPoint> WindowDriver::landingPos(const QString& name, QPointF at) const
 {
     QWidget* w = reachable(name);
     if (!w)
-        return false;
+        return std::nullopt;
     // What the mouse lands on must be the control (or a part of it), not
     // something drawn over it.
-    const QPoint pos = viewportPos(*w, at);
     QWidget* top = w->window();
     QWidget* hit = top->childAt(w->mapTo(top, at).toPoint());
     if (!hit)
         hit = top;
     if (!isWithin(hit, w) && !isWithin(w, hit)) {
         ADD_FAILURE() << "a click on " << name.toStdString() << " lands on " << describe(hit).toStdString();
-        return false;
+        return std::nullopt;
     }
-    clickAt(pos);
+    return viewportPos(*w, at);
+}
+
+bool WindowDriver::click(const QString& name, QPointF at)
+{
+    const std::optional<QPoint> pos = landingPos(name, at);
+    if (!pos)
+        return false;
+    clickAt(*pos);
     return true;
 }
 
@@ -247,10 +254,10 @@ bool WindowDriver::doubleClick(const QString& name)
 
 bool WindowDriver::doubleClick(const QString& name, QPointF at)
 {
-    QWidget* w = reachable(name);
-    if (!w)
+    const std::optional<QPoint> landing = landingPos(name, at);
+    if (!landing)
         return false;
-    const QPoint pos = viewportPos(*w, at);
+    const QPoint pos = *landing;
     mouse(Move, pos);
     mouse(DoubleClick, pos);
     settle();

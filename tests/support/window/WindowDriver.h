@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QGraphicsView;
 class QImage;
@@ -107,6 +108,9 @@ public:
 
 private:
     QWidget* reachable(const QString& name) const;
+    // Where a click on `at` (in the control's coordinates) enters the view;
+    // none, with a test failure, when the control is hidden or covered there.
+    std::optional<QPoint> landingPos(const QString& name, QPointF at) const;
     enum MouseAction { Move, Press, Release, DoubleClick };
     void mouse(int action, QPoint viewportPoint) const;
     void clickAt(QPoint viewportPoint) const;
