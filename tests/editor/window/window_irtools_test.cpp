@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
@@ -124,13 +126,16 @@ TEST(WindowIrTools, TestSignalOverlay)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("TestSignal");
-    const PageRoute overlay{{"lyMenu", "btnToneMatcher", "Button17"}, {},
-                            [&](WindowDriver& d) { d.services().chosenPath = target; }};
+    // Every row starts without the file, so a row never reads the one an earlier row wrote.
+    const PageRoute overlay{{"lyMenu", "btnToneMatcher", "Button17"}, {}, [&](WindowDriver& d) {
+                                QFile::remove(target + ".wav");
+                                d.services().chosenPath = target;
+                            }};
     const auto written = [&](int rate, int seconds) {
         return [=](WindowDriver& d, const RowTrace&) {
             EXPECT_FALSE(d.isShown("tabTestSignal")) << "a save closes the overlay";
-            ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(target + ".wav").size() > 44; }, 10000));
-            QTest::qWait(50);
+            // The file appears whole (written aside, then renamed).
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(target + ".wav"); }, 10000));
             const auto sound = signal::test::readSound((target + ".wav").toStdString());
             EXPECT_EQ(sound.rate, rate);
             ASSERT_GT(sound.channels, 0);
