@@ -1,5 +1,7 @@
 #include "ControlRows.h"
 
+#include <QtTest/QTest>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -109,9 +111,11 @@ Check queuesNothing()
 
 Check messageShown(const QString& message)
 {
+    // Some messages come back from background work, so the check waits a little for them.
     return [message](WindowDriver& d, const RowTrace&) {
         const auto& shown = d.services().messages;
-        EXPECT_TRUE(!shown.empty() && shown.back() == message) << text(message) << " was not shown";
+        const bool arrived = QTest::qWaitFor([&] { return !shown.empty() && shown.back() == message; }, 5000);
+        EXPECT_TRUE(arrived) << text(message) << " was not shown";
     };
 }
 

@@ -2,6 +2,8 @@
 // through the scaled view, with the file dialogs answered by the test.
 #include "ControlRows.h"
 
+#include "irtools/ToneMatcherPage.h"
+#include "signal/SignalLibrary.h"
 #include "signal/SignalTestSupport.h"
 
 #include <QAbstractButton>
@@ -89,8 +91,13 @@ Check eventually(std::function<bool(WindowDriver&)> done, const char* what)
 TEST(WindowIrTools, ToneMatcher)
 {
     Files files;
-    const PageRoute matcher{{"lyMenu", "btnToneMatcher"}, {},
-                            [&](WindowDriver& d) { d.services().chosenOpenPath = files.ir; }};
+    // The spectra live in the signal library for the whole process, and a closing window drops the
+    // matcher's queued work, so every row starts from empty spectra rather than from what the last row left.
+    const PageRoute matcher{{"lyMenu", "btnToneMatcher"}, {}, [&](WindowDriver& d) {
+                                for (int spectrum : {irtools::kSpectrumI, irtools::kSpectrumII, irtools::kSpectrumResult})
+                                    signal::xSetSpectrumsLength(spectrum, 0);
+                                d.services().chosenOpenPath = files.ir;
+                            }};
     const auto channelItems = [](const char* combo, int n) {
         return [=](WindowDriver& d) { return d.find<QComboBox>(combo)->count() == n; };
     };
