@@ -1,10 +1,12 @@
 #include "ControlRows.h"
 
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace irr::sim {
 
@@ -39,19 +41,41 @@ bool act(WindowDriver& driver, const QString& control, const Hand& hand)
     return false;
 }
 
+// One pass of the link task: takes the oldest command into `out`. False when none was waiting.
+bool serveOne(link::LinkState& state, std::vector<link::Command>& out)
+{
+    const auto cmd = state.beginPass();
+    if (!cmd)
+        return false;
+    state.endPass();
+    if (cmd->number == link::pcNone)
+        return false;
+    out.push_back(*cmd);
+    return true;
+}
+
 // Everything queued so far, oldest first.
 std::vector<link::Command> takeQueued(link::LinkState& state)
 {
     std::vector<link::Command> out;
     state.PoolReady.store(true);
-    while (auto cmd = state.beginPass()) {
-        state.endPass();
-        if (cmd->number == link::pcNone)
-            break;
-        out.push_back(*cmd);
+    while (serveOne(state, out)) {
     }
     return out;
 }
+
+// While it lives, serves each command soon after it is queued, as the link task does.
+class LinkStandIn {
+public:
+    LinkStandIn(link::LinkState& state, std::vector<link::Command>& served)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [&state, &served] { serveOne(state, served); });
+        timer_.start(1);
+    }
+
+private:
+    QTimer timer_;
+};
 
 }  // namespace
 
@@ -139,8 +163,14 @@ void runRows(const PageRoute& route, const std::vector<ControlRow>& rows)
         ASSERT_TRUE(reached);
         takeQueued(driver.state());
         RowTrace trace{driver.preset(), driver.settings(), {}};
-        ASSERT_TRUE(act(driver, row.control, row.hand));
-        trace.queued = takeQueued(driver.state());
+        {
+            std::optional<LinkStandIn> task;
+            if (route.serveLink)
+                task.emplace(driver.state(), trace.queued);
+            ASSERT_TRUE(act(driver, row.control, row.hand));
+        }
+        for (const link::Command& left : takeQueued(driver.state()))
+            trace.queued.push_back(left);
         for (const Check& check : row.expect)
             check(driver, trace);
     }

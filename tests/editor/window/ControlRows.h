@@ -104,6 +104,9 @@ struct PageRoute {
     // Sets the window's answers (file dialogs) before the row.
     std::function<void(WindowDriver&)> prepare = {};
     link::Byte connState = link::connUsb;
+    // A stand-in link task serves each command as it is queued while the hand
+    // acts, for handlers that wait until the unit has taken their job.
+    bool serveLink = false;
 };
 
 void runRows(const PageRoute& route, const std::vector<ControlRow>& rows);

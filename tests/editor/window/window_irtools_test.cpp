@@ -2,6 +2,7 @@
 // through the scaled view, with the file dialogs answered by the test.
 #include "ControlRows.h"
 
+#include "irtools/IrMemory.h"
 #include "irtools/ToneMatcherPage.h"
 #include "signal/SignalLibrary.h"
 #include "signal/SignalTestSupport.h"
@@ -36,35 +37,55 @@ void irNames(LinkImages& im, link::Byte mode)
 struct Files {
     QTemporaryDir dir;
     QString ir = dir.filePath("room.wav");
+    QString otherIr = dir.filePath("hall.wav");
     Files()
     {
         std::vector<double> samples(4096);
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = 0.5 * std::sin(2 * std::numbers::pi * 440 * double(i) / 48000);
-        signal::test::writeSound(ir.toStdString(), {samples, samples}, 48000,
-                                    signal::test::wavLayout("16"));
+        for (const QString& file : {ir, otherIr})
+            signal::test::writeSound(file.toStdString(), {samples, samples}, 48000, signal::test::wavLayout("16"));
     }
 };
 
-Check queuedFile(std::uint32_t command, const QString& file)
+// The hand queued exactly these jobs, one per file, in this order.
+Check queuedFiles(std::uint32_t command, const QStringList& files)
 {
     return [=](WindowDriver&, const RowTrace& t) {
-        ASSERT_EQ(t.queued.size(), 1u);
-        EXPECT_EQ(t.queued.front().number, command);
-        EXPECT_EQ(t.queued.front().CmdFileName, file.toStdString());
+        ASSERT_EQ(t.queued.size(), std::size_t(files.size()));
+        for (std::size_t i = 0; i < t.queued.size(); ++i) {
+            EXPECT_EQ(t.queued[i].number, command) << i;
+            EXPECT_EQ(t.queued[i].CmdFileName, files[qsizetype(i)].toStdString()) << i;
+        }
+    };
+}
+
+Check askedForIrFiles()
+{
+    return [](WindowDriver& d, const RowTrace&) {
+        EXPECT_EQ(d.services().openFilesDialogCalls, 1);
+        EXPECT_EQ(d.services().lastOpenFilter, irtools::irFileFilter());
     };
 }
 
 TEST(WindowIrTools, IrMemoryButtons)
 {
     Files files;
-    const auto answer = [&](WindowDriver& d) { d.services().chosenOpenPath = files.ir; };
-    const PageRoute single{{"RadioButton10"}, [](LinkImages& im) { irNames(im, 1); }, answer};
+    const auto answer = [&](WindowDriver& d) {
+        d.services().chosenOpenPath = files.ir;
+        d.services().chosenOpenPaths = {files.ir, files.otherIr};
+    };
+    // ADD waits for each file's job, so a stand-in link task serves them.
+    const PageRoute single{.steps = {"RadioButton10"},
+                           .images = [](LinkImages& im) { irNames(im, 1); },
+                           .prepare = answer,
+                           .serveLink = true};
     runRows(single, {
-        {"Rectangle236", click(), {queued(link::pcLoadIRPreview, 0), queuedFile(link::pcLoadIRPreview, files.ir)}},
+        {"Rectangle236", click(), {queued(link::pcLoadIRPreview, 0), queuedFiles(link::pcLoadIRPreview, {files.ir})}},
+        {"Rectangle237", click(), {askedForIrFiles(), queuedFiles(link::pcAddIR, {files.ir, files.otherIr})}},
         {"Rectangle234", click(), {queued(link::pcSaveIR, 0)}},
         {"Rectangle238", click(), {queued(link::pcDeleteIR, 17)}, {{"lbIRSingle", clickRow(17)}}},
-        {"Rectangle31", click(), {queued(link::pcExportIR, 12), queuedFile(link::pcExportIR, "12: CAB 12")},
+        {"Rectangle31", click(), {queued(link::pcExportIR, 12), queuedFiles(link::pcExportIR, {"12: CAB 12"})},
          {{"lbIRSingle", clickRow(12)}}},
         {"Rectangle239", click(), {shows("tabIRFormat"), queuesNothing()}},
         {"Layout82", click(), {queued(link::pcFormatIRFS)}, {"Rectangle239"}},
@@ -72,9 +93,16 @@ TEST(WindowIrTools, IrMemoryButtons)
         {"Layout86", click(), {queued(link::pcGetIRNames)}, {"Rectangle239"}},
         {"Layout487", clickAt(110, 30), {queued(link::pcGetIRNames)}},
     });
-    const PageRoute duo{{"RadioButton10"}, [](LinkImages& im) { irNames(im, 2); }, answer};
+    PageRoute cancelled = single;
+    cancelled.prepare = [](WindowDriver& d) { d.services().chosenOpenPaths.clear(); };
+    runRows(cancelled, {
+        {"Rectangle237", click(), {askedForIrFiles(), queuesNothing()}},
+    });
+    PageRoute duo = single;
+    duo.images = [](LinkImages& im) { irNames(im, 2); };
     runRows(duo, {
         {"Rectangle28", click(), {queued(link::pcLoadIRPreview, 1)}},
+        {"Rectangle257", click(), {askedForIrFiles(), queuedFiles(link::pcAddIR, {files.ir, files.otherIr})}},
         {"Rectangle30", click(), {queued(link::pcSaveIR, 1)}},
         {"Rectangle247", click(), {queued(link::pcDeleteIR, 4)}, {{"lnIRDuoL", clickRow(4)}}},
     });

@@ -67,6 +67,7 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
         services.showMessage = nullptr;
         services.chooseSaveFile = nullptr;
         services.chooseOpenFile = nullptr;
+        services.chooseOpenFiles = nullptr;
     }
     window_ = std::make_unique<editor::MainForm>(state_, fastTiming(), editor::idleStartupHooks(), services);
     view_ = new editor::EditorView(*state_);
