@@ -37,6 +37,8 @@ bool act(WindowDriver& driver, const QString& control, const Hand& hand)
         return driver.type(control, hand.text, false);
     case Hand::Choose:
         return driver.choose(control, hand.text);
+    case Hand::FromMenu:
+        return driver.chooseFromMenu(control, hand.text);
     }
     return false;
 }
@@ -146,7 +148,7 @@ Check messageShown(const QString& message)
 void runRows(const PageRoute& route, const std::vector<ControlRow>& rows)
 {
     for (const ControlRow& row : rows) {
-        SCOPED_TRACE(text(row.control));
+        SCOPED_TRACE(text(row.hand.text.isEmpty() ? row.control : row.control + " " + row.hand.text));
         WindowDriver::Options options;
         options.images = route.images;
         options.connState = route.connState;

@@ -26,7 +26,8 @@ namespace irr::sim {
 
 // What the hand does to the control.
 struct Hand {
-    enum Kind { Click, ClickAt, DoubleClick, ClickRow, DoubleClickRow, Drag, Wheel, Type, TypeOnly, Choose } kind = Click;
+    enum Kind { Click, ClickAt, DoubleClick, ClickRow, DoubleClickRow, Drag, Wheel, Type, TypeOnly, Choose, FromMenu };
+    Kind kind = Click;
     double amount = 0;  // a row, design pixels of a drag (upwards negative), wheel notches or x
     double across = 0;  // design pixels of a drag to the right, or y
     QString text;       // typed, or the entry chosen
@@ -43,6 +44,8 @@ inline Hand type(const QString& text) { return {Hand::Type, 0, 0, text}; }
 // Typed without Enter, for a box confirmed by a tile of its own.
 inline Hand typeOnly(const QString& text) { return {Hand::TypeOnly, 0, 0, text}; }
 inline Hand choose(const QString& entry) { return {Hand::Choose, 0, 0, entry}; }
+// A click on the control, then on the item of the popup menu it opens.
+inline Hand fromMenu(const QString& item) { return {Hand::FromMenu, 0, 0, item}; }
 
 // The images as the row found them before the hand acted, and the commands the hand queued.
 struct RowTrace {

@@ -5,6 +5,7 @@
 #include "irtools/IrMemory.h"
 #include "irtools/ToneMatcherPage.h"
 #include "signal/SignalLibrary.h"
+#include "signal/ir/MultiratePack.h"
 #include "signal/SignalTestSupport.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -116,15 +118,99 @@ Check eventually(std::function<bool(WindowDriver&)> done, const char* what)
     };
 }
 
+// What the tone matcher must have saved: a mono IR of this encoding ("float" or "24"), rate and length.
+struct SavedIr {
+    const char* encoding;
+    int rate;
+    std::size_t frames;
+};
+
+// Reads a saved IR, checks its layout, and gives its peak magnitude.
+double savedPeak(const QString& file, const SavedIr& want)
+{
+    SCOPED_TRACE(file.toStdString());
+    const auto sound = signal::test::readSound(file.toStdString());
+    const auto layout = signal::test::wavLayout(want.encoding);
+    EXPECT_EQ(sound.format, layout.container | layout.encoding);
+    EXPECT_EQ(sound.rate, want.rate);
+    EXPECT_EQ(sound.channels, 1);
+    EXPECT_EQ(sound.interleaved.size(), want.frames);
+    double peak = 0;
+    for (double v : sound.interleaved)
+        peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+// The matcher's background work writes each file whole (aside, then renamed).
+bool waitForFiles(const std::vector<QString>& files)
+{
+    const bool written = QTest::qWaitFor(
+        [&] { return std::all_of(files.begin(), files.end(), [](const QString& f) { return QFileInfo::exists(f); }); },
+        10000);
+    EXPECT_TRUE(written) << files.front().toStdString() << " was not written";
+    return written;
+}
+
+// One IR file, its peak at full scale or at the result's own level.
+Check writesIr(const QString& file, SavedIr want, bool fullScale)
+{
+    return [=](WindowDriver&, const RowTrace&) {
+        if (!waitForFiles({file}))
+            return;
+        const double peak = savedPeak(file, want);
+        if (fullScale)
+            EXPECT_NEAR(peak, 1.0, 1e-6);
+        else
+            EXPECT_GT(std::abs(peak - 1.0), 0.01) << "the result's own level is not full scale";
+    };
+}
+
+// One 32-bit file per rate, all as long in time as the 8192 samples at 48 kHz, the loudest at full scale.
+Check writesPack(const std::vector<QString>& members)
+{
+    return [=](WindowDriver&, const RowTrace&) {
+        if (!waitForFiles(members))
+            return;
+        double loudest = 0;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const int rate = signal::kPackRates[i];
+            const auto frames = static_cast<std::size_t>(std::llround(8192.0 * rate / 48000));
+            const double peak = savedPeak(members[i], {"float", rate, frames});
+            EXPECT_LE(peak, 1.0 + 1e-6) << rate;
+            loudest = std::max(loudest, peak);
+        }
+        EXPECT_NEAR(loudest, 1.0, 1e-6);
+    };
+}
+
+// Once the matcher's work is done, the save dialog was asked `dialogs` times and `file` is not there.
+Check savesNothing(const QString& file, int dialogs)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.window().matcher()->busy(); }, 5000));
+        EXPECT_EQ(d.services().saveDialogCalls, dialogs);
+        EXPECT_FALSE(QFileInfo::exists(file));
+    };
+}
+
 TEST(WindowIrTools, ToneMatcher)
 {
     Files files;
+    const QString saved = files.dir.filePath("Match");  // the save dialog's answer, without a suffix
+    const QString wav = saved + ".wav";
+    std::vector<QString> pack;
+    for (int rate : signal::kPackRates)
+        pack.push_back(QString::fromStdString(signal::packMemberPath(wav.toStdString(), rate).string()));
     // The spectra live in the signal library for the whole process, and a closing window drops the
     // matcher's queued work, so every row starts from empty spectra rather than from what the last row left.
     const PageRoute matcher{{"lyMenu", "btnToneMatcher"}, {}, [&](WindowDriver& d) {
                                 for (int spectrum : {irtools::kSpectrumI, irtools::kSpectrumII, irtools::kSpectrumResult})
                                     signal::xSetSpectrumsLength(spectrum, 0);
                                 d.services().chosenOpenPath = files.ir;
+                                d.services().chosenPath = saved;
+                                QFile::remove(wav);
+                                for (const QString& file : pack)
+                                    QFile::remove(file);
                             }};
     const auto channelItems = [](const char* combo, int n) {
         return [=](WindowDriver& d) { return d.find<QComboBox>(combo)->count() == n; };
@@ -154,6 +240,29 @@ TEST(WindowIrTools, ToneMatcher)
              EXPECT_TRUE(menu->isVisible());
              menu->close();
          }}},
+    });
+    // Each export item, with both spectra loaded and convolved: choosing the scenario processes at
+    // once, and the convolved result's own level is far from full scale.
+    const std::vector<Step> processed{"EditButton4", "EditButton3",
+                                      {"cmbMatchScenario", choose("CONVOLVE Spectrum I with II")}};
+    runRows(matcher, {
+        {"btnExportMatcher", fromMenu("32 bit Mono - Normalized to 0dB"), {writesIr(wav, {"float", 48000, 8192}, true)},
+         processed},
+        {"btnExportMatcher", fromMenu("32 bit Mono - Normalized to matched level"),
+         {writesIr(wav, {"float", 48000, 8192}, false)}, processed},
+        {"btnExportMatcher", fromMenu("24 bit Mono - Normalized to 0dB"), {writesIr(wav, {"24", 48000, 8192}, true)},
+         processed},
+        {"btnExportMatcher", fromMenu("Export Multirate Pack"), {writesPack(pack)}, processed},
+        {"btnExportMatcher", fromMenu("32 bit Mono - Normalized to 0dB"),
+         {messageShown("Nothing to save..."), savesNothing(wav, 0)}},
+    });
+    PageRoute cancelled = matcher;
+    cancelled.prepare = [&, answers = matcher.prepare](WindowDriver& d) {
+        answers(d);
+        d.services().chosenPath.clear();
+    };
+    runRows(cancelled, {
+        {"btnExportMatcher", fromMenu("32 bit Mono - Normalized to 0dB"), {savesNothing(wav, 1)}, processed},
     });
 }
 
