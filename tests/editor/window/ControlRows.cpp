@@ -130,6 +130,17 @@ Check queued(std::uint32_t command, int arg1, int arg2)
     };
 }
 
+Check queuedFiles(std::uint32_t command, const QStringList& files)
+{
+    return [=](WindowDriver&, const RowTrace& t) {
+        ASSERT_EQ(t.queued.size(), std::size_t(files.size()));
+        for (std::size_t i = 0; i < t.queued.size(); ++i) {
+            EXPECT_EQ(t.queued[i].number, command) << i;
+            EXPECT_EQ(t.queued[i].CmdFileName, text(files[qsizetype(i)])) << i;
+        }
+    };
+}
+
 Check queuesNothing()
 {
     return [](WindowDriver&, const RowTrace& t) { EXPECT_TRUE(t.queued.empty()) << t.queued.front().number; };

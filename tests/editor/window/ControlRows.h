@@ -15,6 +15,7 @@
 #include "link/core/Command.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -79,6 +80,8 @@ Check sameAs(PresetField field, PresetField other);
 Check settingsIs(SettingsField field, int value);
 // The hand queued this command (arguments of -1 are not looked at).
 Check queued(std::uint32_t command, int arg1 = -1, int arg2 = -1);
+// The hand queued exactly these jobs, one per file, in this order.
+Check queuedFiles(std::uint32_t command, const QStringList& files);
 // The hand queued nothing.
 Check queuesNothing();
 // What the window asked of the platform.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLogValueAxis>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -50,18 +51,6 @@ struct Files {
     }
 };
 
-// The hand queued exactly these jobs, one per file, in this order.
-Check queuedFiles(std::uint32_t command, const QStringList& files)
-{
-    return [=](WindowDriver&, const RowTrace& t) {
-        ASSERT_EQ(t.queued.size(), std::size_t(files.size()));
-        for (std::size_t i = 0; i < t.queued.size(); ++i) {
-            EXPECT_EQ(t.queued[i].number, command) << i;
-            EXPECT_EQ(t.queued[i].CmdFileName, files[qsizetype(i)].toStdString()) << i;
-        }
-    };
-}
-
 Check askedForIrFiles()
 {
     return [](WindowDriver& d, const RowTrace&) {
@@ -91,8 +80,10 @@ TEST(WindowIrTools, IrMemoryButtons)
          {{"lbIRSingle", clickRow(12)}}},
         {"Rectangle239", click(), {shows("tabIRFormat"), queuesNothing()}},
         {"Layout82", click(), {queued(link::pcFormatIRFS)}, {"Rectangle239"}},
-        // The space beside the format texts and the on box's container re-read the names.
+        // The space beside the format texts, the close button's surround and the on box's container
+        // re-read the names.
         {"Layout86", click(), {queued(link::pcGetIRNames)}, {"Rectangle239"}},
+        {"Layout84", clickAt(8, 62), {queued(link::pcGetIRNames)}, {"Rectangle239"}},
         {"Layout487", clickAt(110, 30), {queued(link::pcGetIRNames)}},
     });
     PageRoute cancelled = single;
@@ -107,6 +98,12 @@ TEST(WindowIrTools, IrMemoryButtons)
         {"Rectangle257", click(), {askedForIrFiles(), queuedFiles(link::pcAddIR, {files.ir, files.otherIr})}},
         {"Rectangle30", click(), {queued(link::pcSaveIR, 1)}},
         {"Rectangle247", click(), {queued(link::pcDeleteIR, 4)}, {{"lnIRDuoL", clickRow(4)}}},
+        // The left panel's own PREVIEW, APPEND, EXPORT and FORMAT.
+        {"Rectangle244", click(), {queued(link::pcLoadIRPreview, 0), queuedFiles(link::pcLoadIRPreview, {files.ir})}},
+        {"Rectangle245", click(), {queued(link::pcSaveIR, 0)}},
+        {"Rectangle246", click(), {queued(link::pcExportIR, 8), queuedFiles(link::pcExportIR, {"8: CAB 8"})},
+         {{"lnIRDuoL", clickRow(8)}}},
+        {"Rectangle248", click(), {shows("tabIRFormat"), queuesNothing()}},
     });
 }
 
@@ -193,6 +190,26 @@ Check savesNothing(const QString& file, int dialogs)
     };
 }
 
+// The series toggle `button` is pressed, and its curve shown, exactly when `shown`.
+Check curveShown(const char* button, int series, bool shown)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        EXPECT_EQ(d.find<QAbstractButton>(button)->isChecked(), shown);
+        EXPECT_EQ(d.window().matcher()->chart()->isActive(series), shown);
+    };
+}
+
+// The chart remembers `zooms` zooms and shows less than the whole frequency axis.
+Check zoomedIn(int zooms)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        const irtools::SpectrumChart* chart = d.window().matcher()->chart();
+        EXPECT_EQ(chart->zoomDepth(), zooms);
+        EXPECT_GT(chart->frequencyAxis()->min(), irtools::SpectrumChart::kFrequencyMin);
+        EXPECT_LT(chart->frequencyAxis()->max(), irtools::SpectrumChart::kFrequencyMax);
+    };
+}
+
 TEST(WindowIrTools, ToneMatcher)
 {
     Files files;
@@ -225,10 +242,20 @@ TEST(WindowIrTools, ToneMatcher)
         {"ClearEditButton2", click(),
          {[](WindowDriver& d, const RowTrace&) { EXPECT_TRUE(d.find<QLineEdit>("edSpec1")->text().isEmpty()); }},
          {"EditButton4"}},
+        {"ClearEditButton1", click(),
+         {[](WindowDriver& d, const RowTrace&) { EXPECT_TRUE(d.find<QLineEdit>("edSpec2")->text().isEmpty()); },
+          eventually([](WindowDriver&) { return signal::xGetSpectrumsLength(irtools::kSpectrumII) == 0; },
+                     "spectrum II emptied")},
+         {"EditButton3"}},
         {"Button16", click(), {messageShown("Please load data to both Spectrums!")}},
         {"cmbMatchScenario", choose("CONVOLVE Spectrum I with II"), {messageShown("Please load data to both Spectrums!")}},
-        {"btnSpec2", click(),
-         {[](WindowDriver& d, const RowTrace&) { EXPECT_FALSE(d.find<QAbstractButton>("btnSpec2")->isChecked()); }}},
+        // I and II are shown as the page opens, P is not; each toggle flips its curve.
+        {"btnSpec1", click(), {curveShown("btnSpec1", 0, false)}},
+        {"btnSpec2", click(), {curveShown("btnSpec2", 1, false)}},
+        {"btnSpecM", click(), {curveShown("btnSpecM", 2, true)}},
+        // The wheel zooms in around the pointer, a drag zooms to its rectangle; each zoom is remembered.
+        {"Chart1", wheel(2), {zoomedIn(2)}},
+        {"Chart1", drag(80, 200), {zoomedIn(1)}},
         {"cmbSpec1BlockSize", choose("4096"),
          {eventually(channelItems("cmbSpec1Chn", 3), "spectrum I reloaded"),
           [](WindowDriver& d, const RowTrace&) { EXPECT_EQ(d.find<QComboBox>("cmbSpec1BlockSize")->currentIndex(), 3); }},
