@@ -1,5 +1,6 @@
 #include "ControlRows.h"
 
+#include <QLabel>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -153,6 +154,15 @@ Check messageShown(const QString& message)
         const auto& shown = d.services().messages;
         const bool arrived = QTest::qWaitFor([&] { return !shown.empty() && shown.back() == message; }, 5000);
         EXPECT_TRUE(arrived) << text(message) << " was not shown";
+    };
+}
+
+Check labelReads(const char* label, const QString& shown)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        auto* l = d.find<QLabel>(label);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(text(l->text()), text(shown));
     };
 }
 

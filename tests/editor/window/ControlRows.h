@@ -86,6 +86,8 @@ Check queuedFiles(std::uint32_t command, const QStringList& files);
 Check queuesNothing();
 // What the window asked of the platform.
 Check messageShown(const QString& text);
+// The label shows this text.
+Check labelReads(const char* label, const QString& text);
 
 // A control and what the hand does to it; a bare name is a click.
 struct Step {

@@ -1,12 +1,13 @@
-// The preset operations, the global settings with footswitches and MIDI, and
-// the version page, used through the scaled view: tiles, overlay boxes typed
-// into, radio buttons, drop-down lists and number boxes, and what each
-// stores, queues or shows.
+// The preset operations, the backup drawer, the global settings with
+// footswitches and MIDI, and the version page, used through the scaled view:
+// tiles, overlay boxes typed into, radio buttons, drop-down lists and number
+// boxes, and what each stores, queues or shows.
 #include "ControlRows.h"
 
 #include "link/core/DeviceProtocol.h"
 
-#include <QLabel>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,6 @@ Check presetName(const char* name)
             EXPECT_STREQ(reinterpret_cast<const char*>(im.Preset.Name), name);
             EXPECT_STREQ(reinterpret_cast<const char*>(im.PresetBank[im.CurPresetNo].Name), name);
         });
-    };
-}
-
-Check labelReads(const char* label, const QString& text)
-{
-    return [=](WindowDriver& d, const RowTrace&) {
-        auto* l = d.find<QLabel>(label);
-        ASSERT_NE(l, nullptr);
-        EXPECT_EQ(l->text().toStdString(), text.toStdString());
     };
 }
 
@@ -94,6 +86,24 @@ TEST(WindowPresetSettings, GlobalSettingsFootswitchesAndMidi)
         {"NumberBox4", type("10"), {queuesNothing()}, {"RadioButton18"}},
         {"NumberBox8", type("42"), {queued(link::pcSetPCMapEntry, 10, 42), settingsIs(IRR_SETTINGS(MIDIRemapArray[10]), 42)},
          {"RadioButton18", {"NumberBox4", type("10")}}},
+    });
+}
+
+TEST(WindowPresetSettings, BackupDrawer)
+{
+    QTemporaryDir dir;
+    const QString backup = dir.filePath("all presets.bkp");
+    QFile file(backup);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const PageRoute drawer{{"lyMenu"}, {}, [&](WindowDriver& d) {
+        d.services().chosenPath = dir.filePath("exported");
+        d.services().chosenOpenPath = backup;
+    }};
+    runRows(drawer, {
+        // A name without a suffix gets the backup's.
+        {"btnExport", click(), {queuedFiles(link::pcExportPreset, {dir.filePath("exported.bkp")})}},
+        {"btnImport", click(), {queuedFiles(link::pcImportPreset, {backup})}},
     });
 }
 
