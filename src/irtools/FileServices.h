@@ -1,7 +1,7 @@
 #pragma once
 // The few platform services the pages that open and save files use: an open
-// dialog (for one file or several), a save dialog and a message. The window hands in its own;
-// tests answer them without a dialog.
+// dialog (for one file or several), a save dialog and a message. The window
+// hands in its own; tests answer them without a dialog.
 
 #include <QString>
 #include <QStringList>
