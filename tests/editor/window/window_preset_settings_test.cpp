@@ -119,6 +119,8 @@ TEST(WindowPresetSettings, VersionPage)
          {shows("tabVersion"), labelReads("Label153", "Hardware Version : 2.07"),
           labelReads("Label155", "Serial : [000123]")}},
         {"Layout283", click(), {shows("tabDesktop"), hides("tabVersion")}, {"Layout485"}},
+        // A click beside the card closes the page too.
+        {"Rectangle50", clickAt(100, 360), {shows("tabDesktop"), hides("tabVersion")}, {"Layout485"}},
     });
 }
 
