@@ -66,6 +66,8 @@ FileServices withDialogDefaults(FileServices services)
 {
     if (!services.chooseOpenFile)
         services.chooseOpenFile = openFileDialog;
+    if (!services.chooseOpenFiles)
+        services.chooseOpenFiles = openFilesDialog;
     if (!services.chooseSaveFile)
         services.chooseSaveFile = saveFileDialog;
     if (!services.showMessage)

@@ -1,7 +1,7 @@
 #pragma once
-// The few platform services the tone matcher and the test-signal overlay use:
-// an open dialog, a save dialog and a message. The window hands in its own;
-// tests answer them without a dialog.
+// The few platform services the pages that open and save files use: an open
+// dialog (for one file or several), a save dialog and a message. The window
+// hands in its own; tests answer them without a dialog.
 
 #include <QString>
 #include <QStringList>
@@ -15,12 +15,15 @@ namespace irr::irtools {
 
 // Returns the chosen file, or an empty text when the player cancels.
 using OpenFileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
+// The chosen files in the order chosen, or none when the player cancels.
+using OpenFilesChooser = std::function<QStringList(QWidget* parent, const QString& filter)>;
 using SaveFileChooser =
     std::function<QString(QWidget* parent, const QString& defaultName, const QString& filter)>;
 using MessageSink = std::function<void(QWidget* parent, const QString& text)>;
 
 struct FileServices {
     OpenFileChooser chooseOpenFile;
+    OpenFilesChooser chooseOpenFiles;
     SaveFileChooser chooseSaveFile;
     MessageSink showMessage;
 };

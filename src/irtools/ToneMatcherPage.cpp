@@ -242,6 +242,10 @@ void ToneMatcherPage::buildExportMenu()
 {
     exportMenu_ = new QMenu(this);
     exportMenu_->setObjectName(QStringLiteral("pmenExportMath"));
+    // A popup window of its own on the screen. Drawn into the scaled view, as
+    // child popups of the view's widgets are, it would be cut off at the
+    // window's edge: EXPORT sits at the window's bottom right.
+    exportMenu_->setWindowFlag(Qt::BypassGraphicsProxyWidget);
     auto item = [this](const char* name, const QString& text, void (ToneMatcherPage::*handler)()) {
         QAction* action = exportMenu_->addAction(text);
         action->setObjectName(QString::fromLatin1(name));

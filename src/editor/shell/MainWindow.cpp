@@ -36,6 +36,8 @@ ShellServices withDefaults(ShellServices services)
         services.showMessage = irtools::messageBox;
     if (!services.chooseSaveFile)
         services.chooseSaveFile = irtools::saveFileDialog;
+    if (!services.chooseOpenFiles)
+        services.chooseOpenFiles = irtools::openFilesDialog;
     if (!services.openUrl)
         services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return services;

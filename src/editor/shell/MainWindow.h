@@ -16,6 +16,7 @@
 #include "link/core/LinkState.h"
 #include "link/core/Timing.h"
 
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -47,6 +48,8 @@ using SaveFileChooser =
     std::function<QString(QWidget* parent, const QString& defaultName, const QString& filter)>;
 // Asks the player for a file to open; returns it, or an empty text when cancelled.
 using OpenFileChooser = std::function<QString(QWidget* parent, const QString& filter)>;
+// Asks the player for several files to open; returns them in the order chosen, or none when cancelled.
+using OpenFilesChooser = std::function<QStringList(QWidget* parent, const QString& filter)>;
 // Shows a message to the player.
 using MessageSink = std::function<void(QWidget* parent, const QString& text)>;
 
@@ -57,6 +60,7 @@ struct ShellServices {
     MessageSink showMessage;                   // default: a message box
     SaveFileChooser chooseSaveFile;            // default: a save dialog over the window
     OpenFileChooser chooseOpenFile;            // default: an open dialog over the window
+    OpenFilesChooser chooseOpenFiles;          // default: an open dialog for several files over the window
     std::function<void(const QUrl&)> openUrl;  // default: the desktop's browser
 };
 

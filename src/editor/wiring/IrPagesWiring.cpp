@@ -44,9 +44,10 @@ IrPages installIrPages(MainForm& window, EditorView& view)
 
     QPointer<MainForm> win(&window);
     irtools::IrMemoryServices services;
-    // The window's open dialog, as for every other file the window opens.
-    services.chooseOpenFile = window.fileServices().chooseOpenFile;
-    services.chooseOpenFiles = irtools::openFilesDialog;
+    // The window's open dialogs, as for every other file the window opens.
+    const irtools::FileServices files = window.fileServices();
+    services.chooseOpenFile = files.chooseOpenFile;
+    services.chooseOpenFiles = files.chooseOpenFiles;
     services.showFormatOverlay = [win, page = out.formatPage] {
         if (win)
             win->showOverlay(page);

@@ -21,6 +21,9 @@ irtools::FileServices MainForm::fileServices()
             return services_.chooseOpenFile(parent, filter);
         return irtools::withDialogDefaults({}).chooseOpenFile(parent, filter);
     };
+    files.chooseOpenFiles = [this](QWidget* parent, const QString& filter) {
+        return services_.chooseOpenFiles(parent, filter);
+    };
     files.chooseSaveFile = [this](QWidget* parent, const QString& defaultName, const QString& filter) {
         return services_.chooseSaveFile(parent, defaultName, filter);
     };

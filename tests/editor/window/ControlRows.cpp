@@ -1,10 +1,13 @@
 #include "ControlRows.h"
 
+#include <QLabel>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace irr::sim {
 
@@ -35,8 +38,23 @@ bool act(WindowDriver& driver, const QString& control, const Hand& hand)
         return driver.type(control, hand.text, false);
     case Hand::Choose:
         return driver.choose(control, hand.text);
+    case Hand::FromMenu:
+        return driver.chooseFromMenu(control, hand.text);
     }
     return false;
+}
+
+// One pass of the link task: takes the oldest command into `out`. False when none was waiting.
+bool serveOne(link::LinkState& state, std::vector<link::Command>& out)
+{
+    const auto cmd = state.beginPass();
+    if (!cmd)
+        return false;
+    state.endPass();
+    if (cmd->number == link::pcNone)
+        return false;
+    out.push_back(*cmd);
+    return true;
 }
 
 // Everything queued so far, oldest first.
@@ -44,14 +62,23 @@ std::vector<link::Command> takeQueued(link::LinkState& state)
 {
     std::vector<link::Command> out;
     state.PoolReady.store(true);
-    while (auto cmd = state.beginPass()) {
-        state.endPass();
-        if (cmd->number == link::pcNone)
-            break;
-        out.push_back(*cmd);
+    while (serveOne(state, out)) {
     }
     return out;
 }
+
+// While it lives, serves each command soon after it is queued, as the link task does.
+class LinkStandIn {
+public:
+    LinkStandIn(link::LinkState& state, std::vector<link::Command>& served)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [&state, &served] { serveOne(state, served); });
+        timer_.start(1);
+    }
+
+private:
+    QTimer timer_;
+};
 
 }  // namespace
 
@@ -104,6 +131,17 @@ Check queued(std::uint32_t command, int arg1, int arg2)
     };
 }
 
+Check queuedFiles(std::uint32_t command, const QStringList& files)
+{
+    return [=](WindowDriver&, const RowTrace& t) {
+        ASSERT_EQ(t.queued.size(), std::size_t(files.size()));
+        for (std::size_t i = 0; i < t.queued.size(); ++i) {
+            EXPECT_EQ(t.queued[i].number, command) << i;
+            EXPECT_EQ(t.queued[i].CmdFileName, text(files[qsizetype(i)])) << i;
+        }
+    };
+}
+
 Check queuesNothing()
 {
     return [](WindowDriver&, const RowTrace& t) { EXPECT_TRUE(t.queued.empty()) << t.queued.front().number; };
@@ -119,10 +157,19 @@ Check messageShown(const QString& message)
     };
 }
 
+Check labelReads(const char* label, const QString& shown)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        auto* l = d.find<QLabel>(label);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(text(l->text()), text(shown));
+    };
+}
+
 void runRows(const PageRoute& route, const std::vector<ControlRow>& rows)
 {
     for (const ControlRow& row : rows) {
-        SCOPED_TRACE(text(row.control));
+        SCOPED_TRACE(text(row.hand.text.isEmpty() ? row.control : row.control + " " + row.hand.text));
         WindowDriver::Options options;
         options.images = route.images;
         options.connState = route.connState;
@@ -139,8 +186,14 @@ void runRows(const PageRoute& route, const std::vector<ControlRow>& rows)
         ASSERT_TRUE(reached);
         takeQueued(driver.state());
         RowTrace trace{driver.preset(), driver.settings(), {}};
-        ASSERT_TRUE(act(driver, row.control, row.hand));
-        trace.queued = takeQueued(driver.state());
+        {
+            std::optional<LinkStandIn> task;
+            if (route.serveLink)
+                task.emplace(driver.state(), trace.queued);
+            ASSERT_TRUE(act(driver, row.control, row.hand));
+        }
+        for (const link::Command& left : takeQueued(driver.state()))
+            trace.queued.push_back(left);
         for (const Check& check : row.expect)
             check(driver, trace);
     }

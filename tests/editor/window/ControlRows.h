@@ -15,6 +15,7 @@
 #include "link/core/Command.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,8 @@ namespace irr::sim {
 
 // What the hand does to the control.
 struct Hand {
-    enum Kind { Click, ClickAt, DoubleClick, ClickRow, DoubleClickRow, Drag, Wheel, Type, TypeOnly, Choose } kind = Click;
+    enum Kind { Click, ClickAt, DoubleClick, ClickRow, DoubleClickRow, Drag, Wheel, Type, TypeOnly, Choose, FromMenu };
+    Kind kind = Click;
     double amount = 0;  // a row, design pixels of a drag (upwards negative), wheel notches or x
     double across = 0;  // design pixels of a drag to the right, or y
     QString text;       // typed, or the entry chosen
@@ -43,6 +45,8 @@ inline Hand type(const QString& text) { return {Hand::Type, 0, 0, text}; }
 // Typed without Enter, for a box confirmed by a tile of its own.
 inline Hand typeOnly(const QString& text) { return {Hand::TypeOnly, 0, 0, text}; }
 inline Hand choose(const QString& entry) { return {Hand::Choose, 0, 0, entry}; }
+// A click on the control, then on the item of the popup menu it opens.
+inline Hand fromMenu(const QString& item) { return {Hand::FromMenu, 0, 0, item}; }
 
 // The images as the row found them before the hand acted, and the commands the hand queued.
 struct RowTrace {
@@ -76,10 +80,14 @@ Check sameAs(PresetField field, PresetField other);
 Check settingsIs(SettingsField field, int value);
 // The hand queued this command (arguments of -1 are not looked at).
 Check queued(std::uint32_t command, int arg1 = -1, int arg2 = -1);
+// The hand queued exactly these jobs, one per file, in this order.
+Check queuedFiles(std::uint32_t command, const QStringList& files);
 // The hand queued nothing.
 Check queuesNothing();
 // What the window asked of the platform.
 Check messageShown(const QString& text);
+// The label shows this text.
+Check labelReads(const char* label, const QString& text);
 
 // A control and what the hand does to it; a bare name is a click.
 struct Step {
@@ -104,6 +112,9 @@ struct PageRoute {
     // Sets the window's answers (file dialogs) before the row.
     std::function<void(WindowDriver&)> prepare = {};
     link::Byte connState = link::connUsb;
+    // A stand-in link task serves each command as it is queued while the hand
+    // acts, for handlers that wait until the unit has taken their job.
+    bool serveLink = false;
 };
 
 void runRows(const PageRoute& route, const std::vector<ControlRow>& rows);

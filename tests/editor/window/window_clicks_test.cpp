@@ -31,6 +31,15 @@ std::function<void(WindowDriver&, const TPresetConfig&)> shows(const char* page)
     return [page](WindowDriver& d, const TPresetConfig&) { EXPECT_TRUE(d.isShown(page)) << page; };
 }
 
+// A chain tile switches its own block's bypass (byte 1 of the block) and leaves the gate's alone.
+std::function<void(WindowDriver&, const TPresetConfig&)> switchesBlock(link::PresetBlock block)
+{
+    return [block](WindowDriver& d, const TPresetConfig& was) {
+        EXPECT_NE(d.preset().block(block)[1], was.block(block)[1]);
+        EXPECT_EQ(d.preset().Gate.Bypass, was.Gate.Bypass);
+    };
+}
+
 WindowDriver::Options plainPreset()
 {
     WindowDriver::Options options;
@@ -87,6 +96,11 @@ const std::vector<ClickCase>& clickCases()
          }},
         {"Layout821", {},
          [](WindowDriver& d, const TPresetConfig&) { EXPECT_EQ(d.preset().Reverb.Bypass, 0); }},
+        {"Layout817", {}, switchesBlock(link::blkIR)},
+        {"Layout816", {}, switchesBlock(link::blkEQ)},
+        {"Layout567", {}, switchesBlock(link::blkDyn)},
+        {"Layout81", {}, switchesBlock(link::blkModu)},
+        {"Layout820", {}, switchesBlock(link::blkDelay)},
     };
     return cases;
 }

@@ -17,6 +17,7 @@ TEST(WindowEffectPages, GeneralPage)
         im.Preset.General.InputLevel[1] = 20;
         im.Preset.General.OutputLevel[0] = 25;
         im.Preset.General.OutputLevel[1] = 35;
+        im.Preset.General.UseGlobalBPM = 0;
     }};
     runRows(general, {
         {"Knob125", drag(-50), {rises(IRR_PRESET(General.InputLevel[1]))}},
@@ -26,6 +27,8 @@ TEST(WindowEffectPages, GeneralPage)
         // Linking copies the left levels to the right at once.
         {"cbGeneral", click(),
          {presetIs(IRR_PRESET(General.InputLevel[1]), 40), presetIs(IRR_PRESET(General.OutputLevel[1]), 25)}},
+        // The top bar's lock box: the global tempo instead of the preset's.
+        {"cbLockTempo", click(), {presetIs(IRR_PRESET(General.UseGlobalBPM), 1)}},
     });
 }
 
@@ -57,6 +60,7 @@ TEST(WindowEffectPages, DynamicsPage)
         im.Preset.Dyn.RatioL = 4;
         im.Preset.Dyn.RatioR = 10;
         im.Preset.Dyn.ModeL = 0;
+        im.Preset.Dyn.ModeR = 0;
         im.Preset.Dyn.OutputR = 30;
     }};
     runRows(dynamics, {
@@ -65,6 +69,7 @@ TEST(WindowEffectPages, DynamicsPage)
         {"Knob141", drag(-40), {rises(IRR_PRESET(Dyn.TresholdL)), presetIs(IRR_PRESET(Dyn.Bypass), 0)}},
         {"PanKnob2", wheel(-2), {falls(IRR_PRESET(Dyn.OutputR))}},
         {"cbCompL", click(), {presetIs(IRR_PRESET(Dyn.ModeL), 1)}},
+        {"cbCompR", click(), {presetIs(IRR_PRESET(Dyn.ModeR), 1), presetIs(IRR_PRESET(Dyn.ModeL), 0)}},
         {"Knob4", drag(-30), {rises(IRR_PRESET(Dyn.RatioR)), sameAs(IRR_PRESET(Dyn.RatioL), IRR_PRESET(Dyn.RatioR))},
          {"cbCompLink"}},
     });
@@ -80,11 +85,13 @@ TEST(WindowEffectPages, ModulationPage)
         im.Preset.Modu.ChSync = 3;
         im.Preset.Modu.ChMode = 0;
         im.Preset.Modu.TrMode = 0;
+        im.Preset.Modu.TrOnOff = 0;
         im.Preset.Modu.TrDepth = 50;
     }};
     runRows(modulation, {
         {"cbMod", click(), {presetIs(IRR_PRESET(Modu.Bypass), 1)}},
         {"cbChorus", click(), {presetIs(IRR_PRESET(Modu.ChOnOff), 1)}},
+        {"cbTremolo", click(), {presetIs(IRR_PRESET(Modu.TrOnOff), 1), presetIs(IRR_PRESET(Modu.ChOnOff), 0)}},
         {"Knob7", drag(-40), {rises(IRR_PRESET(Modu.ChDepth))}},
         {"Knob12", wheel(-2), {falls(IRR_PRESET(Modu.TrDepth))}},
         // Turning a rate by hand leaves the synced rate.

@@ -100,6 +100,10 @@ TEST(WindowEqIrPages, QuadIrPage)
         {"Knob161", wheel(3), {rises(IRR_PRESET(IR.RightLP))}},
         {"tbMixAB", doubleClick(), {presetIs(IRR_PRESET(IR.LeftMixer[0].Gain), 50)}},
         {"tbMixCD", drag(60), {rises(IRR_PRESET(IR.RightMixer[0].Gain))}},
+        // Each of the four lists chooses its own slot.
+        {"lbIrA", doubleClickRow(6), {presetIs(IRR_PRESET(IR.LeftMixer[0].IR), 6)}},
+        {"lbIrB", doubleClickRow(7), {presetIs(IRR_PRESET(IR.LeftMixer[1].IR), 7)}},
+        {"lbIrC", doubleClickRow(8), {presetIs(IRR_PRESET(IR.RightMixer[0].IR), 8)}},
         {"lbIrD", doubleClickRow(9), {presetIs(IRR_PRESET(IR.RightMixer[1].IR), 9)}},
         {"Layout812", click(), {presetIs(IRR_PRESET(IR.Index), 4), shows("tabIRSerial")}},
     });
@@ -114,7 +118,9 @@ TEST(WindowEqIrPages, SerialIrPage)
         // The level knob's double-click puts it back to 0 dB.
         {"PanKnob5", doubleClick(), {presetIs(IRR_PRESET(IR.RightMixer[1].Gain), 20)}},
         {"tbSerial", doubleClick(), {presetIs(IRR_PRESET(IR.RightMixer[0].Gain), 50)}},
+        {"lbSerial", doubleClickRow(2), {presetIs(IRR_PRESET(IR.LeftMixer[0].IR), 2)}},
         {"lbSerialA", doubleClickRow(3), {presetIs(IRR_PRESET(IR.RightMixer[0].IR), 3)}},
+        {"lbSerialB", doubleClickRow(4), {presetIs(IRR_PRESET(IR.RightMixer[1].IR), 4)}},
         {"Layout348", click(), {presetIs(IRR_PRESET(IR.Index), 1), shows("tabSingle")}},
     });
 }

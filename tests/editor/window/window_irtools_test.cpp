@@ -2,8 +2,10 @@
 // through the scaled view, with the file dialogs answered by the test.
 #include "ControlRows.h"
 
+#include "irtools/IrMemory.h"
 #include "irtools/ToneMatcherPage.h"
 #include "signal/SignalLibrary.h"
+#include "signal/ir/MultiratePack.h"
 #include "signal/SignalTestSupport.h"
 
 #include <QAbstractButton>
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLogValueAxis>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -36,47 +40,70 @@ void irNames(LinkImages& im, link::Byte mode)
 struct Files {
     QTemporaryDir dir;
     QString ir = dir.filePath("room.wav");
+    QString otherIr = dir.filePath("hall.wav");
     Files()
     {
         std::vector<double> samples(4096);
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = 0.5 * std::sin(2 * std::numbers::pi * 440 * double(i) / 48000);
-        signal::test::writeSound(ir.toStdString(), {samples, samples}, 48000,
-                                    signal::test::wavLayout("16"));
+        for (const QString& file : {ir, otherIr})
+            signal::test::writeSound(file.toStdString(), {samples, samples}, 48000, signal::test::wavLayout("16"));
     }
 };
 
-Check queuedFile(std::uint32_t command, const QString& file)
+Check askedForIrFiles()
 {
-    return [=](WindowDriver&, const RowTrace& t) {
-        ASSERT_EQ(t.queued.size(), 1u);
-        EXPECT_EQ(t.queued.front().number, command);
-        EXPECT_EQ(t.queued.front().CmdFileName, file.toStdString());
+    return [](WindowDriver& d, const RowTrace&) {
+        EXPECT_EQ(d.services().openFilesDialogCalls, 1);
+        EXPECT_EQ(d.services().lastOpenFilter, irtools::irFileFilter());
     };
 }
 
 TEST(WindowIrTools, IrMemoryButtons)
 {
     Files files;
-    const auto answer = [&](WindowDriver& d) { d.services().chosenOpenPath = files.ir; };
-    const PageRoute single{{"RadioButton10"}, [](LinkImages& im) { irNames(im, 1); }, answer};
+    const auto answer = [&](WindowDriver& d) {
+        d.services().chosenOpenPath = files.ir;
+        d.services().chosenOpenPaths = {files.ir, files.otherIr};
+    };
+    // ADD waits for each file's job, so a stand-in link task serves them.
+    const PageRoute single{.steps = {"RadioButton10"},
+                           .images = [](LinkImages& im) { irNames(im, 1); },
+                           .prepare = answer,
+                           .serveLink = true};
     runRows(single, {
-        {"Rectangle236", click(), {queued(link::pcLoadIRPreview, 0), queuedFile(link::pcLoadIRPreview, files.ir)}},
+        {"Rectangle236", click(), {queued(link::pcLoadIRPreview, 0), queuedFiles(link::pcLoadIRPreview, {files.ir})}},
+        {"Rectangle237", click(), {askedForIrFiles(), queuedFiles(link::pcAddIR, {files.ir, files.otherIr})}},
         {"Rectangle234", click(), {queued(link::pcSaveIR, 0)}},
         {"Rectangle238", click(), {queued(link::pcDeleteIR, 17)}, {{"lbIRSingle", clickRow(17)}}},
-        {"Rectangle31", click(), {queued(link::pcExportIR, 12), queuedFile(link::pcExportIR, "12: CAB 12")},
+        {"Rectangle31", click(), {queued(link::pcExportIR, 12), queuedFiles(link::pcExportIR, {"12: CAB 12"})},
          {{"lbIRSingle", clickRow(12)}}},
         {"Rectangle239", click(), {shows("tabIRFormat"), queuesNothing()}},
         {"Layout82", click(), {queued(link::pcFormatIRFS)}, {"Rectangle239"}},
-        // The space beside the format texts and the on box's container re-read the names.
+        // The space beside the format texts, the close button's surround and the on box's container
+        // re-read the names.
         {"Layout86", click(), {queued(link::pcGetIRNames)}, {"Rectangle239"}},
+        {"Layout84", clickAt(8, 62), {queued(link::pcGetIRNames)}, {"Rectangle239"}},
         {"Layout487", clickAt(110, 30), {queued(link::pcGetIRNames)}},
     });
-    const PageRoute duo{{"RadioButton10"}, [](LinkImages& im) { irNames(im, 2); }, answer};
+    PageRoute cancelled = single;
+    cancelled.prepare = [](WindowDriver& d) { d.services().chosenOpenPaths.clear(); };
+    runRows(cancelled, {
+        {"Rectangle237", click(), {askedForIrFiles(), queuesNothing()}},
+    });
+    PageRoute duo = single;
+    duo.images = [](LinkImages& im) { irNames(im, 2); };
     runRows(duo, {
         {"Rectangle28", click(), {queued(link::pcLoadIRPreview, 1)}},
+        {"Rectangle257", click(), {askedForIrFiles(), queuedFiles(link::pcAddIR, {files.ir, files.otherIr})}},
         {"Rectangle30", click(), {queued(link::pcSaveIR, 1)}},
         {"Rectangle247", click(), {queued(link::pcDeleteIR, 4)}, {{"lnIRDuoL", clickRow(4)}}},
+        // The left panel's own PREVIEW, APPEND, EXPORT and FORMAT.
+        {"Rectangle244", click(), {queued(link::pcLoadIRPreview, 0), queuedFiles(link::pcLoadIRPreview, {files.ir})}},
+        {"Rectangle245", click(), {queued(link::pcSaveIR, 0)}},
+        {"Rectangle246", click(), {queued(link::pcExportIR, 8), queuedFiles(link::pcExportIR, {"8: CAB 8"})},
+         {{"lnIRDuoL", clickRow(8)}}},
+        {"Rectangle248", click(), {shows("tabIRFormat"), queuesNothing()}},
     });
 }
 
@@ -88,15 +115,119 @@ Check eventually(std::function<bool(WindowDriver&)> done, const char* what)
     };
 }
 
+// What the tone matcher must have saved: a mono IR of this encoding ("float" or "24"), rate and length.
+struct SavedIr {
+    const char* encoding;
+    int rate;
+    std::size_t frames;
+};
+
+// Reads a saved IR, checks its layout, and gives its peak magnitude.
+double savedPeak(const QString& file, const SavedIr& want)
+{
+    SCOPED_TRACE(file.toStdString());
+    const auto sound = signal::test::readSound(file.toStdString());
+    const auto layout = signal::test::wavLayout(want.encoding);
+    EXPECT_EQ(sound.format, layout.container | layout.encoding);
+    EXPECT_EQ(sound.rate, want.rate);
+    EXPECT_EQ(sound.channels, 1);
+    EXPECT_EQ(sound.interleaved.size(), want.frames);
+    double peak = 0;
+    for (double v : sound.interleaved)
+        peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+// The matcher's background work writes each file whole (aside, then renamed).
+bool waitForFiles(const std::vector<QString>& files)
+{
+    const bool written = QTest::qWaitFor(
+        [&] { return std::all_of(files.begin(), files.end(), [](const QString& f) { return QFileInfo::exists(f); }); },
+        10000);
+    EXPECT_TRUE(written) << files.front().toStdString() << " was not written";
+    return written;
+}
+
+// One IR file, its peak at full scale or at the result's own level.
+Check writesIr(const QString& file, SavedIr want, bool fullScale)
+{
+    return [=](WindowDriver&, const RowTrace&) {
+        if (!waitForFiles({file}))
+            return;
+        const double peak = savedPeak(file, want);
+        if (fullScale)
+            EXPECT_NEAR(peak, 1.0, 1e-6);
+        else
+            EXPECT_GT(std::abs(peak - 1.0), 0.01) << "the result's own level is not full scale";
+    };
+}
+
+// One 32-bit file per rate, all as long in time as the 8192 samples at 48 kHz, the loudest at full scale.
+Check writesPack(const std::vector<QString>& members)
+{
+    return [=](WindowDriver&, const RowTrace&) {
+        if (!waitForFiles(members))
+            return;
+        double loudest = 0;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const int rate = signal::kPackRates[i];
+            const auto frames = static_cast<std::size_t>(std::llround(8192.0 * rate / 48000));
+            const double peak = savedPeak(members[i], {"float", rate, frames});
+            EXPECT_LE(peak, 1.0 + 1e-6) << rate;
+            loudest = std::max(loudest, peak);
+        }
+        EXPECT_NEAR(loudest, 1.0, 1e-6);
+    };
+}
+
+// Once the matcher's work is done, the save dialog was asked `dialogs` times and `file` is not there.
+Check savesNothing(const QString& file, int dialogs)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.window().matcher()->busy(); }, 5000));
+        EXPECT_EQ(d.services().saveDialogCalls, dialogs);
+        EXPECT_FALSE(QFileInfo::exists(file));
+    };
+}
+
+// The series toggle `button` is pressed, and its curve shown, exactly when `shown`.
+Check curveShown(const char* button, int series, bool shown)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        EXPECT_EQ(d.find<QAbstractButton>(button)->isChecked(), shown);
+        EXPECT_EQ(d.window().matcher()->chart()->isActive(series), shown);
+    };
+}
+
+// The chart remembers `zooms` zooms and shows less than the whole frequency axis.
+Check zoomedIn(int zooms)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        const irtools::SpectrumChart* chart = d.window().matcher()->chart();
+        EXPECT_EQ(chart->zoomDepth(), zooms);
+        EXPECT_GT(chart->frequencyAxis()->min(), irtools::SpectrumChart::kFrequencyMin);
+        EXPECT_LT(chart->frequencyAxis()->max(), irtools::SpectrumChart::kFrequencyMax);
+    };
+}
+
 TEST(WindowIrTools, ToneMatcher)
 {
     Files files;
+    const QString saved = files.dir.filePath("Match");  // the save dialog's answer, without a suffix
+    const QString wav = saved + ".wav";
+    std::vector<QString> pack;
+    for (int rate : signal::kPackRates)
+        pack.push_back(QString::fromStdString(signal::packMemberPath(wav.toStdString(), rate).string()));
     // The spectra live in the signal library for the whole process, and a closing window drops the
     // matcher's queued work, so every row starts from empty spectra rather than from what the last row left.
     const PageRoute matcher{{"lyMenu", "btnToneMatcher"}, {}, [&](WindowDriver& d) {
                                 for (int spectrum : {irtools::kSpectrumI, irtools::kSpectrumII, irtools::kSpectrumResult})
                                     signal::xSetSpectrumsLength(spectrum, 0);
                                 d.services().chosenOpenPath = files.ir;
+                                d.services().chosenPath = saved;
+                                QFile::remove(wav);
+                                for (const QString& file : pack)
+                                    QFile::remove(file);
                             }};
     const auto channelItems = [](const char* combo, int n) {
         return [=](WindowDriver& d) { return d.find<QComboBox>(combo)->count() == n; };
@@ -111,10 +242,20 @@ TEST(WindowIrTools, ToneMatcher)
         {"ClearEditButton2", click(),
          {[](WindowDriver& d, const RowTrace&) { EXPECT_TRUE(d.find<QLineEdit>("edSpec1")->text().isEmpty()); }},
          {"EditButton4"}},
+        {"ClearEditButton1", click(),
+         {[](WindowDriver& d, const RowTrace&) { EXPECT_TRUE(d.find<QLineEdit>("edSpec2")->text().isEmpty()); },
+          eventually([](WindowDriver&) { return signal::xGetSpectrumsLength(irtools::kSpectrumII) == 0; },
+                     "spectrum II emptied")},
+         {"EditButton3"}},
         {"Button16", click(), {messageShown("Please load data to both Spectrums!")}},
         {"cmbMatchScenario", choose("CONVOLVE Spectrum I with II"), {messageShown("Please load data to both Spectrums!")}},
-        {"btnSpec2", click(),
-         {[](WindowDriver& d, const RowTrace&) { EXPECT_FALSE(d.find<QAbstractButton>("btnSpec2")->isChecked()); }}},
+        // I and II are shown as the page opens, P is not; each toggle flips its curve.
+        {"btnSpec1", click(), {curveShown("btnSpec1", 0, false)}},
+        {"btnSpec2", click(), {curveShown("btnSpec2", 1, false)}},
+        {"btnSpecM", click(), {curveShown("btnSpecM", 2, true)}},
+        // The wheel zooms in around the pointer, a drag zooms to its rectangle; each zoom is remembered.
+        {"Chart1", wheel(2), {zoomedIn(2)}},
+        {"Chart1", drag(80, 200), {zoomedIn(1)}},
         {"cmbSpec1BlockSize", choose("4096"),
          {eventually(channelItems("cmbSpec1Chn", 3), "spectrum I reloaded"),
           [](WindowDriver& d, const RowTrace&) { EXPECT_EQ(d.find<QComboBox>("cmbSpec1BlockSize")->currentIndex(), 3); }},
@@ -126,6 +267,29 @@ TEST(WindowIrTools, ToneMatcher)
              EXPECT_TRUE(menu->isVisible());
              menu->close();
          }}},
+    });
+    // Each export item, with both spectra loaded and convolved: choosing the scenario processes at
+    // once, and the convolved result's own level is far from full scale.
+    const std::vector<Step> processed{"EditButton4", "EditButton3",
+                                      {"cmbMatchScenario", choose("CONVOLVE Spectrum I with II")}};
+    runRows(matcher, {
+        {"btnExportMatcher", fromMenu("32 bit Mono - Normalized to 0dB"), {writesIr(wav, {"float", 48000, 8192}, true)},
+         processed},
+        {"btnExportMatcher", fromMenu("32 bit Mono - Normalized to matched level"),
+         {writesIr(wav, {"float", 48000, 8192}, false)}, processed},
+        {"btnExportMatcher", fromMenu("24 bit Mono - Normalized to 0dB"), {writesIr(wav, {"24", 48000, 8192}, true)},
+         processed},
+        {"btnExportMatcher", fromMenu("Export Multirate Pack"), {writesPack(pack)}, processed},
+        {"btnExportMatcher", fromMenu("32 bit Mono - Normalized to 0dB"),
+         {messageShown("Nothing to save..."), savesNothing(wav, 0)}},
+    });
+    PageRoute cancelled = matcher;
+    cancelled.prepare = [&, answers = matcher.prepare](WindowDriver& d) {
+        answers(d);
+        d.services().chosenPath.clear();
+    };
+    runRows(cancelled, {
+        {"btnExportMatcher", fromMenu("32 bit Mono - Normalized to 0dB"), {savesNothing(wav, 1)}, processed},
     });
 }
 

@@ -3,6 +3,7 @@
 #include "support/window/WindowDriver.h"
 
 #include "editor/shell/MainWindow.h"
+#include "link/core/Command.h"
 
 #include <QStackedWidget>
 
@@ -109,6 +110,33 @@ TEST(WindowOverlays, TheCloseRequestIsAPageOfThePanelAndEscapeCancelsIt)
     driver.key(Qt::Key_Escape);
     EXPECT_FALSE(driver.window().overlayShown());
     EXPECT_TRUE(driver.window().isVisible()) << "Escape cancels, it does not close";
+}
+
+// CANCEL keeps the window, and a later close asks again; CLOSE says goodbye to
+// the unit on USB and closes the window.
+TEST(WindowOverlays, TheCloseRequestsButtonsCancelOrSayGoodbyeAndClose)
+{
+    struct Case {
+        const char* button;
+        bool closes;
+    };
+    for (const Case& c : {Case{"Layout319", false}, Case{"Layout318", true}}) {
+        SCOPED_TRACE(c.button);
+        WindowDriver driver;
+        EXPECT_FALSE(driver.window().close());
+        driver.settle();
+        ASSERT_TRUE(driver.click(c.button));
+        EXPECT_EQ(driver.window().isVisible(), !c.closes);
+        driver.state().PoolReady.store(true);
+        const auto first = driver.state().beginPass();
+        EXPECT_EQ(first && first->number == link::pcGoodbye, c.closes);
+        if (!c.closes) {
+            EXPECT_FALSE(driver.window().overlayShown());
+            EXPECT_FALSE(driver.window().close());
+            driver.settle();
+            EXPECT_EQ(visibleOverlayPages(driver), std::vector<std::string>{"tabCloseReq"});
+        }
+    }
 }
 
 }  // namespace

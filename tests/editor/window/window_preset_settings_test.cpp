@@ -1,12 +1,13 @@
-// The preset operations, the global settings with footswitches and MIDI, and
-// the version page, used through the scaled view: tiles, overlay boxes typed
-// into, radio buttons, drop-down lists and number boxes, and what each
-// stores, queues or shows.
+// The preset operations, the backup drawer, the global settings with
+// footswitches and MIDI, and the version page, used through the scaled view:
+// tiles, overlay boxes typed into, radio buttons, drop-down lists and number
+// boxes, and what each stores, queues or shows.
 #include "ControlRows.h"
 
 #include "link/core/DeviceProtocol.h"
 
-#include <QLabel>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,6 @@ Check presetName(const char* name)
             EXPECT_STREQ(reinterpret_cast<const char*>(im.Preset.Name), name);
             EXPECT_STREQ(reinterpret_cast<const char*>(im.PresetBank[im.CurPresetNo].Name), name);
         });
-    };
-}
-
-Check labelReads(const char* label, const QString& text)
-{
-    return [=](WindowDriver& d, const RowTrace&) {
-        auto* l = d.find<QLabel>(label);
-        ASSERT_NE(l, nullptr);
-        EXPECT_EQ(l->text().toStdString(), text.toStdString());
     };
 }
 
@@ -97,6 +89,24 @@ TEST(WindowPresetSettings, GlobalSettingsFootswitchesAndMidi)
     });
 }
 
+TEST(WindowPresetSettings, BackupDrawer)
+{
+    QTemporaryDir dir;
+    const QString backup = dir.filePath("all presets.bkp");
+    QFile file(backup);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const PageRoute drawer{{"lyMenu"}, {}, [&](WindowDriver& d) {
+        d.services().chosenPath = dir.filePath("exported");
+        d.services().chosenOpenPath = backup;
+    }};
+    runRows(drawer, {
+        // A name without a suffix gets the backup's.
+        {"btnExport", click(), {queuedFiles(link::pcExportPreset, {dir.filePath("exported.bkp")})}},
+        {"btnImport", click(), {queuedFiles(link::pcImportPreset, {backup})}},
+    });
+}
+
 TEST(WindowPresetSettings, VersionPage)
 {
     const PageRoute desktop{{}, [](LinkImages& im) {
@@ -109,6 +119,8 @@ TEST(WindowPresetSettings, VersionPage)
          {shows("tabVersion"), labelReads("Label153", "Hardware Version : 2.07"),
           labelReads("Label155", "Serial : [000123]")}},
         {"Layout283", click(), {shows("tabDesktop"), hides("tabVersion")}, {"Layout485"}},
+        // A click beside the card closes the page too.
+        {"Rectangle50", clickAt(100, 360), {shows("tabDesktop"), hides("tabVersion")}, {"Layout485"}},
     });
 }
 

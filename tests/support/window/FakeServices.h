@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <vector>
@@ -39,6 +40,8 @@ struct FakeServices {
     QString chosenOpenPath;        // the open dialog's answer; empty = cancelled
     int openDialogCalls = 0;
     QString lastOpenFilter;
+    QStringList chosenOpenPaths;  // the many-files open dialog's answer; empty = cancelled
+    int openFilesDialogCalls = 0;
 
     editor::ShellServices services()
     {
@@ -56,6 +59,11 @@ struct FakeServices {
             ++openDialogCalls;
             lastOpenFilter = filter;
             return chosenOpenPath;
+        };
+        s.chooseOpenFiles = [this](QWidget*, const QString& filter) {
+            ++openFilesDialogCalls;
+            lastOpenFilter = filter;
+            return chosenOpenPaths;
         };
         s.openUrl = [this](const QUrl& url) { openedUrls.push_back(url); };
         return s;

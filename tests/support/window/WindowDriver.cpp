@@ -18,7 +18,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QThread>
 #include <QWheelEvent>
 #include <QWindow>
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace irr::sim {
@@ -48,6 +51,20 @@ QString describe(const QWidget* w)
     return QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
 }
 
+// Why a player could not choose `item` in the open menu; null when they could.
+const char* unreachableItem(const QMenu& menu, QAction* item)
+{
+    if (!item)
+        return "has no item";
+    if (!item->isVisible())
+        return "hides the item";
+    if (!item->isEnabled())
+        return "greys the item";
+    if (!menu.screen()->geometry().contains(menu.mapToGlobal(menu.actionGeometry(item).center())))
+        return "shows off the screen the item";
+    return nullptr;
+}
+
 }  // namespace
 
 WindowDriver::WindowDriver() : WindowDriver(Options{}) {}
@@ -67,6 +84,7 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
         services.showMessage = nullptr;
         services.chooseSaveFile = nullptr;
         services.chooseOpenFile = nullptr;
+        services.chooseOpenFiles = nullptr;
     }
     window_ = std::make_unique<editor::MainForm>(state_, fastTiming(), editor::idleStartupHooks(), services);
     view_ = new editor::EditorView(*state_);
@@ -243,6 +261,34 @@ bool WindowDriver::choose(const QString& comboName, const QString& text)
     list->scrollTo(index);
     const QPoint pos = viewportPos(*list->viewport(), QRectF(list->visualRect(index)).center());
     clickAt(pos);
+    return true;
+}
+
+bool WindowDriver::chooseFromMenu(const QString& openerName, const QString& text)
+{
+    if (!click(openerName))
+        return false;
+    // A menu is a popup window of its own on the screen, outside the scene.
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+        ADD_FAILURE() << openerName.toStdString() << " opened no popup menu";
+        return false;
+    }
+    const QList<QAction*> actions = menu->actions();
+    const auto found = std::find_if(actions.begin(), actions.end(),
+                                    [&](const QAction* a) { return !a->isSeparator() && a->text() == text; });
+    QAction* item = found == actions.end() ? nullptr : *found;
+    if (const char* fault = unreachableItem(*menu, item)) {
+        ADD_FAILURE() << "the menu of " << openerName.toStdString() << " " << fault << " " << text.toStdString();
+        menu->close();
+        return false;
+    }
+    const QPoint at = menu->actionGeometry(item).center();
+    QWindow* handle = menu->windowHandle();
+    QTest::mouseMove(handle, at);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at);
+    settle();
     return true;
 }
 

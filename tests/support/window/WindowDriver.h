@@ -88,6 +88,10 @@ public:
     QPointF itemPos(const QString& listName, int row) const;
     // Opens the drop-down list of a combo box and clicks the entry `text` in it.
     bool choose(const QString& comboName, const QString& text);
+    // Clicks the control that opens a popup menu, then the menu's item `text`:
+    // press and release on the item in the menu's own window. Fails when no
+    // menu opens or the item is missing, hidden, greyed or off the screen.
+    bool chooseFromMenu(const QString& openerName, const QString& text);
     // A key to whatever has the focus in the window.
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void keys(const QString& text);
