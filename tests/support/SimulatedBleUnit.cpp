@@ -71,6 +71,8 @@ struct SimulatedBleUnit::Core {
     bool neverAnswers = false;
     int hanging = 0;
     int dropAfter = 0;
+    int pauseAfter = 0;
+    bool paused = false;
     std::optional<int> mtuReported;
     int mtuCarried = 0;
     std::optional<std::pair<Byte, std::size_t>> cut;
@@ -411,6 +413,25 @@ void SimulatedBleUnit::clearWrites()
     core_->writes.clear();
 }
 
+void SimulatedBleUnit::pauseAfterWrites(int n)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->pauseAfter = n;
+}
+
+bool SimulatedBleUnit::waitUntilPaused(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(core_->mutex);
+    return core_->changed.wait_for(lock, timeout, [&] { return core_->paused; });
+}
+
+void SimulatedBleUnit::resume()
+{
+    std::lock_guard lock(core_->mutex);
+    core_->paused = false;
+    core_->changed.notify_all();
+}
+
 bool SimulatedBleUnit::waitForWrites(std::size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(core_->mutex);
@@ -551,11 +572,20 @@ int SimulatedBleUnit::requestMtu(int mtu)
 
 bool SimulatedBleUnit::write(std::span<const std::uint8_t> bytes)
 {
-    std::lock_guard lock(core_->mutex);
+    std::unique_lock lock(core_->mutex);
     if (!core_->linked)
         return false;
     core_->writes.emplace_back(bytes.begin(), bytes.end());
     core_->changed.notify_all();
+    if (core_->pauseAfter > 0 && --core_->pauseAfter == 0) {
+        // Bounded, so a test that never resumes cannot hang the task's join.
+        core_->paused = true;
+        core_->changed.notify_all();
+        core_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return !core_->paused; });
+        core_->paused = false;
+        if (!core_->linked)
+            return true;
+    }
     if (core_->dropAfter > 0 && --core_->dropAfter == 0) {
         core_->dropLocked(true);
         return true;

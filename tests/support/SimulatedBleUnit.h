@@ -70,6 +70,12 @@ public:
     void cutAnswers(Byte type, std::size_t length);
     // Drops the link right after the n-th write from now on (0 = off).
     void dropLinkAfterWrites(int n);
+    // Holds the n-th write from now on (0 = off) before it is answered: the
+    // writer waits in it until resume(), at most 10 s. A test can then change
+    // things at a known point of an exchange.
+    void pauseAfterWrites(int n);
+    bool waitUntilPaused(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    void resume();
     // Drops the link now, as a unit switched off would.
     void dropLink();
     // Sends one value as the unit would, now (when linked and subscribed).

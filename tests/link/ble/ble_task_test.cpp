@@ -234,9 +234,12 @@ TEST_F(BleTaskTest, NoChangeIsSentWhileTheReadoutRuns)
 {
     // An edit made in the middle of the read-out is overwritten by its end,
     // which makes Preset and PresetSent equal: nothing but requests goes out.
+    unit.pauseAfterWrites(100);
     start();
-    ASSERT_TRUE(unit.waitForWrites(100));
+    ASSERT_TRUE(unit.waitUntilPaused());
     state.withImages([](LinkImages& i) { i.Preset.Gate.MixL ^= 0x55; });
+    EXPECT_EQ(ui.countOf("BleConnected"), 0) << "the edit must land while the read-out runs";
+    unit.resume();
     ASSERT_TRUE(ui.waitForCall("BleConnected"));
     std::this_thread::sleep_for(30ms);
     EXPECT_TRUE(unit.frames().empty());
