@@ -3,8 +3,8 @@
 // same loads make and the file reading alone. The ratio of the first to the
 // second is the loader's overhead over its transforms;
 // bench/reference/welch_reference.py times scipy.signal.welch on the same files.
-#include "signal/spectra/Fft.h"
 #include "signal/SignalLibrary.h"
+#include "signal/spectra/Fft.h"
 #include "signal/spectra/Spectrum.h"
 #include "signal/wav/WaveIn.h"
 #include "signal_support.h"

@@ -7,9 +7,9 @@
 // gate takes, so the read-out gets past it). The rest is a stream, read round
 // and round, that answers each request: a control byte (0..7: no answer, 8..15:
 // a short answer of 1..8 bytes, otherwise a whole one), then the answer's bytes.
-#include "editor/effects/EffectChain.h"
 #include "editor/effects/delay/DelayLogic.h"
 #include "editor/effects/dynamics/DynamicsLogic.h"
+#include "editor/effects/EffectChain.h"
 #include "editor/effects/eq/EqLogic.h"
 #include "editor/effects/general/GeneralGateLogic.h"
 #include "editor/effects/irblock/IrBlockLogic.h"

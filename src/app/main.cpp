@@ -1,8 +1,8 @@
 // The program's entry: the application, the shared link state, the one window
 // and its start-up, then the event loop until the window is closed.
 #include "editor/effects/EditorView.h"
-#include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/shell/MainWindow.h"
+#include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/wiring/ProgramHooks.h"
 #include "link/core/LinkState.h"
 #include "link/core/Timing.h"

@@ -1,8 +1,8 @@
 #include "controls/KnobWidget.h"
 
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QWheelEvent>
 
 namespace irr::controls {

@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QLineSeries>
 #include <QLogValueAxis>
-#include <QValueAxis>
 #include <QMouseEvent>
+#include <QValueAxis>
 #include <QWheelEvent>
 
 #include <algorithm>

@@ -21,8 +21,8 @@
 //   xSaveWave32bit(file, std::span(raw, 8192), 48000);
 #pragma once
 
-#include "signal/spectra/Matcher.h"
 #include "signal/ir/SlotCodec.h"
+#include "signal/spectra/Matcher.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,25 +3,25 @@
 // before anything is queued, and the IR pages' re-read areas queue the name read.
 #include "IrtoolsTestSupport.h"
 
+#include "controls/KnobWidget.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/effects/EditorView.h"
-#include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/shell/MainWindow.h"
+#include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/wiring/StartupHooks.h"
-#include "controls/KnobWidget.h"
 #include "irtools/IrMemory.h"
 #include "irtools/IrSlotLists.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QFile>
-#include <QStackedWidget>
 
 #include <gtest/gtest.h>
 

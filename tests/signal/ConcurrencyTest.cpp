@@ -1,7 +1,7 @@
 // The IR upload chain (USB task) and the tone matcher (main thread) at once:
 // same results as alone, and clean under ThreadSanitizer.
-#include "SignalTestSupport.h"
 #include "signal/SignalLibrary.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Reading a recording in hops on a thread of its own: every frame in order,
 // channel by channel, and a reader that can always be stopped.
-#include "SignalTestSupport.h"
 #include "signal/wav/HopReader.h"
 #include "signal/wav/WaveIn.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 

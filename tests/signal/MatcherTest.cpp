@@ -1,10 +1,10 @@
 // Matching and convolution: the IR that the result spectrum describes, and the
 // files exported from it.
-#include "SignalTestSupport.h"
-#include "signal/spectra/Fft.h"
-#include "signal/spectra/IrDesign.h"
 #include "signal/ir/MultiratePack.h"
 #include "signal/SignalLibrary.h"
+#include "signal/spectra/Fft.h"
+#include "signal/spectra/IrDesign.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Minimum phase: same magnitude, energy first, idempotent.
-#include "SignalTestSupport.h"
 #include "signal/SignalLibrary.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Normalisation: the reference noise through the IR at the asked RMS level.
-#include "SignalTestSupport.h"
 #include "signal/SignalLibrary.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The slot codec: float32 little-endian layout, exact round trip, bounded writes.
-#include "SignalTestSupport.h"
 #include "signal/SignalLibrary.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Spectra of WAV files: exact transfer functions, calibrated Welch averages,
 // chart-safe points, failures that empty the spectrum.
-#include "SignalTestSupport.h"
 #include "signal/SignalLibrary.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 

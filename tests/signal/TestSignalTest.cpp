@@ -1,7 +1,7 @@
 // The test signal: an exponential sweep of the asked gain, length and rate.
-#include "SignalTestSupport.h"
 #include "signal/SignalLibrary.h"
 #include "signal/TestSignal.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading IR files: any WAV layout -> 8,192 mono samples at 48 kHz.
-#include "SignalTestSupport.h"
 #include "signal/SignalLibrary.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Writing WAVs: exact content, atomic replacement, nothing left on failure.
-#include "SignalTestSupport.h"
 #include "signal/SignalLibrary.h"
 #include "signal/wav/WaveOut.h"
+#include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
 

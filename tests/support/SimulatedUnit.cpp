@@ -1,8 +1,8 @@
 #include "support/SimulatedUnit.h"
 
-#include "link/jobs/FirmwareUpdate.h"
-#include "link/frames/FrameLayouts.h"
 #include "link/core/WireCodes.h"
+#include "link/frames/FrameLayouts.h"
+#include "link/jobs/FirmwareUpdate.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,9 +4,9 @@
 #include "editor/connection/BleScreens.h"
 
 #include "controls/PointNumbers.h"
+#include "controls/SecretNumberBox.h"
 #include "editor/connection/BleTaskHandle.h"
 #include "editor/connection/ConnectionScreens.h"
-#include "controls/SecretNumberBox.h"
 #include "editor/shell/ShellWidgets.h"
 #include "link/core/Versions.h"
 

@@ -5,11 +5,11 @@
 #include "link/core/Versions.h"
 
 #include <QLabel>
-#include <QStyle>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QWidget>
 
 #include <vector>

@@ -1,11 +1,12 @@
 #include "editor/shell/MainWindow.h"
 
 #include "editor/connection/BleScreens.h"
-#include "editor/shell/CloseRequestPage.h"
 #include "editor/connection/ConnectionScreens.h"
+#include "editor/connection/RecoveryPage.h"
+#include "editor/connection/WindowLinkUi.h"
+#include "editor/shell/CloseRequestPage.h"
 #include "editor/shell/DesktopPage.h"
 #include "editor/shell/MainThreadCall.h"
-#include "editor/connection/RecoveryPage.h"
 #include "editor/shell/ScaledView.h"
 #include "editor/shell/ShellTheme.h"
 #include "editor/shell/ShellWidgets.h"
@@ -13,14 +14,13 @@
 #include "editor/shell/SplashPage.h"
 #include "editor/version/VersionCheck.h"
 #include "editor/version/VersionPage.h"
-#include "editor/connection/WindowLinkUi.h"
 #include "irtools/FileServices.h"
 #include "irtools/ToneMatcherPage.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 

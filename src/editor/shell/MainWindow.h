@@ -9,10 +9,10 @@
 // (reference signal, geometry, waiting screen, background tasks). Embed the
 // editor view and other pages between the two.
 
-#include "editor/shell/BackgroundTask.h"
 #include "editor/connection/Permissions.h"
-#include "editor/wiring/StartupHooks.h"
 #include "editor/effects/PageStyle.h"
+#include "editor/shell/BackgroundTask.h"
+#include "editor/wiring/StartupHooks.h"
 #include "link/core/LinkState.h"
 #include "link/core/Timing.h"
 

@@ -3,8 +3,8 @@
 // number and the description from the maker's web host and hands them to the
 // window's version step on the main thread. Any failure ends it without a word.
 
-#include "editor/wiring/StartupHooks.h"
 #include "editor/version/VersionCheck.h"
+#include "editor/wiring/StartupHooks.h"
 
 #include <functional>
 #include <memory>

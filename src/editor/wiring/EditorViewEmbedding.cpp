@@ -1,10 +1,10 @@
 #include "editor/wiring/EditorViewEmbedding.h"
 
-#include "editor/shell/DesktopPage.h"
 #include "editor/effects/EditorView.h"
-#include "editor/wiring/IrPagesWiring.h"
-#include "editor/wiring/EqOverlay.h"
+#include "editor/shell/DesktopPage.h"
 #include "editor/shell/MainWindow.h"
+#include "editor/wiring/EqOverlay.h"
+#include "editor/wiring/IrPagesWiring.h"
 #include "editor/wiring/PresetWiring.h"
 #include "editor/wiring/TempoWiring.h"
 

@@ -1,8 +1,8 @@
 // The firmware page's and the backup drawer's handlers in the window: their
 // dialogs and messages go through the window's services, so tests answer them.
 #include "editor/connection/BackupScreens.h"
-#include "editor/shell/DesktopPage.h"
 #include "editor/connection/FirmwareScreens.h"
+#include "editor/shell/DesktopPage.h"
 #include "editor/shell/MainWindow.h"
 #include "irtools/FileServices.h"
 

@@ -7,9 +7,9 @@
 #include "irtools/IrMemory.h"
 #include "irtools/IrSlotLists.h"
 
+#include <array>
 #include <QPointer>
 #include <QProgressBar>
-#include <array>
 
 namespace irr::editor {
 

@@ -3,11 +3,11 @@
 
 #include "editor/connection/BleTaskHandle.h"
 #include "editor/connection/ConnectionScreens.h"
-#include "editor/shell/DesktopPage.h"
 #include "editor/effects/EditorView.h"
-#include "editor/shell/MainWindow.h"
 #include "editor/presets/PresetOperations.h"
 #include "editor/settings/SettingsPage.h"
+#include "editor/shell/DesktopPage.h"
+#include "editor/shell/MainWindow.h"
 
 #include <QStackedWidget>
 

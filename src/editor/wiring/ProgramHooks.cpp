@@ -1,14 +1,14 @@
 #include "editor/wiring/ProgramHooks.h"
 
 #include "editor/connection/BleTaskHandle.h"
-#include "editor/wiring/NData.h"
 #include "editor/version/VersionCheckTask.h"
+#include "editor/wiring/NData.h"
 #include "link/jobs/FirmwareUpdate.h"
 #include "link/jobs/IrLibraryJobs.h"
 #include "link/jobs/PresetBackup.h"
-#include "link/usb/UsbLinkTask.h"
 #include "link/transport/HidApiBus.h"
 #include "link/transport/QtBleCentral.h"
+#include "link/usb/UsbLinkTask.h"
 #include "signal/SignalLibrary.h"
 
 namespace irr::editor {

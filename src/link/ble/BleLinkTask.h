@@ -14,11 +14,11 @@
 // connection and every answer of the read-out have their time-outs.
 
 #include "link/ble/BleReadout.h"
-#include "link/frames/BleWriter.h"
-#include "link/frames/FrameSender.h"
 #include "link/core/LinkState.h"
 #include "link/core/LinkUi.h"
 #include "link/core/Timing.h"
+#include "link/frames/BleWriter.h"
+#include "link/frames/FrameSender.h"
 #include "link/transport/BleCentral.h"
 
 #include <atomic>

@@ -11,9 +11,9 @@
 // dropped too and reported as malformed, so the link task can tell why an
 // answer never came.
 
-#include "link/frames/BleWriter.h"
 #include "link/core/LinkState.h"
 #include "link/core/LinkUi.h"
+#include "link/frames/BleWriter.h"
 
 #include <cstdint>
 #include <optional>

@@ -20,11 +20,11 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <vector>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace irr::link {
 

@@ -7,8 +7,8 @@
 // Shared by the USB and the Bluetooth LE task.
 
 #include "link/core/Command.h"
-#include "link/frames/FrameCommands.h"
 #include "link/core/LinkState.h"
+#include "link/frames/FrameCommands.h"
 
 #include <array>
 

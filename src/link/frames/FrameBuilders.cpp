@@ -1,7 +1,7 @@
 #include "link/frames/FrameBuilders.h"
 
-#include "link/frames/FrameLayouts.h"
 #include "link/core/WireCodes.h"
+#include "link/frames/FrameLayouts.h"
 
 #include <initializer_list>
 

@@ -2,9 +2,9 @@
 // Every frame the link sends, built from the images alone: no I/O, no state.
 // A builder that refuses its arguments returns nothing.
 
-#include "link/frames/Frame.h"
 #include "link/core/GlobalConfig.h"
 #include "link/core/PresetConfig.h"
+#include "link/frames/Frame.h"
 
 #include <optional>
 

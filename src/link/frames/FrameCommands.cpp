@@ -1,7 +1,7 @@
 #include "link/frames/FrameCommands.h"
 
-#include "link/frames/FrameBuilders.h"
 #include "link/core/LinkState.h"
+#include "link/frames/FrameBuilders.h"
 
 namespace irr::link {
 

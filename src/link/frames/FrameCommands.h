@@ -4,9 +4,9 @@
 // frame never mixes bytes from before and after an edit.
 
 #include "link/core/Command.h"
-#include "link/frames/Frame.h"
 #include "link/core/GlobalConfig.h"
 #include "link/core/PresetConfig.h"
+#include "link/frames/Frame.h"
 
 #include <vector>
 

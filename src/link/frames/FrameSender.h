@@ -3,9 +3,9 @@
 // (ConnState 1), exactly the frame's bytes over Bluetooth LE (ConnState 2),
 // nothing without a link. Each link task owns one sender with its transport.
 
+#include "link/core/LinkState.h"
 #include "link/frames/BleWriter.h"
 #include "link/frames/Frame.h"
-#include "link/core/LinkState.h"
 #include "link/transport/HidTransport.h"
 
 namespace irr::link {

@@ -4,8 +4,8 @@
 // deleted, read back in 64-byte blocks, or the whole library is erased.
 // Builders only: no I/O, no state, no allocation.
 
-#include "link/frames/Frame.h"
 #include "link/core/PresetConfig.h"
+#include "link/frames/Frame.h"
 
 #include <optional>
 #include <span>

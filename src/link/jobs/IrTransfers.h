@@ -6,8 +6,8 @@
 // Each stops at the first write or read that fails, so a caller never goes on
 // with half an image, and none waits longer than one reply's time-out.
 
-#include "link/usb/HidExchange.h"
 #include "link/core/LinkState.h"
+#include "link/usb/HidExchange.h"
 
 #include <atomic>
 #include <span>

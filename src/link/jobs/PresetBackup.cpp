@@ -1,7 +1,7 @@
 #include "link/jobs/PresetBackup.h"
 
-#include "link/jobs/IrTransfers.h"
 #include "link/core/WireCodes.h"
+#include "link/jobs/IrTransfers.h"
 
 #include <QSaveFile>
 #include <QString>

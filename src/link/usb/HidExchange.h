@@ -4,8 +4,8 @@
 // time-out, an error, a short read) is a failed exchange, so a reply is never
 // used half-filled.
 
-#include "link/frames/Frame.h"
 #include "link/core/Timing.h"
+#include "link/frames/Frame.h"
 #include "link/transport/HidTransport.h"
 
 #include <array>

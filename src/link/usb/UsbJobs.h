@@ -4,11 +4,11 @@
 // USB task inside one pass.
 
 #include "link/core/Command.h"
-#include "link/frames/FrameSender.h"
-#include "link/usb/HidExchange.h"
 #include "link/core/LinkState.h"
 #include "link/core/LinkUi.h"
 #include "link/core/Timing.h"
+#include "link/frames/FrameSender.h"
+#include "link/usb/HidExchange.h"
 
 namespace irr::link {
 

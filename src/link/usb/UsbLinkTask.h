@@ -7,13 +7,13 @@
 // run() is the whole task; the window starts it on a thread of its own and
 // joins it at close after requestStop(). Every pause wakes at once on stop.
 
-#include "link/frames/ChangeDetector.h"
-#include "link/frames/FrameSender.h"
 #include "link/core/LinkState.h"
 #include "link/core/LinkUi.h"
 #include "link/core/Timing.h"
-#include "link/usb/UsbJobs.h"
+#include "link/frames/ChangeDetector.h"
+#include "link/frames/FrameSender.h"
 #include "link/transport/HidTransport.h"
+#include "link/usb/UsbJobs.h"
 
 #include <chrono>
 #include <memory>

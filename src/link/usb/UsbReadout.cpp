@@ -1,8 +1,8 @@
 #include "link/usb/UsbReadout.h"
 
-#include "link/usb/FirmwareGate.h"
 #include "link/frames/FrameBuilders.h"
 #include "link/frames/FrameLayouts.h"
+#include "link/usb/FirmwareGate.h"
 
 #include <algorithm>
 #include <memory>

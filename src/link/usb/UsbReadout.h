@@ -7,11 +7,11 @@
 // whole read-out succeeded, so a unit that stops answering (or is unplugged)
 // half-way never opens the editor with a bank that is part old, part new.
 
-#include "link/frames/FrameSender.h"
-#include "link/usb/HidExchange.h"
 #include "link/core/LinkState.h"
 #include "link/core/LinkUi.h"
 #include "link/core/Timing.h"
+#include "link/frames/FrameSender.h"
+#include "link/usb/HidExchange.h"
 
 #include <array>
 #include <string>

@@ -1,9 +1,9 @@
 #include "signal/spectra/Matcher.h"
 
+#include "signal/ir/MultiratePack.h"
 #include "signal/spectra/Convolve.h"
 #include "signal/spectra/IrDesign.h"
 #include "signal/spectra/Matching.h"
-#include "signal/ir/MultiratePack.h"
 #include "signal/wav/WaveIn.h"
 #include "signal/wav/WaveOut.h"
 

@@ -6,9 +6,9 @@
 #include "editor/ShellTestSupport.h"
 
 #include "editor/effects/EditorView.h"
-#include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/shell/ShellWidgets.h"
 #include "editor/shell/SlidePanel.h"
+#include "editor/wiring/EditorViewEmbedding.h"
 #include "link/jobs/FirmwareUpdate.h"
 #include "link/jobs/IrLibraryJobs.h"
 #include "link/jobs/PresetBackup.h"

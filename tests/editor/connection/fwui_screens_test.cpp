@@ -3,11 +3,11 @@
 // jobs' calls show, carried through the window's LinkUi from a worker thread.
 #include "editor/ShellTestSupport.h"
 
-#include "editor/effects/EditorView.h"
-#include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/connection/FirmwareScreens.h"
+#include "editor/effects/EditorView.h"
 #include "editor/shell/ShellWidgets.h"
 #include "editor/shell/SlidePanel.h"
+#include "editor/wiring/EditorViewEmbedding.h"
 #include "link/core/Command.h"
 #include "link/jobs/FirmwareUpdate.h"
 

@@ -2,8 +2,8 @@
 // none of them can hold up or outlive the close.
 #include "editor/ShellTestSupport.h"
 
-#include "editor/shell/MainThreadCall.h"
 #include "editor/connection/WindowLinkUi.h"
+#include "editor/shell/MainThreadCall.h"
 
 #include <gtest/gtest.h>
 

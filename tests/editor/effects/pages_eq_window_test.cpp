@@ -3,10 +3,10 @@
 #include "editor/ShellTestSupport.h"
 
 #include "editor/effects/EditorView.h"
-#include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/effects/eq/EqBandEditor.h"
-#include "editor/wiring/ProgramHooks.h"
 #include "editor/shell/SlidePanel.h"
+#include "editor/wiring/EditorViewEmbedding.h"
+#include "editor/wiring/ProgramHooks.h"
 
 #include <QMouseEvent>
 #include <QRadioButton>

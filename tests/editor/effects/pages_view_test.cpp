@@ -2,15 +2,15 @@
 // every general and gate control down to its preset bytes, the fillers, the
 // modified mark, the chain buttons and the bypass tiles.
 
-#include "editor/effects/EffectPageFixture.h"
 #include "editor/effects/EditorColours.h"
+#include "editor/effects/EffectPageFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 

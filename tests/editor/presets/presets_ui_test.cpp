@@ -6,8 +6,8 @@
 
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
-#include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/presets/PresetOperations.h"
+#include "editor/wiring/EditorViewEmbedding.h"
 #include "link/ble/BtPassword.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "editor/ShellTestSupport.h"
 
 #include "editor/shell/DesktopPage.h"
-#include "editor/wiring/ProgramHooks.h"
 #include "editor/shell/SlidePanel.h"
+#include "editor/wiring/ProgramHooks.h"
 
 #include <QLabel>
 #include <QPushButton>

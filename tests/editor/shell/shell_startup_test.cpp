@@ -2,9 +2,9 @@
 // it, the window's geometry, and the built-in reference signal.
 #include "editor/ShellTestSupport.h"
 
-#include "editor/wiring/NData.h"
 #include "editor/shell/ScaledView.h"
 #include "editor/shell/ShellWidgets.h"
+#include "editor/wiring/NData.h"
 
 #include <QFile>
 #include <QLabel>

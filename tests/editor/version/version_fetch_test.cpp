@@ -1,7 +1,7 @@
 // The HTTPS fetcher against a local HTTPS server: what counts as a page, the
 // bounds on size and time, redirects, and a prompt stop.
-#include "editor/version/LocalWebHost.h"
 #include "editor/ShellTestSupport.h"
+#include "editor/version/LocalWebHost.h"
 
 #include "editor/version/HttpsFetcher.h"
 

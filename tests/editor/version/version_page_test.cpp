@@ -1,7 +1,7 @@
 // The version page in the window: its texts, its links, closing it, and the
 // version check from start-up to the notice, against a local HTTPS host.
-#include "editor/version/LocalWebHost.h"
 #include "editor/ShellTestSupport.h"
+#include "editor/version/LocalWebHost.h"
 
 #include "editor/shell/DesktopPage.h"
 #include "editor/version/HttpsFetcher.h"

@@ -7,8 +7,8 @@
 #include "editor/version/VersionPage.h"
 
 #include <QGraphicsView>
-#include <QWindow>
 #include <QtTest/QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "irtools/IrMemory.h"
 #include "irtools/ToneMatcherPage.h"
-#include "signal/SignalLibrary.h"
 #include "signal/ir/MultiratePack.h"
+#include "signal/SignalLibrary.h"
 #include "signal/SignalTestSupport.h"
 
 #include <QAbstractButton>

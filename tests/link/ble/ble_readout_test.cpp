@@ -1,8 +1,8 @@
 // The Bluetooth LE messages alone: their layouts and checks, the requests'
 // exact bytes, and the read-out handler's steps on the images.
+#include "link/ble/ble_test_ui.h"
 #include "link/ble/BleReadout.h"
 #include "link/frames/FrameBuilders.h"
-#include "link/ble/ble_test_ui.h"
 #include "support/SimulatedBleUnit.h"
 
 #include <gtest/gtest.h>

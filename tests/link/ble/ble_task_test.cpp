@@ -1,8 +1,8 @@
 // The Bluetooth LE task on its own thread against the simulated unit in range:
 // discovery, connection, the read-out message by message, the password, live
 // edits as exact frames, commands, lost links and a unit that misbehaves.
-#include "link/ble/BleLinkTask.h"
 #include "link/ble/ble_test_ui.h"
+#include "link/ble/BleLinkTask.h"
 #include "support/SimulatedBleUnit.h"
 #include "support/TaskThread.h"
 

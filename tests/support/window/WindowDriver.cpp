@@ -9,8 +9,8 @@
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
@@ -22,10 +22,10 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QThread>
-#include <QWheelEvent>
-#include <QWindow>
 #include <QtTest/QTest>
 #include <QtTest/qtestspontaneevent.h>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
