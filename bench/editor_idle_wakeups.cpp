@@ -11,6 +11,7 @@
 #include "link/jobs/IrLibraryJobs.h"
 #include "link/usb/UsbLinkTask.h"
 #include "support/SimulatedUnit.h"
+#include "widgets_bench_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,10 +138,5 @@ BENCHMARK(BM_ConnectedIdleWakeupsPerSecond)->Iterations(2)->UseRealTime()->Unit(
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return irr::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "editor/wiring/StartupHooks.h"
 #include "link/core/LinkState.h"
 #include "link/core/Timing.h"
+#include "widgets_bench_main.h"
 
 #include <QApplication>
 
@@ -55,10 +56,5 @@ BENCHMARK(knobMoveRepaint)->Args({1280, 720})->Args({2560, 1440})->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return irr::bench::runWidgetBenchmarks(argc, argv);
 }

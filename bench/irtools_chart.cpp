@@ -3,6 +3,7 @@
 // the block each): the copy from the source, the thinning for drawing and
 // the axis fit, all on the main thread. A chart redraw is not included.
 #include "irtools/SpectrumChart.h"
+#include "widgets_bench_main.h"
 
 #include <QApplication>
 #include <QLineSeries>
@@ -65,12 +66,5 @@ BENCHMARK(BM_ChartRefreshThreeSpectra)->RangeMultiplier(4)->Range(4096, 1048576)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return irr::bench::runWidgetBenchmarks(argc, argv);
 }

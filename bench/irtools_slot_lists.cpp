@@ -4,6 +4,7 @@
 // slots empty. The link task waits on the main thread for this call.
 #include "irtools/IrSlotLists.h"
 #include "link/core/LinkState.h"
+#include "widgets_bench_main.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -54,11 +55,5 @@ BENCHMARK(BM_RefreshTenSlotLists)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return irr::bench::runWidgetBenchmarks(argc, argv);
 }
