@@ -20,6 +20,8 @@ bool act(WindowDriver& driver, const QString& control, const Hand& hand)
     switch (hand.kind) {
     case Hand::Click:
         return driver.click(control);
+    case Hand::RightClick:
+        return driver.click(control, Qt::RightButton);
     case Hand::ClickAt:
         return driver.click(control, QPointF(hand.amount, hand.across));
     case Hand::DoubleClick:

@@ -27,13 +27,14 @@ namespace irr::sim {
 
 // What the hand does to the control.
 struct Hand {
-    enum Kind { Click, ClickAt, DoubleClick, ClickRow, DoubleClickRow, Drag, Wheel, Type, TypeOnly, Choose, FromMenu };
+    enum Kind { Click, RightClick, ClickAt, DoubleClick, ClickRow, DoubleClickRow, Drag, Wheel, Type, TypeOnly, Choose, FromMenu };
     Kind kind = Click;
     double amount = 0;  // a row, design pixels of a drag (upwards negative), wheel notches or x
     double across = 0;  // design pixels of a drag to the right, or y
     QString text;       // typed, or the entry chosen
 };
 inline Hand click() { return {Hand::Click, 0, 0, {}}; }
+inline Hand rightClick() { return {Hand::RightClick, 0, 0, {}}; }
 // A click at (x, y) in the control's own coordinates.
 inline Hand clickAt(double x, double y) { return {Hand::ClickAt, x, y, {}}; }
 inline Hand doubleClick() { return {Hand::DoubleClick, 0, 0, {}}; }

@@ -171,7 +171,7 @@ QWidget* WindowDriver::reachable(const QString& name) const
     return w;
 }
 
-void WindowDriver::mouse(int action, QPoint viewportPoint) const
+void WindowDriver::mouse(int action, QPoint viewportPoint, Qt::MouseButton button) const
 {
     // Through the window system, as a real mouse: the application picks the
     // widget under the pointer, grabs, gives focus and makes double clicks.
@@ -179,13 +179,13 @@ void WindowDriver::mouse(int action, QPoint viewportPoint) const
     const QPoint pos = scaledView_->viewport()->mapTo(window_.get(), viewportPoint);
     switch (action) {
     case Press:
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, pos);
+        QTest::mousePress(handle, button, Qt::NoModifier, pos);
         break;
     case Release:
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, pos);
+        QTest::mouseRelease(handle, button, Qt::NoModifier, pos);
         break;
     case DoubleClick:
-        QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, pos);
+        QTest::mouseDClick(handle, button, Qt::NoModifier, pos);
         break;
     default:
         QTest::mouseMove(handle, pos);
@@ -193,18 +193,18 @@ void WindowDriver::mouse(int action, QPoint viewportPoint) const
     }
 }
 
-void WindowDriver::clickAt(QPoint viewportPoint) const
+void WindowDriver::clickAt(QPoint viewportPoint, Qt::MouseButton button) const
 {
     mouse(Move, viewportPoint);
-    mouse(Press, viewportPoint);
-    mouse(Release, viewportPoint);
+    mouse(Press, viewportPoint, button);
+    mouse(Release, viewportPoint, button);
     settle();
 }
 
-bool WindowDriver::click(const QString& name)
+bool WindowDriver::click(const QString& name, Qt::MouseButton button)
 {
     QWidget* w = find(name);
-    return w && click(name, QRectF(w->rect()).center());
+    return w && click(name, QRectF(w->rect()).center(), button);
 }
 
 std::optional<QPoint> WindowDriver::landingPos(const QString& name, QPointF at) const
@@ -225,12 +225,12 @@ std::optional<QPoint> WindowDriver::landingPos(const QString& name, QPointF at) 
     return viewportPos(*w, at);
 }
 
-bool WindowDriver::click(const QString& name, QPointF at)
+bool WindowDriver::click(const QString& name, QPointF at, Qt::MouseButton button)
 {
     const std::optional<QPoint> pos = landingPos(name, at);
     if (!pos)
         return false;
-    clickAt(*pos);
+    clickAt(*pos, button);
     return true;
 }
 

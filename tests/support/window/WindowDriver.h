@@ -72,9 +72,10 @@ public:
     // --- The player's hands ------------------------------------------------------
     // Each returns false (and fails the test) when the control is missing or
     // not shown where the mouse would reach it. `at` is a point in the
-    // control's own coordinates; by default its centre.
-    bool click(const QString& name);
-    bool click(const QString& name, QPointF at);
+    // control's own coordinates; by default its centre. A click is with the
+    // left button unless another is given.
+    bool click(const QString& name, Qt::MouseButton button = Qt::LeftButton);
+    bool click(const QString& name, QPointF at, Qt::MouseButton button = Qt::LeftButton);
     bool doubleClick(const QString& name);
     bool doubleClick(const QString& name, QPointF at);
     // Presses on the control, moves by (dx, dy) design pixels in a few steps, releases.
@@ -116,8 +117,8 @@ private:
     // none, with a test failure, when the control is hidden or covered there.
     std::optional<QPoint> landingPos(const QString& name, QPointF at) const;
     enum MouseAction { Move, Press, Release, DoubleClick };
-    void mouse(int action, QPoint viewportPoint) const;
-    void clickAt(QPoint viewportPoint) const;
+    void mouse(int action, QPoint viewportPoint, Qt::MouseButton button = Qt::LeftButton) const;
+    void clickAt(QPoint viewportPoint, Qt::MouseButton button = Qt::LeftButton) const;
 
     std::shared_ptr<link::LinkState> state_;
     FakeServices services_;
