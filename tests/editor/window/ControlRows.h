@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,11 +50,13 @@ inline Hand choose(const QString& entry) { return {Hand::Choose, 0, 0, entry}; }
 // A click on the control, then on the item of the popup menu it opens.
 inline Hand fromMenu(const QString& item) { return {Hand::FromMenu, 0, 0, item}; }
 
-// The images as the row found them before the hand acted, and the commands the hand queued.
+// The images as the row found them before the hand acted, the commands the
+// hand queued, and how long the hand took from its first press to its end.
 struct RowTrace {
     link::TPresetConfig preset;
     link::TGlobalConfig settings;
     std::vector<link::Command> queued;
+    std::chrono::milliseconds handTook{0};
 };
 
 using Check = std::function<void(WindowDriver&, const RowTrace&)>;
@@ -89,6 +92,8 @@ Check queuesNothing();
 Check messageShown(const QString& text);
 // The label shows this text.
 Check labelReads(const char* label, const QString& text);
+// Background work (a link task, the matcher) gets the window to `done` in time.
+Check eventually(std::function<bool(WindowDriver&)> done, const char* what);
 
 // A control and what the hand does to it; a bare name is a click.
 struct Step {
@@ -108,11 +113,16 @@ struct ControlRow {
 
 // How a page is reached from the preset view, and the images it is opened on.
 struct PageRoute {
-    std::vector<Step> steps;
+    std::vector<Step> steps = {};
     std::function<void(link::LinkImages&)> images = {};
-    // Sets the window's answers (file dialogs) before the row.
+    // Runs before the steps: sets the window's answers (file dialogs), or
+    // waits until a link task has brought the window where the steps start.
     std::function<void(WindowDriver&)> prepare = {};
     link::Byte connState = link::connUsb;
+    // The program's Bluetooth LE task runs on a simulated unit set up by this
+    // (its PIN, busy on USB) and links the window itself; the task takes the
+    // commands, so the rows see none (connState and serveLink are not used).
+    std::function<void(SimulatedBleUnit&)> bleUnit = {};
     // A stand-in link task serves each command as it is queued while the hand
     // acts, for handlers that wait until the unit has taken their job.
     bool serveLink = false;

@@ -107,14 +107,6 @@ TEST(WindowIrTools, IrMemoryButtons)
     });
 }
 
-// Waits for the matcher's background work to land.
-Check eventually(std::function<bool(WindowDriver&)> done, const char* what)
-{
-    return [=](WindowDriver& d, const RowTrace&) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done(d); }, 5000)) << what;
-    };
-}
-
 // What the tone matcher must have saved: a mono IR of this encoding ("float" or "24"), rate and length.
 struct SavedIr {
     const char* encoding;

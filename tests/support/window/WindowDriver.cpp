@@ -5,6 +5,7 @@
 #include "editor/shell/MainWindow.h"
 #include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/wiring/StartupHooks.h"
+#include "support/window/BleTaskOnUnit.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
@@ -69,7 +70,9 @@ const char* unreachableItem(const QMenu& menu, QAction* item)
 
 WindowDriver::WindowDriver() : WindowDriver(Options{}) {}
 
-WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::LinkState>())
+WindowDriver::WindowDriver(Options options)
+    : state_(std::make_shared<link::LinkState>())
+    , bleUnit_(std::move(options.bleUnit))
 {
     state_->withImages([&](link::LinkImages& im) {
         if (options.images)
@@ -78,7 +81,9 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
         im.PresetSent = im.Preset;
         im.SettingsSent = im.Settings;
     });
-    // As the program's main() builds it, with tasks that only wait for the close.
+    // As the program's main() builds it, with tasks that only wait for the
+    // close, or with the Bluetooth LE task on the simulated unit.
+    const editor::StartupHooks hooks = bleUnit_ ? withBleTaskOn(bleUnit_) : editor::idleStartupHooks();
     editor::ShellServices services = services_.services();
     if (options.realDialogs) {
         services.showMessage = nullptr;
@@ -86,7 +91,7 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
         services.chooseOpenFile = nullptr;
         services.chooseOpenFiles = nullptr;
     }
-    window_ = std::make_unique<editor::MainForm>(state_, fastTiming(), editor::idleStartupHooks(), services);
+    window_ = std::make_unique<editor::MainForm>(state_, bleUnit_ ? fastBleTiming() : fastTiming(), hooks, services);
     view_ = new editor::EditorView(*state_);
     editor::embedEditorView(*window_, view_);
     window_->FormCreate();
@@ -95,7 +100,7 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
     window_->show();
     window_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get())) << "keys need the window to be the active one";
-    if (options.connState != link::connNone) {
+    if (!bleUnit_ && options.connState != link::connNone) {
         state_->setConnState(options.connState);
         // As the read-out ends: the slot lists hold the names, then the editor shows.
         window_->screens().refreshIRLists();
@@ -106,8 +111,12 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
 
 WindowDriver::~WindowDriver()
 {
-    if (window_)
+    if (window_) {
         window_->FormClose();
+        if (bleUnit_) {
+            EXPECT_TRUE(window_->tasksJoined()) << "the Bluetooth LE task did not end at the close";
+        }
+    }
     window_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -33,6 +33,8 @@ class MainForm;
 
 namespace irr::sim {
 
+class SimulatedBleUnit;
+
 class WindowDriver {
 public:
     struct Options {
@@ -41,6 +43,10 @@ public:
         std::function<void(link::LinkImages&)> images;
         // The link the window shows as connected; connNone leaves the waiting screen.
         link::Byte connState = link::connUsb;
+        // Runs the program's Bluetooth LE task on this unit instead: the window
+        // starts on the waiting screen and the task links it as it links a real
+        // unit (connState is then not used). The task must end at the close.
+        std::shared_ptr<SimulatedBleUnit> bleUnit;
         // The real file dialogs and message boxes instead of the recorder.
         bool realDialogs = false;
         QSize windowSize{1280, 720};
@@ -59,6 +65,8 @@ public:
     QGraphicsView& scaledView() const { return *scaledView_; }
     // What the window asked of the platform (unless realServices).
     FakeServices& services() { return services_; }
+    // The unit the Bluetooth LE task talks to; null when the task does not run.
+    SimulatedBleUnit* bleUnit() const { return bleUnit_.get(); }
 
     // The control with this object name anywhere in the window, or inside a
     // page for "page/control"; null (and a test failure) when there is none.
@@ -121,6 +129,7 @@ private:
     void clickAt(QPoint viewportPoint, Qt::MouseButton button = Qt::LeftButton) const;
 
     std::shared_ptr<link::LinkState> state_;
+    std::shared_ptr<SimulatedBleUnit> bleUnit_;
     FakeServices services_;
     std::unique_ptr<editor::MainForm> window_;
     editor::EditorView* view_ = nullptr;
