@@ -29,6 +29,10 @@ bool act(WindowDriver& driver, const QString& control, const Hand& hand)
         return driver.click(control, QPointF(hand.amount, hand.across));
     case Hand::DoubleClick:
         return driver.doubleClick(control);
+    case Hand::ClicksApart:
+    case Hand::DoubleClicksApart:
+        return driver.clickTwice(control, std::chrono::milliseconds(static_cast<int>(hand.amount)),
+                                 hand.kind == Hand::DoubleClicksApart);
     case Hand::ClickRow:
         return driver.click(control, driver.itemPos(control, static_cast<int>(hand.amount)));
     case Hand::DoubleClickRow:

@@ -28,9 +28,13 @@ namespace irr::sim {
 
 // What the hand does to the control.
 struct Hand {
-    enum Kind { Click, RightClick, ClickAt, DoubleClick, ClickRow, DoubleClickRow, Drag, Wheel, Type, TypeOnly, Choose, FromMenu };
+    enum Kind {
+        Click, RightClick, ClickAt, DoubleClick, ClicksApart, DoubleClicksApart, ClickRow, DoubleClickRow,
+        Drag, Wheel, Type, TypeOnly, Choose, FromMenu
+    };
     Kind kind = Click;
-    double amount = 0;  // a row, design pixels of a drag (upwards negative), wheel notches or x
+    // A row, milliseconds between two clicks, design pixels of a drag (upwards negative), wheel notches or x.
+    double amount = 0;
     double across = 0;  // design pixels of a drag to the right, or y
     QString text;       // typed, or the entry chosen
 };
@@ -39,6 +43,9 @@ inline Hand rightClick() { return {Hand::RightClick, 0, 0, {}}; }
 // A click at (x, y) in the control's own coordinates.
 inline Hand clickAt(double x, double y) { return {Hand::ClickAt, x, y, {}}; }
 inline Hand doubleClick() { return {Hand::DoubleClick, 0, 0, {}}; }
+// Two clicks (double clicks), the second `ms` after the first, as taps of a tempo.
+inline Hand clicksApart(int ms) { return {Hand::ClicksApart, double(ms), 0, {}}; }
+inline Hand doubleClicksApart(int ms) { return {Hand::DoubleClicksApart, double(ms), 0, {}}; }
 inline Hand clickRow(int row) { return {Hand::ClickRow, double(row), 0, {}}; }
 inline Hand doubleClickRow(int row) { return {Hand::DoubleClickRow, double(row), 0, {}}; }
 inline Hand drag(double dy, double dx = 0) { return {Hand::Drag, dy, dx, {}}; }

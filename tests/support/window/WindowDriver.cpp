@@ -319,6 +319,19 @@ bool WindowDriver::doubleClick(const QString& name, QPointF at)
     return true;
 }
 
+bool WindowDriver::clickTwice(const QString& name, std::chrono::milliseconds apart, bool doubleClicks)
+{
+    const auto once = [&] { return doubleClicks ? doubleClick(name) : click(name); };
+    if (!once())
+        return false;
+    // The hand's rhythm, not a wait for the window: events go on meanwhile.
+    QElapsedTimer since;
+    since.start();
+    const bool spaced =
+        QTest::qWaitFor([&] { return since.elapsed() >= apart.count(); }, static_cast<int>(apart.count()) + 1000);
+    return spaced && once();
+}
+
 bool WindowDriver::drag(const QString& name, double dy, double dx)
 {
     QWidget* w = reachable(name);

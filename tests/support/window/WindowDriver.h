@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +87,9 @@ public:
     bool click(const QString& name, QPointF at, Qt::MouseButton button = Qt::LeftButton);
     bool doubleClick(const QString& name);
     bool doubleClick(const QString& name, QPointF at);
+    // Clicks (or double-clicks) the control twice in a player's rhythm: the
+    // second starts once `apart` has passed since the first ended.
+    bool clickTwice(const QString& name, std::chrono::milliseconds apart, bool doubleClicks = false);
     // Presses on the control, moves by (dx, dy) design pixels in a few steps, releases.
     bool drag(const QString& name, double dy, double dx = 0);
     // Wheel notches over the control; positive turns up.
