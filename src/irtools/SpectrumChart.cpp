@@ -357,7 +357,7 @@ void SpectrumChart::wheelEvent(QWheelEvent* event)
         QChartView::wheelEvent(event);
         return;
     }
-    zoomAround(mapToScene(event->position().toPoint()), steps > 0 ? 1.25 : 0.8);
+    zoomAround(mapToScene(event->position().toPoint()), steps > 0 ? kWheelZoom : 1.0 / kWheelZoom);
     event->accept();
 }
 

@@ -52,6 +52,9 @@ public:
     static constexpr int kMaxDrawnPoints = 8192;
     static constexpr double kFrequencyMin = 1.0;
     static constexpr double kFrequencyMax = 192000.0;
+    // One wheel notch forward narrows both axes by this factor around the
+    // pointer; a notch back widens them by as much.
+    static constexpr double kWheelZoom = 1.25;
 
     explicit SpectrumChart(std::shared_ptr<const SpectrumSource> source, QWidget* parent = nullptr);
 

@@ -17,6 +17,7 @@
 #include "link/usb/UsbLinkTask.h"
 #include "support/SimulatedBleUnit.h"
 #include "support/SimulatedUnit.h"
+#include "support/window/BleTaskOnUnit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -149,15 +150,8 @@ TEST(BleWindowLinkUi, NewCallsReturnAtOnceWhenClosingAndTheExportGetsNoFile)
 
 link::Timing windowTiming()
 {
-    link::Timing t = testing::fastTiming();
-    t.taskJoin = 3s;
+    link::Timing t = sim::fastBleTiming();
     t.replyIRDelete = 200ms;
-    t.bleSearch = 5ms;
-    t.bleWhileUsb = 5ms;
-    t.bleDiscovery = 10ms;
-    t.bleSettle = 1ms;
-    t.bleConnect = 1s;
-    t.bleReply = 2s;
     return t;
 }
 
@@ -232,40 +226,9 @@ TEST(BleWindowIrJobs, AFailedJobShowsItsMessageToThePlayer)
     EXPECT_FALSE(rig.fakes.messages[0].isEmpty());
 }
 
-// Hands the task a central that the test keeps (or shares with a task that
-// may outlive the test's wait for it).
-class ForwardingCentral final : public link::BleCentral {
-public:
-    explicit ForwardingCentral(link::BleCentral& to) : to_(to) {}
-    explicit ForwardingCentral(std::shared_ptr<link::BleCentral> shared) : kept_(std::move(shared)), to_(*kept_) {}
-    void setEvents(link::BleEvents* e) override { to_.setEvents(e); }
-    bool adapterOn() override { return to_.adapterOn(); }
-    std::vector<link::BlePeer> discover(const link::BleDiscoveryFilter& f, link::Millis t,
-                                        const std::atomic<bool>& stop) override
-    {
-        return to_.discover(f, t, stop);
-    }
-    std::optional<std::vector<link::BleServiceInfo>> connect(const link::BlePeer& p, link::Millis t,
-                                                             const std::atomic<bool>& stop) override
-    {
-        return to_.connect(p, t, stop);
-    }
-    bool subscribe(link::BleCharacteristicRef r, link::Millis t, const std::atomic<bool>& stop) override
-    {
-        return to_.subscribe(r, t, stop);
-    }
-    int requestMtu(int mtu) override { return to_.requestMtu(mtu); }
-    bool write(std::span<const std::uint8_t> bytes) override { return to_.write(bytes); }
-    void disconnect() override { to_.disconnect(); }
-
-private:
-    std::shared_ptr<link::BleCentral> kept_;
-    link::BleCentral& to_;
-};
-
 struct BleWindowRig {
-    sim::SimulatedBleUnit unit;  // outlives the task
-    std::shared_ptr<BleTaskHandle> handle = std::make_shared<BleTaskHandle>();
+    std::shared_ptr<sim::SimulatedBleUnit> unit = std::make_shared<sim::SimulatedBleUnit>();
+    StartupHooks hooks = sim::withBleTaskOn(unit);
     std::shared_ptr<link::LinkState> state = std::make_shared<link::LinkState>();
     FakeServices fakes;
     std::unique_ptr<MainForm> form;
@@ -273,10 +236,7 @@ struct BleWindowRig {
     explicit BleWindowRig(std::optional<std::int32_t> password, bool realEditor = false)
     {
         testApp();
-        unit.setPassword(password);
-        StartupHooks hooks = idleStartupHooks();
-        hooks.bleTask = handle;
-        hooks.btPoolThread = bleLinkTaskFactory(handle, [this] { return std::make_unique<ForwardingCentral>(unit); });
+        unit->setPassword(password);
         form = std::make_unique<MainForm>(state, windowTiming(), hooks, fakes.services());
         if (realEditor)
             embedEditorView(*form, new EditorView(*state));
@@ -305,12 +265,12 @@ TEST(BleWindowLink, APasswordTypedIntoTheOverlayLinksTheUnitAndShowsTheEditor)
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, "4321");
-    rig.unit.clearWrites();
+    rig.unit->clearWrites();
     QTest::mouseClick(rig.get<QPushButton>("CornerButton4"), Qt::LeftButton);
 
     ASSERT_TRUE(pumpUntil([&] { return mainPage(*rig.form) == "tabDesktop"; }, 20s));
-    ASSERT_FALSE(rig.unit.writes().empty());
-    EXPECT_EQ(rig.unit.writes().front(), (sim::BleValue{0x81, 0xE1, 0x10, 0x00, 0x00}));
+    ASSERT_FALSE(rig.unit->writes().empty());
+    EXPECT_EQ(rig.unit->writes().front(), (sim::BleValue{0x81, 0xE1, 0x10, 0x00, 0x00}));
     EXPECT_FALSE(rig.form->overlayShown());
     EXPECT_EQ(rig.get<QProgressBar>("pbConnection")->value(), 328);
     EXPECT_EQ(rig.get<QListWidget>("lbBankList")->count(), 128);
@@ -322,7 +282,7 @@ TEST(BleWindowLink, APasswordTypedIntoTheOverlayLinksTheUnitAndShowsTheEditor)
     // A preset the bank does not hold yet: its download ends in the editor on it.
     const int other = (rig.state->withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); }) + 1) % 128;
     rig.state->withImages([&](link::LinkImages& im) { im.CurPresetNo = static_cast<link::Byte>(other); });
-    ASSERT_TRUE(rig.handle->requestPresetDownload(static_cast<link::Byte>(other)));
+    ASSERT_TRUE(rig.hooks.bleTask->requestPresetDownload(static_cast<link::Byte>(other)));
     const QString header = QString::number(other) + " :";
     EXPECT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label342")->text() == header; }, 10s));
 }
@@ -340,23 +300,23 @@ TEST(BleWindowLink, ThePresetListDownloadsAnUnfetchedPresetAndSelectsAFetchedOne
         emit list->itemDoubleClicked(list->item(row));
     };
 
-    rig.unit.clearWrites();
+    rig.unit->clearWrites();
     doubleClick(other);
     // The header says the preset is on its way; it becomes current when it has arrived.
     EXPECT_EQ(rig.get<QLabel>("Label343")->text(), "LOADING...");
     ASSERT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label343")->text() != "LOADING..."; }, 10s));
     EXPECT_EQ(rig.state->withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); }), other);
     EXPECT_EQ(rig.get<QLabel>("Label342")->text(), QString::number(other) + " :");
-    const auto writes = rig.unit.writes();
+    const auto writes = rig.unit->writes();
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes.front(), (sim::BleValue{6, static_cast<link::Byte>(other), 0}));
     EXPECT_EQ(writes.back(), (sim::BleValue{5, static_cast<link::Byte>(other), 1}));
 
     // The first preset is in the bank since the read-out: selected, not fetched again.
-    rig.unit.clearWrites();
+    rig.unit->clearWrites();
     doubleClick(current);
-    ASSERT_TRUE(rig.unit.waitForWrites(1));
-    EXPECT_EQ(rig.unit.writes().front(), (sim::BleValue{5, static_cast<link::Byte>(current), 1}));
+    ASSERT_TRUE(rig.unit->waitForWrites(1));
+    EXPECT_EQ(rig.unit->writes().front(), (sim::BleValue{5, static_cast<link::Byte>(current), 1}));
     EXPECT_EQ(rig.get<QLabel>("Label342")->text(), QString::number(current) + " :");
 }
 
@@ -370,13 +330,9 @@ QColor bluetoothSign(const MainForm& form)
 std::unique_ptr<MainForm> windowOnCentral(const std::shared_ptr<sim::SimulatedBleUnit>& unit,
                                           const std::shared_ptr<link::LinkState>& state, FakeServices& fakes)
 {
-    auto handle = std::make_shared<BleTaskHandle>();
-    StartupHooks hooks = idleStartupHooks();
-    hooks.bleTask = handle;
-    hooks.btPoolThread = bleLinkTaskFactory(handle, [unit] { return std::make_unique<ForwardingCentral>(unit); });
     ShellServices services = fakes.services();
     services.bluetoothPoweredOn = nullptr;
-    auto form = std::make_unique<MainForm>(state, windowTiming(), hooks, services);
+    auto form = std::make_unique<MainForm>(state, windowTiming(), sim::withBleTaskOn(unit), services);
     form->setEditorView(makeEditorViewStandIn());
     form->FormCreate();
     form->show();

@@ -7,4 +7,4 @@ irr_add_test(editor_ble_screens_tests LABELS pages ble
   LIBS ireditor Qt6::Test)
 irr_add_test(editor_ble_window_tests LABELS pages ble e2e
   SOURCES ${_shell_test_main} ${CMAKE_CURRENT_LIST_DIR}/ble_window_test.cpp
-  LIBS ireditor irtestsupport Qt6::Test)
+  LIBS irwindowdriver)

@@ -1,5 +1,8 @@
 #include "ControlRows.h"
 
+#include "support/SimulatedBleUnit.h"
+
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -20,10 +23,16 @@ bool act(WindowDriver& driver, const QString& control, const Hand& hand)
     switch (hand.kind) {
     case Hand::Click:
         return driver.click(control);
+    case Hand::RightClick:
+        return driver.click(control, Qt::RightButton);
     case Hand::ClickAt:
         return driver.click(control, QPointF(hand.amount, hand.across));
     case Hand::DoubleClick:
         return driver.doubleClick(control);
+    case Hand::ClicksApart:
+    case Hand::DoubleClicksApart:
+        return driver.clickTwice(control, std::chrono::milliseconds(static_cast<int>(hand.amount)),
+                                 hand.kind == Hand::DoubleClicksApart);
     case Hand::ClickRow:
         return driver.click(control, driver.itemPos(control, static_cast<int>(hand.amount)));
     case Hand::DoubleClickRow:
@@ -166,6 +175,13 @@ Check labelReads(const char* label, const QString& shown)
     };
 }
 
+Check eventually(std::function<bool(WindowDriver&)> done, const char* what)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done(d); }, 20000)) << what;
+    };
+}
+
 void runRows(const PageRoute& route, const std::vector<ControlRow>& rows)
 {
     for (const ControlRow& row : rows) {
@@ -173,9 +189,15 @@ void runRows(const PageRoute& route, const std::vector<ControlRow>& rows)
         WindowDriver::Options options;
         options.images = route.images;
         options.connState = route.connState;
+        if (route.bleUnit) {
+            options.bleUnit = std::make_shared<SimulatedBleUnit>();
+            route.bleUnit(*options.bleUnit);
+        }
         WindowDriver driver(options);
-        // No link task runs here: the commands stay queued until the row looks at them.
-        driver.state().PoolReady.store(true);
+        // Without a link task the commands stay queued until the row looks at them.
+        const bool standIn = !route.bleUnit;
+        if (standIn)
+            driver.state().PoolReady.store(true);
         if (route.prepare)
             route.prepare(driver);
         bool reached = true;
@@ -184,16 +206,21 @@ void runRows(const PageRoute& route, const std::vector<ControlRow>& rows)
         for (const Step& step : row.first)
             reached = reached && act(driver, step.control, step.hand);
         ASSERT_TRUE(reached);
-        takeQueued(driver.state());
+        if (standIn)
+            takeQueued(driver.state());
         RowTrace trace{driver.preset(), driver.settings(), {}};
         {
             std::optional<LinkStandIn> task;
-            if (route.serveLink)
+            if (standIn && route.serveLink)
                 task.emplace(driver.state(), trace.queued);
+            QElapsedTimer hand;
+            hand.start();
             ASSERT_TRUE(act(driver, row.control, row.hand));
+            trace.handTook = std::chrono::milliseconds(hand.elapsed());
         }
-        for (const link::Command& left : takeQueued(driver.state()))
-            trace.queued.push_back(left);
+        if (standIn)
+            for (const link::Command& left : takeQueued(driver.state()))
+                trace.queued.push_back(left);
         for (const Check& check : row.expect)
             check(driver, trace);
     }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,16 +28,24 @@ namespace irr::sim {
 
 // What the hand does to the control.
 struct Hand {
-    enum Kind { Click, ClickAt, DoubleClick, ClickRow, DoubleClickRow, Drag, Wheel, Type, TypeOnly, Choose, FromMenu };
+    enum Kind {
+        Click, RightClick, ClickAt, DoubleClick, ClicksApart, DoubleClicksApart, ClickRow, DoubleClickRow,
+        Drag, Wheel, Type, TypeOnly, Choose, FromMenu
+    };
     Kind kind = Click;
-    double amount = 0;  // a row, design pixels of a drag (upwards negative), wheel notches or x
+    // A row, milliseconds between two clicks, design pixels of a drag (upwards negative), wheel notches or x.
+    double amount = 0;
     double across = 0;  // design pixels of a drag to the right, or y
     QString text;       // typed, or the entry chosen
 };
 inline Hand click() { return {Hand::Click, 0, 0, {}}; }
+inline Hand rightClick() { return {Hand::RightClick, 0, 0, {}}; }
 // A click at (x, y) in the control's own coordinates.
 inline Hand clickAt(double x, double y) { return {Hand::ClickAt, x, y, {}}; }
 inline Hand doubleClick() { return {Hand::DoubleClick, 0, 0, {}}; }
+// Two clicks (double clicks), the second `ms` after the first, as taps of a tempo.
+inline Hand clicksApart(int ms) { return {Hand::ClicksApart, double(ms), 0, {}}; }
+inline Hand doubleClicksApart(int ms) { return {Hand::DoubleClicksApart, double(ms), 0, {}}; }
 inline Hand clickRow(int row) { return {Hand::ClickRow, double(row), 0, {}}; }
 inline Hand doubleClickRow(int row) { return {Hand::DoubleClickRow, double(row), 0, {}}; }
 inline Hand drag(double dy, double dx = 0) { return {Hand::Drag, dy, dx, {}}; }
@@ -48,11 +57,13 @@ inline Hand choose(const QString& entry) { return {Hand::Choose, 0, 0, entry}; }
 // A click on the control, then on the item of the popup menu it opens.
 inline Hand fromMenu(const QString& item) { return {Hand::FromMenu, 0, 0, item}; }
 
-// The images as the row found them before the hand acted, and the commands the hand queued.
+// The images as the row found them before the hand acted, the commands the
+// hand queued, and how long the hand took from its first press to its end.
 struct RowTrace {
     link::TPresetConfig preset;
     link::TGlobalConfig settings;
     std::vector<link::Command> queued;
+    std::chrono::milliseconds handTook{0};
 };
 
 using Check = std::function<void(WindowDriver&, const RowTrace&)>;
@@ -88,6 +99,8 @@ Check queuesNothing();
 Check messageShown(const QString& text);
 // The label shows this text.
 Check labelReads(const char* label, const QString& text);
+// Background work (a link task, the matcher) gets the window to `done` in time.
+Check eventually(std::function<bool(WindowDriver&)> done, const char* what);
 
 // A control and what the hand does to it; a bare name is a click.
 struct Step {
@@ -107,11 +120,16 @@ struct ControlRow {
 
 // How a page is reached from the preset view, and the images it is opened on.
 struct PageRoute {
-    std::vector<Step> steps;
+    std::vector<Step> steps = {};
     std::function<void(link::LinkImages&)> images = {};
-    // Sets the window's answers (file dialogs) before the row.
+    // Runs before the steps: sets the window's answers (file dialogs), or
+    // waits until a link task has brought the window where the steps start.
     std::function<void(WindowDriver&)> prepare = {};
     link::Byte connState = link::connUsb;
+    // The program's Bluetooth LE task runs on a simulated unit set up by this
+    // (its PIN, busy on USB) and links the window itself; the task takes the
+    // commands, so the rows see none (connState and serveLink are not used).
+    std::function<void(SimulatedBleUnit&)> bleUnit = {};
     // A stand-in link task serves each command as it is queued while the hand
     // acts, for handlers that wait until the unit has taken their job.
     bool serveLink = false;

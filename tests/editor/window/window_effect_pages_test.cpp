@@ -3,12 +3,30 @@
 // drop-down lists and lists chosen from, and what each leaves in the preset.
 #include "ControlRows.h"
 
+#include <QDoubleSpinBox>
+
 #include <gtest/gtest.h>
 
 namespace irr::sim {
 namespace {
 
 using link::LinkImages;
+
+// Two taps `apartMs` apart as the driver spaced them, and no further apart
+// than the hand took: the preset's own tempo and the tempo box show the tempo
+// of an interval between the two.
+Check tappedTempo(int apartMs)
+{
+    return [=](WindowDriver& d, const RowTrace& t) {
+        // Each clock may lose a millisecond.
+        const int fastest = 60000 / (apartMs - 1);
+        const int slowest = 60000 / (static_cast<int>(t.handTook.count()) + 1);
+        const int bpm = d.preset().General.BPM;
+        EXPECT_LE(bpm, fastest);
+        EXPECT_GE(bpm, slowest) << "the hand took " << t.handTook.count() << " ms";
+        EXPECT_EQ(d.find<QDoubleSpinBox>("nbTempo")->text(), QString::number(bpm));
+    };
+}
 
 TEST(WindowEffectPages, GeneralPage)
 {
@@ -18,6 +36,7 @@ TEST(WindowEffectPages, GeneralPage)
         im.Preset.General.OutputLevel[0] = 25;
         im.Preset.General.OutputLevel[1] = 35;
         im.Preset.General.UseGlobalBPM = 0;
+        im.Preset.General.BPM = 300;  // far above any tempo tapped below
     }};
     runRows(general, {
         {"Knob125", drag(-50), {rises(IRR_PRESET(General.InputLevel[1]))}},
@@ -29,6 +48,9 @@ TEST(WindowEffectPages, GeneralPage)
          {presetIs(IRR_PRESET(General.InputLevel[1]), 40), presetIs(IRR_PRESET(General.OutputLevel[1]), 25)}},
         // The top bar's lock box: the global tempo instead of the preset's.
         {"cbLockTempo", click(), {presetIs(IRR_PRESET(General.UseGlobalBPM), 1)}},
+        // Its tap tile taps on the press, the tempo box on a double click.
+        {"Layout482", clicksApart(500), {tappedTempo(500)}},
+        {"nbTempo", doubleClicksApart(500), {tappedTempo(500)}},
     });
 }
 

@@ -107,14 +107,6 @@ TEST(WindowIrTools, IrMemoryButtons)
     });
 }
 
-// Waits for the matcher's background work to land.
-Check eventually(std::function<bool(WindowDriver&)> done, const char* what)
-{
-    return [=](WindowDriver& d, const RowTrace&) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done(d); }, 5000)) << what;
-    };
-}
-
 // What the tone matcher must have saved: a mono IR of this encoding ("float" or "24"), rate and length.
 struct SavedIr {
     const char* encoding;
@@ -210,6 +202,25 @@ Check zoomedIn(int zooms)
     };
 }
 
+// The chart is `notches` wheel notches in from the whole frequency axis and
+// remembers as many zooms. Each notch narrows the axis by the same factor
+// wherever the pointer is, so its span in decades tells how many are in force.
+Check wheelNotchesIn(int notches)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        using irtools::SpectrumChart;
+        const SpectrumChart* chart = d.window().matcher()->chart();
+        EXPECT_EQ(chart->zoomDepth(), notches);
+        const double decades = std::log10(chart->frequencyAxis()->max() / chart->frequencyAxis()->min());
+        const double whole = std::log10(SpectrumChart::kFrequencyMax / SpectrumChart::kFrequencyMin);
+        EXPECT_NEAR(decades, whole / std::pow(SpectrumChart::kWheelZoom, notches), 1e-9);
+        if (notches == 0) {
+            EXPECT_DOUBLE_EQ(chart->frequencyAxis()->min(), SpectrumChart::kFrequencyMin);
+            EXPECT_DOUBLE_EQ(chart->frequencyAxis()->max(), SpectrumChart::kFrequencyMax);
+        }
+    };
+}
+
 TEST(WindowIrTools, ToneMatcher)
 {
     Files files;
@@ -256,6 +267,10 @@ TEST(WindowIrTools, ToneMatcher)
         // The wheel zooms in around the pointer, a drag zooms to its rectangle; each zoom is remembered.
         {"Chart1", wheel(2), {zoomedIn(2)}},
         {"Chart1", drag(80, 200), {zoomedIn(1)}},
+        // A right click goes back one zoom: over a drag to the wheel's zoom, over that to the whole axis.
+        {"Chart1", rightClick(), {wheelNotchesIn(1)}, {{"Chart1", wheel(1)}, {"Chart1", drag(80, 200)}}},
+        {"Chart1", rightClick(), {wheelNotchesIn(0)}, {{"Chart1", wheel(1)}}},
+        {"Chart1", rightClick(), {wheelNotchesIn(0)}},
         {"cmbSpec1BlockSize", choose("4096"),
          {eventually(channelItems("cmbSpec1Chn", 3), "spectrum I reloaded"),
           [](WindowDriver& d, const RowTrace&) { EXPECT_EQ(d.find<QComboBox>("cmbSpec1BlockSize")->currentIndex(), 3); }},

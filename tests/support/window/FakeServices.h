@@ -29,6 +29,24 @@ inline link::Timing fastTiming()
     return t;
 }
 
+// fastTiming() with the Bluetooth LE task's waits shortened too, for a window
+// that runs the task on the simulated unit. A refused link waits a minute
+// before the task tries again, so a new attempt within a test is the
+// player's SEARCH AGAIN.
+inline link::Timing fastBleTiming()
+{
+    link::Timing t = fastTiming();
+    t.taskJoin = std::chrono::milliseconds(3000);
+    t.bleSearch = std::chrono::milliseconds(5);
+    t.bleWhileUsb = std::chrono::milliseconds(5);
+    t.bleDiscovery = std::chrono::milliseconds(10);
+    t.bleSettle = std::chrono::milliseconds(1);
+    t.bleConnect = std::chrono::milliseconds(1000);
+    t.bleReply = std::chrono::milliseconds(2000);
+    t.bleRetryFirst = t.bleRetryMax = std::chrono::minutes(1);
+    return t;
+}
+
 struct FakeServices {
     bool bluetoothOn = true;
     std::vector<QString> messages;

@@ -5,6 +5,7 @@
 #include "editor/shell/MainWindow.h"
 #include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/wiring/StartupHooks.h"
+#include "support/window/BleTaskOnUnit.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
@@ -69,7 +70,9 @@ const char* unreachableItem(const QMenu& menu, QAction* item)
 
 WindowDriver::WindowDriver() : WindowDriver(Options{}) {}
 
-WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::LinkState>())
+WindowDriver::WindowDriver(Options options)
+    : state_(std::make_shared<link::LinkState>())
+    , bleUnit_(std::move(options.bleUnit))
 {
     state_->withImages([&](link::LinkImages& im) {
         if (options.images)
@@ -78,7 +81,9 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
         im.PresetSent = im.Preset;
         im.SettingsSent = im.Settings;
     });
-    // As the program's main() builds it, with tasks that only wait for the close.
+    // As the program's main() builds it, with tasks that only wait for the
+    // close, or with the Bluetooth LE task on the simulated unit.
+    const editor::StartupHooks hooks = bleUnit_ ? withBleTaskOn(bleUnit_) : editor::idleStartupHooks();
     editor::ShellServices services = services_.services();
     if (options.realDialogs) {
         services.showMessage = nullptr;
@@ -86,7 +91,7 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
         services.chooseOpenFile = nullptr;
         services.chooseOpenFiles = nullptr;
     }
-    window_ = std::make_unique<editor::MainForm>(state_, fastTiming(), editor::idleStartupHooks(), services);
+    window_ = std::make_unique<editor::MainForm>(state_, bleUnit_ ? fastBleTiming() : fastTiming(), hooks, services);
     view_ = new editor::EditorView(*state_);
     editor::embedEditorView(*window_, view_);
     window_->FormCreate();
@@ -95,7 +100,7 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
     window_->show();
     window_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get())) << "keys need the window to be the active one";
-    if (options.connState != link::connNone) {
+    if (!bleUnit_ && options.connState != link::connNone) {
         state_->setConnState(options.connState);
         // As the read-out ends: the slot lists hold the names, then the editor shows.
         window_->screens().refreshIRLists();
@@ -106,8 +111,12 @@ WindowDriver::WindowDriver(Options options) : state_(std::make_shared<link::Link
 
 WindowDriver::~WindowDriver()
 {
-    if (window_)
+    if (window_) {
         window_->FormClose();
+        if (bleUnit_) {
+            EXPECT_TRUE(window_->tasksJoined()) << "the Bluetooth LE task did not end at the close";
+        }
+    }
     window_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -171,7 +180,7 @@ QWidget* WindowDriver::reachable(const QString& name) const
     return w;
 }
 
-void WindowDriver::mouse(int action, QPoint viewportPoint) const
+void WindowDriver::mouse(int action, QPoint viewportPoint, Qt::MouseButton button) const
 {
     // Through the window system, as a real mouse: the application picks the
     // widget under the pointer, grabs, gives focus and makes double clicks.
@@ -179,13 +188,13 @@ void WindowDriver::mouse(int action, QPoint viewportPoint) const
     const QPoint pos = scaledView_->viewport()->mapTo(window_.get(), viewportPoint);
     switch (action) {
     case Press:
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, pos);
+        QTest::mousePress(handle, button, Qt::NoModifier, pos);
         break;
     case Release:
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, pos);
+        QTest::mouseRelease(handle, button, Qt::NoModifier, pos);
         break;
     case DoubleClick:
-        QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, pos);
+        QTest::mouseDClick(handle, button, Qt::NoModifier, pos);
         break;
     default:
         QTest::mouseMove(handle, pos);
@@ -193,18 +202,18 @@ void WindowDriver::mouse(int action, QPoint viewportPoint) const
     }
 }
 
-void WindowDriver::clickAt(QPoint viewportPoint) const
+void WindowDriver::clickAt(QPoint viewportPoint, Qt::MouseButton button) const
 {
     mouse(Move, viewportPoint);
-    mouse(Press, viewportPoint);
-    mouse(Release, viewportPoint);
+    mouse(Press, viewportPoint, button);
+    mouse(Release, viewportPoint, button);
     settle();
 }
 
-bool WindowDriver::click(const QString& name)
+bool WindowDriver::click(const QString& name, Qt::MouseButton button)
 {
     QWidget* w = find(name);
-    return w && click(name, QRectF(w->rect()).center());
+    return w && click(name, QRectF(w->rect()).center(), button);
 }
 
 std::optional<QPoint> WindowDriver::landingPos(const QString& name, QPointF at) const
@@ -225,12 +234,12 @@ std::optional<QPoint> WindowDriver::landingPos(const QString& name, QPointF at) 
     return viewportPos(*w, at);
 }
 
-bool WindowDriver::click(const QString& name, QPointF at)
+bool WindowDriver::click(const QString& name, QPointF at, Qt::MouseButton button)
 {
     const std::optional<QPoint> pos = landingPos(name, at);
     if (!pos)
         return false;
-    clickAt(*pos);
+    clickAt(*pos, button);
     return true;
 }
 
@@ -308,6 +317,19 @@ bool WindowDriver::doubleClick(const QString& name, QPointF at)
     mouse(DoubleClick, pos);
     settle();
     return true;
+}
+
+bool WindowDriver::clickTwice(const QString& name, std::chrono::milliseconds apart, bool doubleClicks)
+{
+    const auto once = [&] { return doubleClicks ? doubleClick(name) : click(name); };
+    if (!once())
+        return false;
+    // The hand's rhythm, not a wait for the window: events go on meanwhile.
+    QElapsedTimer since;
+    since.start();
+    const bool spaced =
+        QTest::qWaitFor([&] { return since.elapsed() >= apart.count(); }, static_cast<int>(apart.count()) + 1000);
+    return spaced && once();
 }
 
 bool WindowDriver::drag(const QString& name, double dy, double dx)

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,8 @@ class MainForm;
 
 namespace irr::sim {
 
+class SimulatedBleUnit;
+
 class WindowDriver {
 public:
     struct Options {
@@ -41,6 +44,10 @@ public:
         std::function<void(link::LinkImages&)> images;
         // The link the window shows as connected; connNone leaves the waiting screen.
         link::Byte connState = link::connUsb;
+        // Runs the program's Bluetooth LE task on this unit instead: the window
+        // starts on the waiting screen and the task links it as it links a real
+        // unit (connState is then not used). The task must end at the close.
+        std::shared_ptr<SimulatedBleUnit> bleUnit;
         // The real file dialogs and message boxes instead of the recorder.
         bool realDialogs = false;
         QSize windowSize{1280, 720};
@@ -59,6 +66,8 @@ public:
     QGraphicsView& scaledView() const { return *scaledView_; }
     // What the window asked of the platform (unless realServices).
     FakeServices& services() { return services_; }
+    // The unit the Bluetooth LE task talks to; null when the task does not run.
+    SimulatedBleUnit* bleUnit() const { return bleUnit_.get(); }
 
     // The control with this object name anywhere in the window, or inside a
     // page for "page/control"; null (and a test failure) when there is none.
@@ -72,11 +81,15 @@ public:
     // --- The player's hands ------------------------------------------------------
     // Each returns false (and fails the test) when the control is missing or
     // not shown where the mouse would reach it. `at` is a point in the
-    // control's own coordinates; by default its centre.
-    bool click(const QString& name);
-    bool click(const QString& name, QPointF at);
+    // control's own coordinates; by default its centre. A click is with the
+    // left button unless another is given.
+    bool click(const QString& name, Qt::MouseButton button = Qt::LeftButton);
+    bool click(const QString& name, QPointF at, Qt::MouseButton button = Qt::LeftButton);
     bool doubleClick(const QString& name);
     bool doubleClick(const QString& name, QPointF at);
+    // Clicks (or double-clicks) the control twice in a player's rhythm: the
+    // second starts once `apart` has passed since the first ended.
+    bool clickTwice(const QString& name, std::chrono::milliseconds apart, bool doubleClicks = false);
     // Presses on the control, moves by (dx, dy) design pixels in a few steps, releases.
     bool drag(const QString& name, double dy, double dx = 0);
     // Wheel notches over the control; positive turns up.
@@ -116,10 +129,11 @@ private:
     // none, with a test failure, when the control is hidden or covered there.
     std::optional<QPoint> landingPos(const QString& name, QPointF at) const;
     enum MouseAction { Move, Press, Release, DoubleClick };
-    void mouse(int action, QPoint viewportPoint) const;
-    void clickAt(QPoint viewportPoint) const;
+    void mouse(int action, QPoint viewportPoint, Qt::MouseButton button = Qt::LeftButton) const;
+    void clickAt(QPoint viewportPoint, Qt::MouseButton button = Qt::LeftButton) const;
 
     std::shared_ptr<link::LinkState> state_;
+    std::shared_ptr<SimulatedBleUnit> bleUnit_;
     FakeServices services_;
     std::unique_ptr<editor::MainForm> window_;
     editor::EditorView* view_ = nullptr;
