@@ -114,7 +114,7 @@ std::optional<std::string> callEverything(link::LinkUi& ui)
 
 TEST(BleWindowLinkUi, NewCallsFromAWorkerRunOnTheMainThreadInOrder)
 {
-    for (const std::optional<std::string> answer : {std::optional<std::string>("/tmp/take1"),
+    for (const std::optional<std::string>& answer : {std::optional<std::string>("/tmp/take1"),
                                                     std::optional<std::string>()}) {
         UiRig rig;
         rig.screens.answer = answer;

@@ -460,7 +460,7 @@ TEST_F(TempoTest, PickingADivisionForABypassedDelaySwitchesItOn)
     EXPECT_EQ(state.BlockFrameFlag.load(), 0);
     EXPECT_EQ(label("Label49"), "MANUAL");
     EXPECT_EQ(label("Label131"), "600");
-    EXPECT_FLOAT_EQ(knob("Knob16")->Kvalue(), DelayTimeToIndex(600)) << "the knob shows the kept time";
+    EXPECT_FLOAT_EQ(knob("Knob16")->Kvalue(), static_cast<float>(DelayTimeToIndex(600))) << "the knob shows the kept time";
 }
 
 // A click on the highlighted division changes no row; it is still a choice.

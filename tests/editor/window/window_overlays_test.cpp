@@ -19,7 +19,7 @@ struct OverlayCase {
     const char* page;
     std::vector<const char*> clicks;  // from the preset view to the open page
     const char* closeTile;
-    std::vector<const char*> back;  // from the closed page back to the preset view
+    std::vector<const char*> back = {};  // from the closed page back to the preset view
 };
 
 const OverlayCase kOverlays[] = {
