@@ -154,8 +154,8 @@ struct SimulatedBleUnit::Core {
         sendLocked({0x55, 1, 2, 3});
         sendLocked({});
         // Shorter than any layout (a settings message may be cut, but not below its frame bytes).
-        const std::size_t cut = std::min<std::size_t>(answer.size() / 2, kSettingsFrameBytes);
-        BleValue shortCopy(answer.begin(), answer.begin() + static_cast<std::ptrdiff_t>(cut));
+        const std::size_t shortLength = std::min<std::size_t>(answer.size() / 2, kSettingsFrameBytes);
+        BleValue shortCopy(answer.begin(), answer.begin() + static_cast<std::ptrdiff_t>(shortLength));
         sendLocked(shortCopy);
         BleValue bad = answer;
         switch (answer[0]) {

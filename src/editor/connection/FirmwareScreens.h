@@ -29,7 +29,7 @@ struct FirmwareServices {
     std::function<void(const QString&)> showMessage;
     // Whether the program carries a firmware image of its own; default: the
     // built-in resource is there.
-    std::function<bool()> hasBuiltinImage;
+    std::function<bool()> hasBuiltinImage = {};
 };
 
 class FirmwareScreens final : public QObject {
