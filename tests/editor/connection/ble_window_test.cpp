@@ -13,11 +13,10 @@
 #include "editor/shell/ShellWidgets.h"
 #include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/wiring/ProgramHooks.h"
-#include "link/jobs/IrLibraryJobs.h"
-#include "link/usb/UsbLinkTask.h"
 #include "support/SimulatedBleUnit.h"
 #include "support/SimulatedUnit.h"
 #include "support/window/BleTaskOnUnit.h"
+#include "support/window/WindowDriver.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace irr::editor {
@@ -150,80 +150,63 @@ TEST(BleWindowLinkUi, NewCallsReturnAtOnceWhenClosingAndTheExportGetsNoFile)
 
 link::Timing windowTiming()
 {
-    link::Timing t = sim::fastBleTiming();
-    t.replyIRDelete = 200ms;
-    return t;
+    return sim::fastBleTiming();
 }
 
 QString mainPage(const MainForm& form) { return currentPageName(form.tabMain()); }
 
-// The USB task with the IR library jobs, on the simulated unit, through the window.
+// The window with the USB task and its IR library jobs on the simulated unit.
 struct UsbWindowRig {
-    sim::SimulatedUnit unit;  // outlives the task
-    std::vector<double> noise = std::vector<double>(48000, 0.0);
-    link::IrLibraryJobs jobs{noise};
-    std::shared_ptr<link::LinkState> state = std::make_shared<link::LinkState>();
-    FakeServices fakes;
-    std::unique_ptr<MainForm> form;
+    std::shared_ptr<sim::SimulatedUnit> unit = std::make_shared<sim::SimulatedUnit>();
+    std::optional<sim::WindowDriver> driver;
     QTemporaryDir dir;
 
     UsbWindowRig()
     {
-        testApp();
-        unit.plugIn();
-        StartupHooks hooks = idleStartupHooks();
-        hooks.usbPoolThread = [this](const TaskContext& c) -> TaskBody {
-            return [this, c] {
-                link::UsbLinkTask task(*c.state, unit, *c.ui, jobs, c.timing);
-                task.run();
-            };
-        };
-        form = std::make_unique<MainForm>(state, windowTiming(), hooks, fakes.services());
-        form->setEditorView(makeEditorViewStandIn());
-        form->FormCreate();
+        unit->plugIn();
+        sim::WindowDriver::Options options;
+        options.usbUnit = unit;
+        driver.emplace(options);
     }
-    ~UsbWindowRig()
-    {
-        form->FormClose();
-        EXPECT_TRUE(form->tasksJoined());
-    }
+    FakeServices& fakes() { return driver->services(); }
+    bool readOut() const { return pumpUntil([&] { return mainPage(driver->window()) == "tabDesktop"; }, 10s); }
     bool runJob(std::uint32_t command, link::Byte arg, const std::string& file)
     {
-        return state->queue(command, arg, 0, file)
-               && pumpUntil([&] { return state->commandsIdle(); }, 20s);
+        link::LinkState& state = driver->state();
+        return state.queue(command, arg, 0, file) && pumpUntil([&] { return state.commandsIdle(); }, 20s);
     }
 };
 
 TEST(BleWindowIrJobs, TheExportDialogsAnswerReachesTheJobAndCancelWritesNothing)
 {
     UsbWindowRig rig;
-    ASSERT_TRUE(pumpUntil([&] { return mainPage(*rig.form) == "tabDesktop"; }, 10s));
+    ASSERT_TRUE(rig.readOut());
     ASSERT_TRUE(rig.dir.isValid());
 
-    rig.fakes.chosenPath = rig.dir.filePath("take1");
+    rig.fakes().chosenPath = rig.dir.filePath("take1");
     ASSERT_TRUE(rig.runJob(link::pcExportIR, 12, "12: CAB1"));
-    EXPECT_EQ(rig.fakes.saveDialogCalls, 1);
-    EXPECT_EQ(rig.fakes.lastDefaultName, "12  CAB1.wav");
-    EXPECT_EQ(rig.fakes.lastFilter, "WAV files (*.wav);;All files (*.*)");
+    EXPECT_EQ(rig.fakes().saveDialogCalls, 1);
+    EXPECT_EQ(rig.fakes().lastDefaultName, "12  CAB1.wav");
+    EXPECT_EQ(rig.fakes().lastFilter, "WAV files (*.wav);;All files (*.*)");
     EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files), QStringList{"take1.wav"});
     EXPECT_GT(QFileInfo(rig.dir.filePath("take1.wav")).size(), 8192 * 4);
 
-    rig.fakes.chosenPath.clear();  // the player cancels
+    rig.fakes().chosenPath.clear();  // the player cancels
     ASSERT_TRUE(rig.runJob(link::pcExportIR, 12, "12: CAB1"));
-    EXPECT_EQ(rig.fakes.saveDialogCalls, 2);
+    EXPECT_EQ(rig.fakes().saveDialogCalls, 2);
     EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files), QStringList{"take1.wav"});
-    EXPECT_TRUE(rig.fakes.messages.empty());
+    EXPECT_TRUE(rig.fakes().messages.empty());
 }
 
 TEST(BleWindowIrJobs, AFailedJobShowsItsMessageToThePlayer)
 {
     UsbWindowRig rig;
-    ASSERT_TRUE(pumpUntil([&] { return mainPage(*rig.form) == "tabDesktop"; }, 10s));
-    rig.unit.setReplyFault(sim::ReplyFault::Silent);
-    rig.unit.setFaultFilter([](const sim::Report& r) { return r[1] == 0x0C; });
+    ASSERT_TRUE(rig.readOut());
+    rig.unit->setReplyFault(sim::ReplyFault::Silent);
+    rig.unit->setFaultFilter([](const sim::Report& r) { return r[1] == 0x0C; });
     ASSERT_TRUE(rig.runJob(link::pcDeleteIR, 12, {}));
-    ASSERT_EQ(rig.fakes.messages.size(), 1u);
-    EXPECT_FALSE(rig.fakes.messages[0].isEmpty());
+    ASSERT_EQ(rig.fakes().messages.size(), 1u);
+    EXPECT_FALSE(rig.fakes().messages[0].isEmpty());
 }
 
 struct BleWindowRig {

@@ -6,4 +6,4 @@ irr_add_test(editor_fwui_screens_tests LABELS pages firmware backup
   LIBS ireditor Qt6::Test)
 irr_add_test(editor_fwui_e2e_tests LABELS pages firmware backup e2e
   SOURCES ${_shell_test_main} ${CMAKE_CURRENT_LIST_DIR}/fwui_e2e_test.cpp
-  LIBS ireditor irtestsupport Qt6::Test)
+  LIBS irwindowdriver)

@@ -6,6 +6,7 @@
 #include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/wiring/StartupHooks.h"
 #include "support/window/BleTaskOnUnit.h"
+#include "support/window/UsbTaskOnUnit.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
@@ -73,6 +74,7 @@ WindowDriver::WindowDriver() : WindowDriver(Options{}) {}
 WindowDriver::WindowDriver(Options options)
     : state_(std::make_shared<link::LinkState>())
     , bleUnit_(std::move(options.bleUnit))
+    , usbUnit_(std::move(options.usbUnit))
 {
     state_->withImages([&](link::LinkImages& im) {
         if (options.images)
@@ -82,8 +84,11 @@ WindowDriver::WindowDriver(Options options)
         im.SettingsSent = im.Settings;
     });
     // As the program's main() builds it, with tasks that only wait for the
-    // close, or with the Bluetooth LE task on the simulated unit.
-    const editor::StartupHooks hooks = bleUnit_ ? withBleTaskOn(bleUnit_) : editor::idleStartupHooks();
+    // close, or with the Bluetooth LE or the USB task on a simulated unit.
+    editor::StartupHooks hooks = bleUnit_ ? withBleTaskOn(bleUnit_) : editor::idleStartupHooks();
+    if (usbUnit_)
+        hooks = withUsbTaskOn(usbUnit_, std::move(hooks));
+    const link::Timing timing = usbUnit_ ? fastUsbTaskTiming() : bleUnit_ ? fastBleTiming() : fastTiming();
     editor::ShellServices services = services_.services();
     if (options.realDialogs) {
         services.showMessage = nullptr;
@@ -91,7 +96,7 @@ WindowDriver::WindowDriver(Options options)
         services.chooseOpenFile = nullptr;
         services.chooseOpenFiles = nullptr;
     }
-    window_ = std::make_unique<editor::MainForm>(state_, bleUnit_ ? fastBleTiming() : fastTiming(), hooks, services);
+    window_ = std::make_unique<editor::MainForm>(state_, timing, hooks, services);
     view_ = new editor::EditorView(*state_);
     editor::embedEditorView(*window_, view_);
     window_->FormCreate();
@@ -100,7 +105,7 @@ WindowDriver::WindowDriver(Options options)
     window_->show();
     window_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get())) << "keys need the window to be the active one";
-    if (!bleUnit_ && options.connState != link::connNone) {
+    if (!linkTaskRuns() && options.connState != link::connNone) {
         state_->setConnState(options.connState);
         // As the read-out ends: the slot lists hold the names, then the editor shows.
         window_->screens().refreshIRLists();
@@ -113,8 +118,8 @@ WindowDriver::~WindowDriver()
 {
     if (window_) {
         window_->FormClose();
-        if (bleUnit_) {
-            EXPECT_TRUE(window_->tasksJoined()) << "the Bluetooth LE task did not end at the close";
+        if (linkTaskRuns()) {
+            EXPECT_TRUE(window_->tasksJoined()) << "the link task did not end at the close";
         }
     }
     window_.reset();

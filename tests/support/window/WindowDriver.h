@@ -35,6 +35,7 @@ class MainForm;
 namespace irr::sim {
 
 class SimulatedBleUnit;
+class SimulatedUnit;
 
 class WindowDriver {
 public:
@@ -48,6 +49,11 @@ public:
         // starts on the waiting screen and the task links it as it links a real
         // unit (connState is then not used). The task must end at the close.
         std::shared_ptr<SimulatedBleUnit> bleUnit;
+        // Runs the program's USB task (with its chain of jobs) on this unit
+        // instead: the window starts on the waiting screen and the task reads
+        // the unit out as it reads a real one (connState is then not used).
+        // The task must end at the close.
+        std::shared_ptr<SimulatedUnit> usbUnit;
         // The real file dialogs and message boxes instead of the recorder.
         bool realDialogs = false;
         QSize windowSize{1280, 720};
@@ -68,6 +74,8 @@ public:
     FakeServices& services() { return services_; }
     // The unit the Bluetooth LE task talks to; null when the task does not run.
     SimulatedBleUnit* bleUnit() const { return bleUnit_.get(); }
+    // The unit the USB task talks to; null when the task does not run.
+    SimulatedUnit* usbUnit() const { return usbUnit_.get(); }
 
     // The control with this object name anywhere in the window, or inside a
     // page for "page/control"; null (and a test failure) when there is none.
@@ -124,6 +132,7 @@ public:
     QImage grab() const;
 
 private:
+    bool linkTaskRuns() const { return bleUnit_ || usbUnit_; }
     QWidget* reachable(const QString& name) const;
     // Where a click on `at` (in the control's coordinates) enters the view;
     // none, with a test failure, when the control is hidden or covered there.
@@ -134,6 +143,7 @@ private:
 
     std::shared_ptr<link::LinkState> state_;
     std::shared_ptr<SimulatedBleUnit> bleUnit_;
+    std::shared_ptr<SimulatedUnit> usbUnit_;
     FakeServices services_;
     std::unique_ptr<editor::MainForm> window_;
     editor::EditorView* view_ = nullptr;
