@@ -17,5 +17,5 @@ irr_add_test(irtools_window_tests LABELS irtools
     ${CMAKE_CURRENT_LIST_DIR}/irtools_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/matcher_window_test.cpp
     ${_irtools_fixtures}
-  LIBS ireditor irtools PkgConfig::SNDFILE)
+  LIBS irwindowdriver irtools PkgConfig::SNDFILE)
 
