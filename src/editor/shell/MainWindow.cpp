@@ -40,6 +40,8 @@ ShellServices withDefaults(ShellServices services)
         services.chooseOpenFiles = irtools::openFilesDialog;
     if (!services.openUrl)
         services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!services.webHost)
+        services.webHost = configuredWebHost;
     return services;
 }
 
@@ -104,7 +106,7 @@ void MainForm::buildDesignRoot()
     tabMain_->addWidget(buildSplashPage());
     tabMain_->addWidget(buildRecoveryPage());
     desktop_ = new DesktopPage(kSlideTimeMs);
-    versionPage_ = new VersionPage(state_, configuredWebHost());
+    versionPage_ = new VersionPage(state_, services_.webHost());
     versionPage_->setNotice(desktop_->newVersionNotice(), desktop_->newVersionLabel());
     versionPage_->setOpener([this](const QUrl& url) { services_.openUrl(url); });
     versionPage_->setPageSwitcher([this](const QString& name) { showMainPage(name); });

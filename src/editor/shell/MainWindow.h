@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -62,6 +63,8 @@ struct ShellServices {
     OpenFileChooser chooseOpenFile;            // default: an open dialog over the window
     OpenFilesChooser chooseOpenFiles;          // default: an open dialog for several files over the window
     std::function<void(const QUrl&)> openUrl;  // default: the desktop's browser
+    // The maker's web host the version page links to; default: the build's.
+    std::function<std::optional<QUrl>()> webHost;
 };
 
 class MainForm : public QWidget {

@@ -11,4 +11,4 @@ target_compile_definitions(version_check_test PRIVATE "IRR_WEB_HOST=\"${IRR_WEB_
 # The HTTPS fetcher and the window's version page against a local HTTPS server.
 irr_add_test(version_page_tests LABELS pages
   SOURCES ${_shell_test_main} ${CMAKE_CURRENT_LIST_DIR}/version_fetch_test.cpp ${CMAKE_CURRENT_LIST_DIR}/version_page_test.cpp
-  LIBS ireditor Qt6::Network Qt6::Test)
+  LIBS irwindowdriver Qt6::Network)

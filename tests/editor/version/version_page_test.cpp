@@ -7,17 +7,17 @@
 #include "editor/version/HttpsFetcher.h"
 #include "editor/version/VersionCheckTask.h"
 #include "editor/version/VersionPage.h"
+#include "support/window/WindowDriver.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 
 namespace irr::editor {
 namespace {
@@ -30,17 +30,6 @@ using testing::pumpUntil;
 using testing::TestPage;
 using testing::testApp;
 using testing::testCertificate;
-
-void click(QWidget* w)
-{
-    ASSERT_NE(w, nullptr);
-    const QPointF local = QRectF(w->rect()).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const auto buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, local, w->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(w, &event);
-    }
-}
 
 // The window with the version task against `host`; `ended` turns true when
 // the task's body has returned.
@@ -210,108 +199,119 @@ TEST(VersionCheck, TheCloseEndsATaskWaitingForItsAnswer)
 
 // --- The page -------------------------------------------------------------------
 
+// The window on the editor, the unit's texts not read yet.
+struct PageWindow {
+    sim::WindowDriver d;
+    QString text(const char* label) const { return d.find<QLabel>(label)->text(); }
+    QString currentPage() const { return d.window().tabMain()->currentWidget()->objectName(); }
+};
+
 TEST(VersionPage, OpensFromTheTileWithTheVersionsOfTheMoment)
 {
-    VersionRig rig;
-    click(rig.find("Layout485"));
-    EXPECT_EQ(rig.currentPage(), "tabVersion");
-    EXPECT_EQ(rig.text("Label151"), "BLUMO:IR II");
-    EXPECT_EQ(rig.text("Label152"), "Software Version : 1.50");
-    // Before any connection the unit's texts are empty.
-    EXPECT_EQ(rig.text("Label153"), "Hardware Version : ");
-    EXPECT_EQ(rig.text("Label155"), "Serial : []");
-    EXPECT_FALSE(rig.find("Label154")->isEnabled());
-    EXPECT_EQ(rig.text("Label154"), "");
+    PageWindow w;
+    ASSERT_TRUE(w.d.click("Layout485"));
+    EXPECT_EQ(w.currentPage(), "tabVersion");
+    EXPECT_EQ(w.text("Label151"), "BLUMO:IR II");
+    EXPECT_EQ(w.text("Label152"), "Software Version : 1.50");
+    // Before the unit's texts are read they are empty.
+    EXPECT_EQ(w.text("Label153"), "Hardware Version : ");
+    EXPECT_EQ(w.text("Label155"), "Serial : []");
+    EXPECT_FALSE(w.d.find("Label154")->isEnabled());
+    EXPECT_EQ(w.text("Label154"), "");
 
-    // A unit connected later shows on the next opening; commas become points
-    // and line breaks go; the zero padding is not shown.
-    rig.state->withImages([](link::LinkImages& images) {
+    // Texts read later show on the next opening; commas become points and
+    // line breaks go; the zero padding is not shown.
+    w.d.state().withImages([](link::LinkImages& images) {
         images.HWVersion = std::string("1,62\r\n") + std::string(10, '\0');
         images.SerialNo = std::string("SN01,2\n3\r45", 11) + std::string(1, '\0');
     });
-    click(rig.find("Layout283"));
-    EXPECT_EQ(rig.currentPage(), "tabDesktop");
-    click(rig.find("Layout485"));
-    EXPECT_EQ(rig.text("Label153"), "Hardware Version : 1.62");
-    EXPECT_EQ(rig.text("Label155"), "Serial : [SN01.2345]");
+    ASSERT_TRUE(w.d.click("Layout283"));
+    EXPECT_EQ(w.currentPage(), "tabDesktop");
+    ASSERT_TRUE(w.d.click("Layout485"));
+    EXPECT_EQ(w.text("Label153"), "Hardware Version : 1.62");
+    EXPECT_EQ(w.text("Label155"), "Serial : [SN01.2345]");
 }
 
 TEST(VersionPage, UnitTextsAreShownAsTheyAreNotAsMarkup)
 {
-    VersionRig rig;
-    rig.state->withImages([](link::LinkImages& images) { images.SerialNo = "<b>SN</b>"; });
-    click(rig.find("Layout485"));
-    EXPECT_EQ(rig.find<QLabel>("Label155")->textFormat(), Qt::PlainText);
-    EXPECT_EQ(rig.text("Label155"), "Serial : [<b>SN</b>]");
+    PageWindow w;
+    w.d.state().withImages([](link::LinkImages& images) { images.SerialNo = "<b>SN</b>"; });
+    ASSERT_TRUE(w.d.click("Layout485"));
+    EXPECT_EQ(w.d.find<QLabel>("Label155")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w.text("Label155"), "Serial : [<b>SN</b>]");
 }
 
 TEST(VersionPage, TheNoticeOpensThePageToo)
 {
-    VersionRig rig;
-    click(rig.find("lbNewVersion"));
-    EXPECT_EQ(rig.currentPage(), "tabVersion");
-    EXPECT_EQ(rig.text("Label152"), "Software Version : 1.50");
+    PageWindow w;
+    // As the version check's step shows a newer version.
+    w.d.window().versionPage()->VersionCheckStep(QStringLiteral("1.51"), QStringLiteral("Faster IR uploads."));
+    w.d.settle();
+    ASSERT_TRUE(w.d.click("lbNewVersion"));
+    EXPECT_EQ(w.currentPage(), "tabVersion");
+    EXPECT_EQ(w.text("Label152"), "Software Version : 1.50");
 }
 
-class VersionPageCloses : public ::testing::TestWithParam<const char*> {};
+// A control of the page, and where on it the click goes (its centre by default).
+struct CloseCase {
+    const char* control;
+    std::optional<QPointF> at;
+};
+
+class VersionPageCloses : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(VersionPageCloses, BackToTheEditor)
 {
-    VersionRig rig;
-    click(rig.find("Layout485"));
-    ASSERT_EQ(rig.currentPage(), "tabVersion");
-    QWidget* target = rig.find(GetParam());
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(target))
-        target = memo->viewport();
-    click(target);
-    EXPECT_EQ(rig.currentPage(), "tabDesktop");
-    EXPECT_TRUE(rig.fakes.openedUrls.empty());
+    PageWindow w;
+    ASSERT_TRUE(w.d.click("Layout485"));
+    ASSERT_EQ(w.currentPage(), "tabVersion");
+    const CloseCase& c = GetParam();
+    ASSERT_TRUE(c.at ? w.d.click(c.control, *c.at) : w.d.click(c.control));
+    EXPECT_EQ(w.currentPage(), "tabDesktop");
+    EXPECT_TRUE(w.d.services().openedUrls.empty());
 }
 
+// The page's background only shows around its card.
 INSTANTIATE_TEST_SUITE_P(Controls, VersionPageCloses,
-                         ::testing::Values("Layout283", "Rectangle50", "Rectangle51", "Memo1", "Label152"));
+                         ::testing::Values(CloseCase{"Layout283", {}}, CloseCase{"Rectangle50", QPointF(4, 4)},
+                                           CloseCase{"Rectangle51", QPointF(4, 4)}, CloseCase{"Memo1", {}},
+                                           CloseCase{"Label152", {}}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.control); });
 
-// A page on a real host: the links open the maker's fixed pages there, and a
-// version description never chooses what they open.
-struct LinkedPage {
-    LinkedPage() : page(std::make_shared<link::LinkState>(), QUrl(QStringLiteral("https://maker.test")))
-    {
-        page.setOpener([this](const QUrl& url) { opened.push_back(url); });
-    }
-    VersionPage page;
-    std::vector<QUrl> opened;
-};
-
+// A window on a real host: the links open the maker's fixed pages there, and
+// a version description never chooses what they open.
 TEST(VersionPage, LinksOpenTheMakersPagesOnItsHost)
 {
-    testApp();
-    LinkedPage linked;
-    linked.page.VersionCheckStep(QStringLiteral("9.99"), QStringLiteral("Get it at http://evil.test/setup.exe"));
-    auto* web = linked.page.findChild<QLabel*>(QStringLiteral("Label156"));
-    auto* beta = linked.page.findChild<QPushButton*>(QStringLiteral("Layout214"));
-    ASSERT_TRUE(web && beta);
-    EXPECT_EQ(web->text(), "maker.test");
-    EXPECT_FALSE(web->isHidden());
-    EXPECT_FALSE(beta->isHidden());
-    click(web);
-    click(beta);
     const QUrl host(QStringLiteral("https://maker.test"));
-    EXPECT_EQ(linked.opened, std::vector<QUrl>({webAddress(host, "/davudar/"),
-                                                webAddress(host, "/get_davudarII_beta.php")}));
+    sim::WindowDriver::Options options;
+    options.webHost = host;
+    sim::WindowDriver d(options);
+    d.window().versionPage()->VersionCheckStep(QStringLiteral("9.99"),
+                                               QStringLiteral("Get it at http://evil.test/setup.exe"));
+    ASSERT_TRUE(d.click("Layout485"));
+    auto* web = d.find<QLabel>("Label156");
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->text(), "maker.test");
+    EXPECT_TRUE(d.isShown("Label156"));
+    EXPECT_TRUE(d.isShown("Layout214"));
+    ASSERT_TRUE(d.click("Label156"));
+    ASSERT_TRUE(d.click("Layout214"));
+    EXPECT_EQ(d.services().openedUrls, std::vector<QUrl>({webAddress(host, "/davudar/"),
+                                                          webAddress(host, "/get_davudarII_beta.php")}));
 }
 
 TEST(VersionPage, WithThePlaceholderHostTheLinksAreNotShownAndNothingOpens)
 {
     if (!isPlaceholderHost(*configuredWebHost()))
         GTEST_SKIP() << "built with a real web host";
-    VersionRig rig;
-    click(rig.find("Layout485"));
-    EXPECT_TRUE(rig.find("Label156")->isHidden());
-    EXPECT_TRUE(rig.find("Layout214")->isHidden());
-    rig.form->versionPage()->Label156Click();
-    rig.form->versionPage()->Layout214Click();
-    EXPECT_TRUE(rig.fakes.openedUrls.empty());
-    EXPECT_EQ(rig.currentPage(), "tabVersion");
+    PageWindow w;
+    ASSERT_TRUE(w.d.click("Layout485"));
+    EXPECT_FALSE(w.d.isShown("Label156"));
+    EXPECT_FALSE(w.d.isShown("Layout214"));
+    w.d.window().versionPage()->Label156Click();
+    w.d.window().versionPage()->Layout214Click();
+    EXPECT_TRUE(w.d.services().openedUrls.empty());
+    EXPECT_EQ(w.currentPage(), "tabVersion");
 }
 
 }  // namespace

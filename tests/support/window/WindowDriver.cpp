@@ -96,6 +96,8 @@ WindowDriver::WindowDriver(Options options)
         services.chooseOpenFile = nullptr;
         services.chooseOpenFiles = nullptr;
     }
+    if (options.webHost)
+        services.webHost = [host = *options.webHost] { return std::optional<QUrl>(host); };
     window_ = std::make_unique<editor::MainForm>(state_, timing, hooks, services);
     view_ = new editor::EditorView(*state_);
     editor::embedEditorView(*window_, view_);

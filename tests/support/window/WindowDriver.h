@@ -17,6 +17,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <chrono>
@@ -56,6 +57,8 @@ public:
         std::shared_ptr<SimulatedUnit> usbUnit;
         // The real file dialogs and message boxes instead of the recorder.
         bool realDialogs = false;
+        // The maker's web host the window's pages link to, instead of the build's.
+        std::optional<QUrl> webHost;
         QSize windowSize{1280, 720};
     };
 
