@@ -43,6 +43,9 @@ constexpr int kBoxesLeft = kButtonsLeft + kEqTypeCount * kButtonPitch + 24;
 constexpr int kCloseSize = 70;
 constexpr int kCloseX = kBoxesLeft + 3 * kBoxPitch + 8;
 static_assert(kCloseX + kCloseSize <= 1280 - 10, "the close button stays inside the page");
+// The containers around the type buttons and the close button re-read the IR
+// names on a click of their own: a margin of them stays clear of the button.
+constexpr int kHolderMargin = 6;
 
 }  // namespace
 
@@ -72,16 +75,16 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
         holder->setGeometry(kButtonsLeft + t * kButtonPitch, 18, kButtonW, 114);
         auto* area = new EqClickArea(holder);
         area->setObjectName(QString::fromLatin1(kTypeButtons[t].area));
-        area->setGeometry(holder->rect());
+        area->setGeometry(holder->rect().adjusted(kHolderMargin, kHolderMargin, -kHolderMargin, -kHolderMargin));
         area->setCursor(Qt::PointingHandCursor);
         auto* icon = new EqIcon(t, QColor::fromRgba(kTypeDim), area);
         icon->setObjectName(QString::fromLatin1(kTypeButtons[t].icon));
-        icon->setGeometry((kButtonW - 70) / 2, 12, 70, 56);
+        icon->setGeometry((area->width() - 70) / 2, 12 - kHolderMargin, 70, 56);
         auto* caption = new QLabel(QString::fromLatin1(kEqTypeNames[static_cast<std::size_t>(t)].data(),
                                                        static_cast<qsizetype>(kEqTypeNames[static_cast<std::size_t>(t)].size())), area);
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-        caption->setGeometry(0, 76, kButtonW, 24);
+        caption->setGeometry(0, 76 - kHolderMargin, area->width(), 24);
         typeIcons_[static_cast<std::size_t>(t)] = icon;
         connect(area, &EqClickArea::clicked, this, [this, t] { typeChosen(t); });
     }
@@ -122,12 +125,12 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     closeHolder->setGeometry(kCloseX, (kHeight - kCloseSize) / 2, kCloseSize, kCloseSize);
     auto* close = new EqClickArea(closeHolder);
     close->setObjectName(QStringLiteral("Layout592"));
-    close->setGeometry(closeHolder->rect());
+    close->setGeometry(closeHolder->rect().adjusted(kHolderMargin, kHolderMargin, -kHolderMargin, -kHolderMargin));
     close->setCursor(Qt::PointingHandCursor);
     close->setToolTip(QStringLiteral("Close"));
     auto* cross = new EqIcon(EqIcon::kCloseCross, QColor::fromRgba(kColourCaption), close);
     cross->setObjectName(QStringLiteral("Path193"));
-    cross->setGeometry(15, 15, 40, 40);
+    cross->setGeometry(15 - kHolderMargin, 15 - kHolderMargin, 40, 40);
     connect(close, &EqClickArea::clicked, this, &EqBandEditor::Layout592Click);
 }
 
