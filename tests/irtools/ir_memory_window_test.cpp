@@ -1,193 +1,230 @@
-// The IR slot lists and memory buttons in the window: the link's list refresh
-// fills all ten lists and closes the overlay panel, FORMAT asks in the panel
-// before anything is queued, and the IR pages' re-read areas queue the name read.
-#include "IrtoolsTestSupport.h"
-
-#include "controls/KnobWidget.h"
+// The IR slot lists and memory buttons in the window, used through the scaled
+// view: the link's list refresh fills all ten lists and closes the overlay
+// panel, FORMAT asks in the panel before anything is queued, and the pages'
+// re-read areas queue the name read.
 #include "editor/connection/ConnectionScreens.h"
-#include "editor/effects/EditorView.h"
 #include "editor/shell/MainWindow.h"
-#include "editor/wiring/EditorViewEmbedding.h"
-#include "editor/wiring/StartupHooks.h"
 #include "irtools/IrMemory.h"
 #include "irtools/IrSlotLists.h"
+#include "support/window/WindowDriver.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace irr::irtools {
 namespace {
 
-using testing::pumpUntil;
+using sim::WindowDriver;
 
 constexpr std::array<const char*, 10> kLists{"lbIRSingle", "lnIRDuoL", "lnIRDuoR", "lbIrA",     "lbIrB",
                                              "lbIrC",      "lbIrD",    "lbSerial", "lbSerialA", "lbSerialB"};
 
-struct IrWindowRig {
-    std::shared_ptr<link::LinkState> state = std::make_shared<link::LinkState>();
-    std::unique_ptr<editor::MainForm> form;
+// A window on the single IR page (mode 1) with "CAB1" in slot 12, plus `more`.
+WindowDriver::Options singlePage(const std::function<void(link::LinkImages&)>& more = {})
+{
+    WindowDriver::Options options;
+    options.images = [more](link::LinkImages& im) {
+        const char name[] = "CAB1";
+        std::copy(name, name + 4, im.IRNames[12].begin());
+        im.Preset.IR.Index = 1;
+        if (more)
+            more(im);
+    };
+    return options;
+}
 
-    IrWindowRig()
-    {
-        editor::ShellServices services;
-        services.bluetoothPoweredOn = [] { return true; };
-        services.requestPermissions = editor::grantAtOnce();
-        services.showMessage = [](QWidget*, const QString&) {};
-        link::Timing timing;
-        timing.taskJoin = std::chrono::milliseconds(1000);
-        form = std::make_unique<editor::MainForm>(state, timing, editor::StartupHooks{}, services);
-        editor::embedEditorView(*form, new editor::EditorView(*state));
-        form->FormCreate();
-        form->show();
-        form->showMainPage("tabDesktop");
-        state->setConnState(link::connUsb);
-        state->withImages([](link::LinkImages& im) {
-            const char name[] = "CAB1";
-            std::copy(name, name + 4, im.IRNames[12].begin());
-        });
-        form->screens().refreshIRLists();  // as the read-out ends
+// The commands queued since the last look, oldest first (no link task takes them).
+std::vector<link::Command> taken(WindowDriver& d)
+{
+    link::LinkState& state = d.state();
+    state.PoolReady.store(true);
+    std::vector<link::Command> out;
+    while (auto cmd = state.beginPass()) {
+        state.endPass();
+        if (cmd->number == link::pcNone)
+            break;
+        out.push_back(*cmd);
     }
-    template <class T = QWidget>
-    T* find(const char* name) const
-    {
-        auto* widget = form->designRoot()->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    std::vector<link::Command> taken()
-    {
-        std::vector<link::Command> out;
-        while (auto cmd = state->beginPass()) {
-            state->endPass();
-            if (cmd->number == link::pcNone)
-                break;
-            out.push_back(*cmd);
-        }
-        return out;
-    }
-    static void click(QWidget* w)
-    {
-        const QPointF at(3, 3);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(w, &e);
-        }
-    }
-};
+    return out;
+}
+
+bool overlayShown(const WindowDriver& d)
+{
+    return QTest::qWaitFor([&] { return d.window().overlayShown(); }, 2000);
+}
+
+bool overlayHidden(const WindowDriver& d)
+{
+    return QTest::qWaitFor([&] { return !d.window().overlayShown(); }, 2000);
+}
 
 TEST(IrMemoryWindow, TheLinksListRefreshFillsAllTenListsAndClosesTheOverlay)
 {
-    IrWindowRig rig;
+    WindowDriver d(singlePage());  // connected: the read-out's refresh has filled the lists
     for (const char* name : kLists) {
-        auto* list = rig.find<QListWidget>(name);
+        auto* list = d.find<QListWidget>(name);
+        ASSERT_NE(list, nullptr) << name;
         ASSERT_EQ(list->count(), 200) << name;
         EXPECT_EQ(list->item(12)->text(), QStringLiteral("12: CAB1")) << name;
     }
-    rig.form->showOverlay(QStringLiteral("tabIRFormat"));
-    ASSERT_TRUE(pumpUntil([&] { return rig.form->overlayShown(); }));
+    ASSERT_TRUE(d.click("RadioButton10"));
+    ASSERT_TRUE(d.click("Rectangle239"));  // FORMAT asks in the overlay
+    ASSERT_TRUE(overlayShown(d));
 
-    rig.state->withImages([](link::LinkImages& im) {
+    d.state().withImages([](link::LinkImages& im) {
         im.IRNames[12][0] = 0;
         im.IRNames[199] = im.IRNames[12];
         im.IRNames[199][0] = 'Z';
     });
-    rig.form->screens().refreshIRLists();
+    d.window().screens().refreshIRLists();
     for (const char* name : kLists) {
-        auto* list = rig.find<QListWidget>(name);
+        auto* list = d.find<QListWidget>(name);
         EXPECT_EQ(list->item(12)->text(), QStringLiteral("12: EMPTY SLOT")) << name;
         EXPECT_EQ(list->item(199)->text(), QStringLiteral("199: ZAB1")) << name;
     }
-    EXPECT_TRUE(pumpUntil([&] { return !rig.form->overlayShown(); }));
+    EXPECT_TRUE(overlayHidden(d));
 }
 
 TEST(IrMemoryWindow, FormatAsksInTheOverlayAndTheConfirmationQueuesTheErase)
 {
-    IrWindowRig rig;
-    auto* format = rig.find<QPushButton>("Rectangle239");
+    WindowDriver d(singlePage());
+    ASSERT_TRUE(d.click("RadioButton10"));
+    taken(d);
+    auto* format = d.find<QPushButton>("Rectangle239");
+    ASSERT_NE(format, nullptr);
     ASSERT_TRUE(format->isEnabled());
-    format->click();
-    ASSERT_TRUE(pumpUntil([&] { return rig.form->overlayShown(); }));
-    EXPECT_EQ(rig.form->tabsUP()->currentWidget()->objectName(), QStringLiteral("tabIRFormat"));
-    EXPECT_TRUE(rig.taken().empty());
+    ASSERT_TRUE(d.click("Rectangle239"));
+    ASSERT_TRUE(overlayShown(d));
+    EXPECT_EQ(d.window().tabsUP()->currentWidget()->objectName(), QStringLiteral("tabIRFormat"));
+    EXPECT_TRUE(taken(d).empty());
 
-    IrWindowRig::click(rig.find("Layout82"));
-    const auto cmds = rig.taken();
+    ASSERT_TRUE(d.click("Layout82"));
+    const auto cmds = taken(d);
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].number, link::pcFormatIRFS);
 
     // The overlay's close button closes it and is no re-read.
-    rig.find<QPushButton>("Layout592")->click();
-    EXPECT_TRUE(pumpUntil([&] { return !rig.form->overlayShown(); }));
-    EXPECT_TRUE(rig.taken().empty());
+    ASSERT_TRUE(d.click("tabIRFormat/Layout592"));
+    EXPECT_TRUE(overlayHidden(d));
+    EXPECT_TRUE(taken(d).empty());
 }
 
 TEST(IrMemoryWindow, ExportQueuesTheSelectedSlotWithItsItemText)
 {
-    IrWindowRig rig;
-    rig.find<QListWidget>("lbIRSingle")->setCurrentRow(12);
-    rig.find<QPushButton>("Rectangle31")->click();
-    const auto cmds = rig.taken();
+    WindowDriver d(singlePage());
+    ASSERT_TRUE(d.click("RadioButton10"));
+    ASSERT_TRUE(d.click("lbIRSingle", d.itemPos("lbIRSingle", 12)));
+    taken(d);  // choosing the slot is an edit of its own
+    ASSERT_TRUE(d.click("Rectangle31"));
+    const auto cmds = taken(d);
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].number, link::pcExportIR);
     EXPECT_EQ(cmds[0].CmdArg1(), 12);
     EXPECT_EQ(cmds[0].CmdFileName, "12: CAB1");
 }
 
-TEST(IrMemoryWindow, TheIrPagesReReadAreasQueueTheNameRead)
+// The clicks from the preset view to each page and overlay with re-read areas.
+const std::vector<const char*> kGate{"RadioButton9"}, kEq{"RadioButton11"}, kDynamics{"RadioButton12"},
+    kModulation{"RadioButton13"}, kDelay{"RadioButton14"}, kDelayQuad{"RadioButton14", "Layout640"},
+    kReverb{"RadioButton15"}, kIr{"RadioButton10"}, kBandEditor{"RadioButton11", "Layout676"},
+    kSync{"RadioButton14", "Layout110"}, kFormat{"RadioButton10", "Rectangle239"},
+    kTestSignal{"lyMenu", "btnToneMatcher", "Button17"};
+
+// A page's or overlay's re-read area, the clicks that show it, and the IR mode
+// that shows the IR page it is on.
+struct ReReadArea {
+    const char* area;
+    std::vector<const char*> route;
+    link::Byte irMode = 1;
+};
+
+// Opens the route's page on a fresh window with nothing queued yet.
+void openPage(WindowDriver& d, const std::vector<const char*>& route)
 {
-    IrWindowRig rig;
-    // Every page's and overlay's re-read area, each queueing the name read once.
-    for (const char* area : {
-             "Layout583",                                                    // tabGate
-             "Layout603",                                                    // tabEQ
-             "Layout621",                                                    // tabDynamic
-             "Layout675", "Layout59", "Layout52",                            // tabMod
-             "Layout639",                                                    // tabDelay
-             "Layout146",                                                    // tabDelayQuad
-             "Layout693", "Layout694",                                       // tabReverb
-             "Layout487", "Layout489", "Layout490", "Layout491",             // tabSingle
-             "Layout566", "Layout545", "Layout781", "Layout546",             // tabDuo
-             "Layout807", "Layout808", "Layout809", "Layout810", "Layout811",  // tabQuad
-             "Layout343", "Layout345", "Layout346", "Layout347",             // tabIRSerial
-             "Layout827", "Layout828", "Layout832", "Layout833", "Layout841",  // tabEQUvals
-             "Layout844", "Layout850", "Layout853", "Layout856", "Layout859", "Layout862",
-             "Layout75",                                                     // tabSync
-             "Layout84", "Layout86",                                         // tabIRFormat
-             "Layout315",                                                    // tabTestSignal
-         }) {
-        QWidget* widget = rig.find(area);
-        ASSERT_NE(widget, nullptr);
-        IrWindowRig::click(widget);
-        const auto cmds = rig.taken();
-        ASSERT_EQ(cmds.size(), 1u) << area;
-        EXPECT_EQ(cmds[0].number, link::pcGetIRNames) << area;
-    }
-    // A click the on box takes is no re-read.
-    for (const char* box : {"cbIRSingle", "cbGate"}) {
-        IrWindowRig::click(rig.find(box));
-        for (const auto& cmd : rig.taken())
-            EXPECT_NE(cmd.number, link::pcGetIRNames) << box;
+    for (const char* step : route)
+        ASSERT_TRUE(d.click(step)) << step;
+    taken(d);
+}
+
+class IrMemoryReReadArea : public ::testing::TestWithParam<ReReadArea> {};
+
+// A click on the area's corner, clear of the controls inside it, queues the name read once.
+TEST_P(IrMemoryReReadArea, QueuesTheNameRead)
+{
+    const ReReadArea& a = GetParam();
+    WindowDriver d(singlePage([&](link::LinkImages& im) {
+        im.Preset.IR.Index = a.irMode;
+        im.Preset.Delay.Index = 1;
+    }));
+    openPage(d, a.route);
+    ASSERT_TRUE(d.click(a.area, QPointF(3, 3)));
+    const auto cmds = taken(d);
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].number, link::pcGetIRNames);
+}
+
+// Every page's and overlay's re-read area.
+INSTANTIATE_TEST_SUITE_P(
+    EveryPage, IrMemoryReReadArea,
+    ::testing::Values(
+        ReReadArea{"Layout583", kGate}, ReReadArea{"Layout603", kEq}, ReReadArea{"Layout621", kDynamics},
+        ReReadArea{"Layout675", kModulation}, ReReadArea{"Layout59", kModulation}, ReReadArea{"Layout52", kModulation},
+        ReReadArea{"Layout639", kDelay}, ReReadArea{"Layout146", kDelayQuad},
+        ReReadArea{"Layout693", kReverb}, ReReadArea{"Layout694", kReverb},
+        ReReadArea{"Layout487", kIr, 1}, ReReadArea{"Layout489", kIr, 1}, ReReadArea{"Layout490", kIr, 1},
+        ReReadArea{"Layout491", kIr, 1},
+        ReReadArea{"Layout566", kIr, 2}, ReReadArea{"Layout545", kIr, 2}, ReReadArea{"Layout781", kIr, 2},
+        ReReadArea{"Layout546", kIr, 2},
+        ReReadArea{"Layout807", kIr, 3}, ReReadArea{"Layout808", kIr, 3}, ReReadArea{"Layout809", kIr, 3},
+        ReReadArea{"Layout810", kIr, 3}, ReReadArea{"Layout811", kIr, 3},
+        ReReadArea{"Layout343", kIr, 4}, ReReadArea{"Layout345", kIr, 4}, ReReadArea{"Layout346", kIr, 4},
+        ReReadArea{"Layout347", kIr, 4},
+        ReReadArea{"Layout827", kBandEditor}, ReReadArea{"Layout828", kBandEditor},
+        ReReadArea{"Layout832", kBandEditor}, ReReadArea{"Layout833", kBandEditor},
+        ReReadArea{"Layout841", kBandEditor}, ReReadArea{"Layout844", kBandEditor},
+        ReReadArea{"Layout850", kBandEditor}, ReReadArea{"Layout853", kBandEditor},
+        ReReadArea{"Layout856", kBandEditor}, ReReadArea{"Layout859", kBandEditor},
+        ReReadArea{"Layout862", kBandEditor},
+        ReReadArea{"Layout75", kSync},
+        ReReadArea{"Layout84", kFormat}, ReReadArea{"Layout86", kFormat},
+        ReReadArea{"Layout315", kTestSignal}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.area); });
+
+TEST(IrMemoryWindow, AClickTheControlInsideTakesIsNoReRead)
+{
+    // The on boxes and a band type button inside re-read areas.
+    for (const auto& [control, route] :
+         {std::pair{"cbIRSingle", kIr}, std::pair{"cbGate", kGate}, std::pair{"Layout863", kBandEditor}}) {
+        SCOPED_TRACE(control);
+        WindowDriver d(singlePage());
+        openPage(d, route);
+        ASSERT_TRUE(d.click(control));
+        for (const auto& cmd : taken(d))
+            EXPECT_NE(cmd.number, link::pcGetIRNames);
     }
 }
 
 TEST(IrMemoryWindow, WithoutALinkTheMemoryButtonsAreGreyed)
 {
-    IrWindowRig rig;
-    rig.state->setConnState(link::connNone);
-    rig.form->screens().refreshIRLists();
-    for (const char* name : {"Rectangle236", "Rectangle237", "Rectangle31", "Rectangle246", "Rectangle28"})
-        EXPECT_FALSE(rig.find<QPushButton>(name)->isEnabled()) << name;
+    WindowDriver d(singlePage());
+    d.state().setConnState(link::connNone);
+    d.window().screens().refreshIRLists();
+    for (const char* name : {"Rectangle236", "Rectangle237", "Rectangle31", "Rectangle246", "Rectangle28"}) {
+        auto* button = d.find<QPushButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+    }
 }
 
 // Refilled lists lose their selections; the preset's slots come back at once,
@@ -202,41 +239,35 @@ TEST(IrMemoryWindow, AListRefreshWritesNothingAndKeepsThePresetsSlots)
     };
     for (const Case& c : {Case{1, "Knob91", {{"lbIRSingle", 42}}},
                           Case{4, "Knob42", {{"lbSerial", 7}, {"lbSerialA", 150}, {"lbSerialB", 199}}}}) {
-        IrWindowRig rig;
-        rig.state->withImages([](link::LinkImages& im) {
-            im.Preset.IR.Index = 4;  // fill the serial fields whatever the mode
-            im.Preset.IR.LeftMixer[0].IR = 7;
+        SCOPED_TRACE(c.mode);
+        WindowDriver::Options options;
+        options.images = [&](link::LinkImages& im) {
+            im.Preset.IR.Index = static_cast<link::Byte>(c.mode);
+            im.Preset.IR.LeftMixer[0].IR = c.mode == 1 ? 42 : 7;
             im.Preset.IR.RightMixer[0].IR = 150;
             im.Preset.IR.RightMixer[1].IR = 199;
-        });
-        rig.state->withImages([&](link::LinkImages& im) {
-            im.Preset.IR.Index = static_cast<link::Byte>(c.mode);
-            if (c.mode == 1)
-                im.Preset.IR.LeftMixer[0].IR = 42;
-        });
-        auto* view = rig.form->designRoot()->findChild<editor::EditorView*>();
-        ASSERT_NE(view, nullptr);
-        rig.state->UIUpdating.store(false);
-        view->RefreshPage(editor::pageIR);
-        const auto before = rig.state->withImages([](const link::LinkImages& im) { return im.Preset; });
-        rig.form->screens().refreshIRLists();  // as after an IR was stored
-        EXPECT_TRUE(rig.state->withImages([](const link::LinkImages& im) { return im.Preset; }) == before)
-            << "mode " << c.mode;
+        };
+        WindowDriver d(options);
+        ASSERT_TRUE(d.click("RadioButton10"));
+        const link::TPresetConfig before = d.preset();
+        d.window().screens().refreshIRLists();  // as after an IR was stored
+        EXPECT_TRUE(d.preset() == before);
 
         for (const auto& [name, slot] : c.lists) {
-            auto* list = rig.find<QListWidget>(name);
+            auto* list = d.find<QListWidget>(name);
+            ASSERT_NE(list, nullptr) << name;
             EXPECT_EQ(list->currentRow(), slot) << name;
             EXPECT_TRUE(slotMarked(list->item(slot))) << name;
             // Space toggles a user-checkable item; the mark follows the slot byte only.
-            list->setFocus();
-            QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-            QApplication::sendEvent(list, &space);
+            ASSERT_TRUE(d.click(name, d.itemPos(name, slot)));
+            d.key(Qt::Key_Space);
             EXPECT_TRUE(slotMarked(list->item(slot))) << name;
             EXPECT_FALSE(list->item(slot)->flags().testFlag(Qt::ItemIsUserCheckable)) << name;
         }
-        auto* knob = rig.find<controls::KnobWidget>(c.knob);
-        knob->SetKvalue(knob->Kvalue() + 1);
-        const auto ir = rig.state->withImages([](const link::LinkImages& im) { return im.Preset.IR; });
+        const link::TPresetConfig beforeKnob = d.preset();
+        ASSERT_TRUE(d.wheel(c.knob, 1));
+        EXPECT_FALSE(d.preset() == beforeKnob) << c.knob << " moved nothing";
+        const auto ir = d.preset().IR;
         EXPECT_EQ(ir.LeftMixer[0].IR, c.mode == 1 ? 42 : 7);
         if (c.mode == 4) {
             EXPECT_EQ(ir.RightMixer[0].IR, 150);
@@ -250,7 +281,7 @@ TEST(IrMemoryWindow, AListRefreshWritesNothingAndKeepsThePresetsSlots)
 // thin bar pbMain counts the files.
 TEST(IrMemoryWindow, AddWaitsForEachJobAndRunsItsListRefresh)
 {
-    IrWindowRig rig;
+    WindowDriver d(singlePage());
     QTemporaryDir dir;
     QStringList files;
     for (const char* name : {"a.wav", "b.wav"}) {
@@ -258,37 +289,34 @@ TEST(IrMemoryWindow, AddWaitsForEachJobAndRunsItsListRefresh)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         files << f.fileName();
     }
-    auto* memory = rig.form->designRoot()->findChild<IrMemory*>(QStringLiteral("IrMemory"));
-    ASSERT_NE(memory, nullptr);
-    auto* bar = rig.find<QProgressBar>("pbMain");
+    d.services().chosenOpenPaths = files;
+    ASSERT_TRUE(d.click("RadioButton10"));
+    taken(d);
+    auto* bar = d.find<QProgressBar>("pbMain");
+    ASSERT_NE(bar, nullptr);
+    // From a reset bar every step of the count is a change of its value.
+    bar->reset();
     std::vector<std::pair<int, int>> bars;
-    IrMemoryServices services;
-    services.chooseOpenFiles = [&](QWidget*, const QString&) { return files; };
-    services.showProgress = [&](int value, int maximum) {
-        bar->setMaximum(maximum);
-        bar->setValue(value);
-        bars.emplace_back(value, maximum);
-    };
-    memory->setServices(services);
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { bars.emplace_back(value, bar->maximum()); });
 
     // Stands in for the USB task: a stored file gets a name and the lists refresh.
     int stored = 0;
     QTimer task;
     QObject::connect(&task, &QTimer::timeout, [&] {
-        auto cmd = rig.state->beginPass();
+        auto cmd = d.state().beginPass();
         if (!cmd)
             return;
         if (cmd->number == link::pcAddIR) {
-            rig.state->withImages([&](link::LinkImages& im) { im.IRNames[static_cast<std::size_t>(100 + stored)][0] = 'N'; });
+            d.state().withImages([&](link::LinkImages& im) { im.IRNames[static_cast<std::size_t>(100 + stored)][0] = 'N'; });
             ++stored;
-            rig.form->screens().refreshIRLists();
+            d.window().screens().refreshIRLists();
         }
-        rig.state->endPass();
+        d.state().endPass();
     });
     task.start(1);
-    rig.find<QPushButton>("Rectangle237")->click();
+    ASSERT_TRUE(d.click("Rectangle237"));
     EXPECT_EQ(stored, 2);
-    EXPECT_EQ(rig.find<QListWidget>("lnIRDuoR")->item(101)->text(), QStringLiteral("101: N"));
+    EXPECT_EQ(d.find<QListWidget>("lnIRDuoR")->item(101)->text(), QStringLiteral("101: N"));
     EXPECT_EQ(bars, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {0, 3}}));
     EXPECT_EQ(bar->value(), 0);
 }

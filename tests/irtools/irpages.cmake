@@ -9,4 +9,4 @@ irr_add_test(ir_memory_window_tests LABELS irtools
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/irtools_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ir_memory_window_test.cpp
-  LIBS ireditor irtools)
+  LIBS irwindowdriver irtools)

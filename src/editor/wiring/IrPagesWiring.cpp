@@ -53,10 +53,11 @@ IrPages installIrPages(MainForm& window, EditorView& view)
             win->showOverlay(page);
     };
     services.showProgress = [win](int value, int maximum) {
-        // The editor's thin bar, where the window has one.
+        // The editor's thin bar, where the window has one. It lives under the
+        // design root, which the scaled view's scene owns, not the window.
         if (!win)
             return;
-        if (auto* bar = win->findChild<QProgressBar*>(QStringLiteral("pbMain"))) {
+        if (auto* bar = win->designRoot()->findChild<QProgressBar*>(QStringLiteral("pbMain"))) {
             bar->setMaximum(maximum);
             bar->setValue(value);
         }
