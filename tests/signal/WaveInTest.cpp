@@ -1,4 +1,5 @@
 // Reading IR files: any WAV layout -> 8,192 mono samples at 48 kHz.
+#include "signal/ir/Resample.h"
 #include "signal/SignalLibrary.h"
 #include "SignalTestSupport.h"
 
@@ -47,10 +48,13 @@ TEST_P(ReadsEveryLayout, GivesTheChannelMeanAt48k)
 
     std::vector<double> samples(kIrSampleCount, 99.0);
     ASSERT_TRUE(xGetSamplesFromWaveMono(file, samples));
-    const std::vector<double> expected = test::sine(kIrSampleCount, 1000.0, 48000.0, 0.4);
+    // A resampled file starts a little late, behind room for the filter's ringing.
+    const double lead = c.rate == 48000 ? 0.0 : resamplerLead(c.rate, 48000.0);
+    const std::vector<double> expected =
+        test::sine(kIrSampleCount, 1000.0, 48000.0, 0.4, -2.0 * std::numbers::pi * 1000.0 * lead / 48000.0);
     // The sine starts with a step, so the resampler rings for a few samples.
     double worst = 0.0;
-    for (std::size_t i = 200; i < kIrSampleCount - 200; ++i)
+    for (auto i = static_cast<std::size_t>(lead) + 200; i < kIrSampleCount - 200; ++i)
         worst = std::max(worst, std::abs(samples[i] - expected[i]));
     EXPECT_LT(worst, c.tolerance) << c.name;
 }
@@ -71,8 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"w64_pcm16_mono_8k", "16", "w64", 8000, {0.5}, 2e-3}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// An impulse 10 ms into a 44.1 kHz file lands 10 ms (480 samples) into the
-// result: the resampler's own delay is taken out.
+// An impulse 10 ms into a 44.1 kHz file lands 10 ms (480 samples) after the
+// file's start, which comes resamplerLead() samples into the result: the
+// resampler's own delay is taken out, the room for its ringing is not.
 TEST(WaveIn, ResamplingKeepsTheTiming)
 {
     TempDir dir;
@@ -83,7 +88,34 @@ TEST(WaveIn, ResamplingKeepsTheTiming)
     ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "ir.wav", samples));
     const auto peak = std::max_element(samples.begin(), samples.end(),
                                        [](double a, double b) { return std::abs(a) < std::abs(b); });
-    EXPECT_EQ(peak - samples.begin(), 480);
+    EXPECT_NEAR(static_cast<double>(peak - samples.begin()), 480.0 + resamplerLead(44100.0, 48000.0), 1.0);
+}
+
+// A file that starts on its loudest sample: the resampler rings before it, and
+// all of that ringing is kept. Its energy before the file's start is what a
+// read cut at that start would lose; the result holds the whole resampled
+// impulse (energy 48/44.1 of the input's, as the rate rises).
+TEST(WaveIn, ResamplingKeepsTheRingingBeforeTheFirstSample)
+{
+    TempDir dir;
+    std::vector<double> ir(2000, 0.0);
+    ir[0] = 1.0;
+    test::writeMono(dir / "ir.wav", ir, 44100);
+    std::vector<double> samples(kIrSampleCount);
+    ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "ir.wav", samples));
+    const auto lead = static_cast<std::size_t>(resamplerLead(44100.0, 48000.0));
+    double before = 0.0;
+    double total = 0.0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        total += samples[i] * samples[i];
+        if (i < lead)
+            before += samples[i] * samples[i];
+    }
+    EXPECT_GT(before, 0.01 * total);  // about 2.5%: far from nothing
+    EXPECT_LT(std::abs(samples[0]), 1e-9);
+    // Parseval: a band-limited impulse at 48 kHz has 48/44.1 the energy (its
+    // top ~9% above 20 kHz rolled off a little by the filter).
+    EXPECT_NEAR(total, 48000.0 / 44100.0, 0.1);
 }
 
 TEST(WaveIn, ShortFileIsZeroPaddedAndLongFileCut)

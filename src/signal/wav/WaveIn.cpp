@@ -182,10 +182,18 @@ bool readMonoAt(WaveReader& reader, std::span<double> samples, int rate)
 
     const bool sameRate = reader.rate() == rate;
     std::unique_ptr<StreamResampler> resampler;
-    if (!sameRate)
-        resampler = std::make_unique<StreamResampler>(reader.rate(), rate);
-
     std::size_t written = 0;
+    if (!sameRate) {
+        resampler = std::make_unique<StreamResampler>(reader.rate(), rate);
+        // IR files start at their onset, often on their loudest sample. The
+        // resampling filter rings before every sample it passes; cut off at the
+        // file's start, that ringing would be lost and with it part of the
+        // magnitude response (several dB near the top of the band when the first
+        // sample is strong). Silence fed first leaves room for it.
+        const std::vector<double> silence(resamplerLeadInput(reader.rate(), rate), 0.0);
+        written += resampler->process(silence, samples);
+    }
+
     std::size_t framesRead = 0;
     while (written < samples.size()) {
         const std::size_t frames = reader.readFrames(interleaved);

@@ -57,8 +57,10 @@ private:
 
 // Reads the file as one channel (the mean of all channels) at `rate`, into all
 // of `samples`: resampled at very high quality when the file's rate differs,
-// then cut or zero-padded to samples.size(). False (and `samples` zeroed) for a
-// missing, unreadable, empty or non-finite file.
+// then cut or zero-padded to samples.size(). A resampled file keeps the whole
+// of its resampled response: it starts resamplerLead() samples late (Resample.h), behind the
+// filter's ringing before its first sample (minimum phase realigns an IR). False
+// (and `samples` zeroed) for a missing, unreadable, empty or non-finite file.
 bool readMonoAt(WaveReader& reader, std::span<double> samples, int rate);
 
 }  // namespace irr::signal
