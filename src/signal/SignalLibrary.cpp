@@ -39,13 +39,14 @@ ToneMatcher& sharedToneMatcher()
     return matcher;
 }
 
-bool xGetSamplesFromWaveMono(const std::filesystem::path& file, std::span<double> samples, int rate)
+bool xGetSamplesFromWaveMono(const std::filesystem::path& file, std::span<double> samples, int rate,
+                             MixLevels* levels)
 {
     std::fill(samples.begin(), samples.end(), 0.0);
     auto reader = WaveReader::open(file);
     if (!reader)
         return false;
-    return readMonoAt(*reader, samples, rate);
+    return readMonoAt(*reader, samples, rate, levels);
 }
 
 void xMPT(std::span<double> samples)

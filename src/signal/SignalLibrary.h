@@ -23,6 +23,7 @@
 
 #include "signal/ir/SlotCodec.h"
 #include "signal/spectra/Matcher.h"
+#include "signal/wav/WaveIn.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +41,13 @@ inline constexpr int kDefaultLevelRangeDb = 100;
 // Fills all of `samples` (8,192 for an IR) with the file as one channel (mean of
 // its channels) at `rate`, resampled at very high quality when the file's rate
 // differs, zero-padded or cut. Any WAV that libsndfile reads with PCM 8..32-bit
-// or float samples, 1..16 channels. False (and `samples` zeroed) when the file
-// is missing, empty, malformed or holds NaN/infinity.
+// or float samples, 1..16 channels. A resampled file keeps the resampling
+// filter's ringing before its first sample (see readMonoAt). False (and
+// `samples` zeroed) when the file is missing, empty, malformed or holds
+// NaN/infinity. `levels`, when given, gets the levels of its channels and of
+// their mix.
 bool xGetSamplesFromWaveMono(const std::filesystem::path& file, std::span<double> samples,
-                             int rate = kNormalizeRate);
+                             int rate = kNormalizeRate, MixLevels* levels = nullptr);
 
 // In place: the minimum-phase IR of the same magnitude response (real cepstrum
 // in single precision on a 16x zero-padded FFT; accuracy in MinimumPhase.h),

@@ -27,11 +27,21 @@ public:
     static bool isIrJob(std::uint32_t number);
     void runUsbJob(const Command& cmd, UsbJobContext& context) override;
 
-    enum class WaveRefusal { Unreadable, Silent };
+    // Why a file makes no slot image.
+    struct WaveRefusal {
+        enum Reason {
+            Unreadable,      // missing, or not a WAV we read
+            Silent,          // nothing but zeros once its channels are mixed to one
+            ChannelsCancel,  // its channels cancel out in the mix, leaving a trace far below them
+            TooQuiet,        // its loudest sample lies below anything a real IR reaches
+        } reason = Unreadable;
+        double levelDb = 0.0;  // ChannelsCancel: the mix below its channels; TooQuiet: the peak in dBFS
+    };
     // The slot image of a WAV file (65,536 bytes): minimum phase, normalised to
     // the reference level, the marker and the file's name. Nothing when the
-    // file is missing or not a readable WAV, or when it is silent once its
-    // channels are mixed to one (`why` tells which, when given).
+    // file is missing or not a readable WAV, or when its mix to one channel is
+    // silent or so nearly silent that normalising it would fill the slot with
+    // full-level hiss (`why` tells which, when given).
     static std::optional<std::vector<Byte>> imageFromWave(const std::string& path, std::span<const double> nData,
                                                           WaveRefusal* why = nullptr);
     // The name a slot image carries: the file name without folder and without

@@ -170,7 +170,7 @@ std::size_t WaveReader::readFrames(std::span<double> interleaved)
     return static_cast<std::size_t>(got);
 }
 
-bool readMonoAt(WaveReader& reader, std::span<double> samples, int rate)
+bool readMonoAt(WaveReader& reader, std::span<double> samples, int rate, MixLevels* levels)
 {
     std::fill(samples.begin(), samples.end(), 0.0);
     if (samples.empty() || rate <= 0)
@@ -195,6 +195,8 @@ bool readMonoAt(WaveReader& reader, std::span<double> samples, int rate)
     }
 
     std::size_t framesRead = 0;
+    double channelSquares = 0.0;
+    double mixSquares = 0.0;
     while (written < samples.size()) {
         const std::size_t frames = reader.readFrames(interleaved);
         if (frames == 0)
@@ -204,9 +206,13 @@ bool readMonoAt(WaveReader& reader, std::span<double> samples, int rate)
         framesRead += frames;
         for (std::size_t f = 0; f < frames; ++f) {
             double sum = 0.0;
-            for (std::size_t c = 0; c < channels; ++c)
-                sum += interleaved[f * channels + c];
+            for (std::size_t c = 0; c < channels; ++c) {
+                const double v = interleaved[f * channels + c];
+                sum += v;
+                channelSquares += v * v;
+            }
             mono[f] = sum / static_cast<double>(channels);
+            mixSquares += mono[f] * mono[f];
         }
         const std::span<const double> chunk(mono.data(), frames);
         auto room = samples.subspan(written);
@@ -221,6 +227,11 @@ bool readMonoAt(WaveReader& reader, std::span<double> samples, int rate)
     if (framesRead == 0 || reader.nonFinite()) {
         std::fill(samples.begin(), samples.end(), 0.0);
         return false;
+    }
+    if (levels != nullptr) {
+        const auto frames = static_cast<double>(framesRead);
+        levels->channels = channelSquares / (frames * static_cast<double>(channels));
+        levels->mix = mixSquares / frames;
     }
     if (resampler && written < samples.size())
         written += resampler->flush(samples.subspan(written));

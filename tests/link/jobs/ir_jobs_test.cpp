@@ -11,6 +11,7 @@
 #include "support/UsbTaskRig.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace irr::link {
@@ -511,16 +513,9 @@ TEST_F(IrJobsTest, AFileThatIsNotAReadableWaveSendsNothingAndStoresNothing)
     EXPECT_NE(texts[1].find("missing.wav"), std::string::npos);
 }
 
-// A 16-bit stereo WAV whose right channel is the left one inverted.
-void writeOppositePolarityWave(const fs::path& file)
+// A 16-bit stereo WAV at 48 kHz of the given interleaved frames.
+void writePcm16Stereo(const fs::path& file, const std::vector<std::int16_t>& frames)
 {
-    std::vector<std::int16_t> frames;
-    std::uint64_t seed = 5;
-    for (int i = 0; i < 2000; ++i) {
-        const auto v = static_cast<std::int16_t>(static_cast<std::int64_t>(splitmix64(seed) >> 50) - 8192);
-        frames.push_back(v);
-        frames.push_back(static_cast<std::int16_t>(-v));
-    }
     const auto dataBytes = static_cast<std::uint32_t>(frames.size() * 2);
     std::ofstream out(file, std::ios::binary);
     const auto put32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -540,6 +535,54 @@ void writeOppositePolarityWave(const fs::path& file)
     out.write(reinterpret_cast<const char*>(frames.data()), dataBytes);
 }
 
+// A 16-bit stereo WAV whose right channel is the left one inverted, give or
+// take `ditherLsb` steps of dither.
+void writeOppositePolarityWave(const fs::path& file, int ditherLsb = 0)
+{
+    std::vector<std::int16_t> frames;
+    std::uint64_t seed = 5;
+    for (int i = 0; i < 2000; ++i) {
+        const auto v = static_cast<std::int16_t>(static_cast<std::int64_t>(splitmix64(seed) >> 50) - 8192);
+        const int dither = ditherLsb == 0 ? 0 : static_cast<int>(splitmix64(seed) % (2 * ditherLsb + 1)) - ditherLsb;
+        frames.push_back(v);
+        frames.push_back(static_cast<std::int16_t>(-v + dither));
+    }
+    writePcm16Stereo(file, frames);
+}
+
+// A decaying noise burst at 48 kHz, scaled to peak at `peak`, in each channel
+// as given: the burst times `gains[c]`, plus `other` times a second burst.
+void writeFloatIr(const fs::path& file, const std::vector<double>& gains, double peak, double other = 0.0)
+{
+    std::vector<double> a(3000), b(3000);
+    std::uint64_t seed = 17;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double decay = std::exp(-static_cast<double>(i) / 300.0);
+        a[i] = (static_cast<double>(splitmix64(seed) >> 11) / 4503599627370496.0 - 1.0) * decay;
+        b[i] = (static_cast<double>(splitmix64(seed) >> 11) / 4503599627370496.0 - 1.0) * decay;
+    }
+    a[0] = 1.0;
+    std::vector<std::vector<double>> channels;
+    for (double gain : gains) {
+        std::vector<double> ch(a.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ch[i] = static_cast<float>(peak * (gain * a[i] + other * b[i]));
+        channels.push_back(std::move(ch));
+    }
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = static_cast<int>(channels.size());
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* sf = sf_open(file.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(sf, nullptr);
+    std::vector<float> interleaved;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (const auto& ch : channels)
+            interleaved.push_back(static_cast<float>(ch[i]));
+    sf_writef_float(sf, interleaved.data(), static_cast<sf_count_t>(a.size()));
+    sf_close(sf);
+}
+
 // An IR that mixes to silence would upload a slot that mutes the unit.
 TEST_F(IrJobsTest, AnIrSilentAfterTheMonoMixIsRefusedWithAMessage)
 {
@@ -556,6 +599,54 @@ TEST_F(IrJobsTest, AnIrSilentAfterTheMonoMixIsRefusedWithAMessage)
     EXPECT_NE(texts[0].find("inverted.wav\" is silent"), std::string::npos) << texts[0];
     EXPECT_NE(texts[1].find("zeros.wav\" is silent"), std::string::npos) << texts[1];
 }
+
+// Files whose mix to one channel is nearly silent: normalisation would lift
+// the trace to the unit's level, a slot of full-level hiss. Refused like
+// silence, saying why; real IRs that are quiet or partly opposed still go up.
+struct NearSilenceCase {
+    const char* what;
+    std::function<void(const fs::path&)> write;
+    const char* refusal;  // null: uploaded
+};
+
+void PrintTo(const NearSilenceCase& c, std::ostream* os) { *os << c.what; }
+
+class IrNearSilenceTest : public IrJobsTest, public ::testing::WithParamInterface<NearSilenceCase> {};
+
+TEST_P(IrNearSilenceTest, RefusesAMixFarBelowItsChannelsOrAnyRealIr)
+{
+    const NearSilenceCase& c = GetParam();
+    const fs::path file = dir.path() / (std::string(c.what) + ".wav");
+    c.write(file);
+    const std::size_t before = unit.reportCount();
+    run(pcLoadIRPreview, 0, file.string());
+    const auto texts = ui.texts(UiCall::IRJobFailed);
+    if (c.refusal == nullptr) {
+        EXPECT_TRUE(texts.empty()) << texts[0];
+        EXPECT_EQ(unit.reportCount(), before + 1058);
+        return;
+    }
+    EXPECT_EQ(unit.reportCount(), before);
+    EXPECT_EQ(unit.previewImage(0), Bytes(65536, 0));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(std::string(c.what) + ".wav\" " + c.refusal), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("Nothing was sent to the unit."), std::string::npos) << texts[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, IrNearSilenceTest,
+    ::testing::Values(
+        NearSilenceCase{"inverted_one_lsb_dither", [](const fs::path& f) { writeOppositePolarityWave(f, 1); },
+                        "is all but silent once its channels are mixed to one: they cancel out"},
+        NearSilenceCase{"inverted_float_rounding",
+                        [](const fs::path& f) { writeFloatIr(f, {1.0, -(1.0 + 0x1.0p-22)}, 0.5); },
+                        "is all but silent once its channels are mixed to one: they cancel out"},
+        NearSilenceCase{"mono_at_minus_120_dBFS", [](const fs::path& f) { writeFloatIr(f, {1.0}, 1e-6); },
+                        "is too quiet to be an IR: its loudest sample is at -120.0 dBFS"},
+        NearSilenceCase{"mono_at_minus_60_dBFS", [](const fs::path& f) { writeFloatIr(f, {1.0}, 1e-3); }, nullptr},
+        NearSilenceCase{"stereo_partly_opposed",
+                        [](const fs::path& f) { writeFloatIr(f, {1.0, -0.9}, 0.5, 0.3); }, nullptr}),
+    [](const ::testing::TestParamInfo<NearSilenceCase>& p) { return std::string(p.param.what); });
 
 // A fault in the middle of a job: which job, where the unit fails, and how.
 struct FaultCase {
