@@ -135,9 +135,9 @@ bool xSaveMatchingWave(const std::filesystem::path& file, int length, int bits, 
     return sharedToneMatcher().saveResult(file, length, bits, normaliseTo0dB);
 }
 
-bool xSaveMatchingWavePack(const std::filesystem::path& file)
+bool xSaveMatchingWavePack(const std::filesystem::path& file, std::vector<KeptAside>* keptAside)
 {
-    return sharedToneMatcher().saveResultPack(file);
+    return sharedToneMatcher().saveResultPack(file, keptAside);
 }
 
 bool xTestSignalWave(const std::filesystem::path& file, double gainDb, double lengthSeconds, double rate)

@@ -24,6 +24,7 @@
 #include "signal/ir/SlotCodec.h"
 #include "signal/spectra/Matcher.h"
 #include "signal/wav/WaveIn.h"
+#include "signal/wav/WaveOut.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -117,7 +118,9 @@ bool xConvolve(int direction);
 bool xSaveMatchingWave(const std::filesystem::path& file, int length, int bits, bool normaliseTo0dB);
 // The result at 44.1, 48, 88.2, 96, 176.4 and 192 kHz, one 32-bit float file
 // each, named <stem>_44k1<ext> ... <stem>_192k<ext>, all the same length in time.
-bool xSaveMatchingWavePack(const std::filesystem::path& file);
+// All or none; on failure `keptAside` (when given) lists the player's earlier
+// files that could not be put back, and where they are kept instead.
+bool xSaveMatchingWavePack(const std::filesystem::path& file, std::vector<KeptAside>* keptAside = nullptr);
 
 // ---- Test signal -------------------------------------------------------------
 
