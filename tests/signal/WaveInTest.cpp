@@ -1,6 +1,7 @@
 // Reading IR files: any WAV layout -> 8,192 mono samples at 48 kHz.
 #include "signal/ir/Resample.h"
 #include "signal/SignalLibrary.h"
+#include "signal/wav/WaveIn.h"
 #include "SignalTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,95 @@ TEST(WaveIn, HeaderClaimingHugeLengthReadsWhatIsThere)
     ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "claim.wav", samples));
     EXPECT_DOUBLE_EQ(samples[999], 999.0 * 16 / 32768.0);
     EXPECT_EQ(samples[1000], 0.0);
+}
+
+// A 16-bit mono WAV at 48 kHz with the given chunks between "fmt " and
+// "data", each followed by its pad byte only when `padded`; then `after`.
+std::vector<std::uint8_t> wavWithChunks(const std::vector<std::pair<std::string, std::size_t>>& chunks, bool padded,
+                                        const std::vector<std::int16_t>& samples,
+                                        const std::vector<std::uint8_t>& after = {})
+{
+    std::vector<std::uint8_t> data(samples.size() * 2);
+    std::memcpy(data.data(), samples.data(), data.size());
+    const std::vector<std::uint8_t> plain = test::wavBytes(1, 48000, 16, 1, static_cast<std::uint32_t>(data.size()), data);
+    // wavBytes: RIFF header (12), fmt chunk (24), data chunk (8 + data).
+    std::vector<std::uint8_t> out(plain.begin(), plain.begin() + 36);
+    for (const auto& [id, size] : chunks) {
+        out.insert(out.end(), id.begin(), id.end());
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
+        for (std::size_t i = 0; i < size; ++i)
+            out.push_back(static_cast<std::uint8_t>('a' + i % 26));
+        if (padded && size % 2 != 0)
+            out.push_back(0);
+    }
+    out.insert(out.end(), plain.begin() + 36, plain.end());
+    out.insert(out.end(), after.begin(), after.end());
+    const auto riffSize = static_cast<std::uint32_t>(out.size() - 8);
+    std::memcpy(out.data() + 4, &riffSize, 4);
+    return out;
+}
+
+struct UnpaddedCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::size_t>> chunks;
+};
+
+class ReadsChunksWithoutPadBytes : public ::testing::TestWithParam<UnpaddedCase> {};
+
+// A writer that leaves out the pad byte after a chunk of odd size: the samples
+// are whole, so the file is read, from a path and from memory, as padded.
+TEST_P(ReadsChunksWithoutPadBytes, AsIfTheyWerePadded)
+{
+    std::vector<std::int16_t> pcm(1500);
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>(12000.0 * std::sin(0.05 * static_cast<double>(i)) * std::exp(-1e-3 * static_cast<double>(i)));
+    TempDir dir;
+    test::writeBytes(dir / "padded.wav", wavWithChunks(GetParam().chunks, true, pcm));
+    test::writeBytes(dir / "unpadded.wav", wavWithChunks(GetParam().chunks, false, pcm));
+    std::vector<double> padded(kIrSampleCount), unpadded(kIrSampleCount, 9.0);
+    ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "padded.wav", padded));
+    ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "unpadded.wav", unpadded));
+    EXPECT_EQ(unpadded, padded);
+    EXPECT_DOUBLE_EQ(unpadded[100], pcm[100] / 32768.0);
+
+    const std::vector<std::uint8_t> bytes = test::readBytes(dir / "unpadded.wav");
+    auto reader = WaveReader::openMemory(bytes);
+    ASSERT_TRUE(reader);
+    std::vector<double> fromMemory(kIrSampleCount);
+    ASSERT_TRUE(readMonoAt(*reader, fromMemory, 48000));
+    EXPECT_EQ(fromMemory, padded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, ReadsChunksWithoutPadBytes,
+    ::testing::Values(UnpaddedCase{"odd_list", {{"LIST", 15}}},
+                      UnpaddedCase{"odd_junk", {{"junk", 7}}},
+                      UnpaddedCase{"odd_bext", {{"bext", 601}}},
+                      UnpaddedCase{"two_odd_chunks", {{"LIST", 3}, {"junk", 9}}},
+                      UnpaddedCase{"odd_then_even", {{"LIST", 11}, {"cue ", 28}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Broken beyond a missing pad: no "fmt ", or no data chunk where the walk
+// ends. Still refused, from a path and from memory.
+TEST(WaveIn, ChunksThatLeadNowhereAreStillRefused)
+{
+    TempDir dir;
+    std::vector<std::uint8_t> noFormat = wavWithChunks({{"LIST", 15}}, false, std::vector<std::int16_t>(100, 5));
+    std::memcpy(noFormat.data() + 12, "xxxx", 4);  // the "fmt " id
+    std::vector<std::uint8_t> cut = wavWithChunks({{"LIST", 15}}, false, std::vector<std::int16_t>(100, 5));
+    cut.resize(60);  // inside the odd chunk
+    std::vector<std::uint8_t> hugeChunk = wavWithChunks({{"LIST", 15}}, false, std::vector<std::int16_t>(100, 5));
+    hugeChunk[40] = 0xFF;  // the odd chunk claims 4 GB
+    hugeChunk[41] = 0xFF;
+    hugeChunk[42] = 0xFF;
+    hugeChunk[43] = 0xFF;
+    for (const auto* bytes : {&noFormat, &cut, &hugeChunk}) {
+        test::writeBytes(dir / "bad.wav", *bytes);
+        std::vector<double> samples(kIrSampleCount);
+        EXPECT_FALSE(xGetSamplesFromWaveMono(dir / "bad.wav", samples));
+        EXPECT_FALSE(WaveReader::openMemory(*bytes));
+    }
 }
 
 struct BadFileCase {

@@ -1,6 +1,7 @@
 #include "signal/wav/WaveIn.h"
 
 #include "signal/ir/Resample.h"
+#include "signal/wav/UnpaddedChunks.h"
 
 #include <sndfile.h>
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -67,6 +69,68 @@ sf_count_t memoryTell(void* user)
     return static_cast<MemoryFile*>(user)->position;
 }
 
+// A repaired header followed by the samples of the file itself (see
+// UnpaddedChunks.h), seen by libsndfile as one read-only file.
+struct SplicedFile {
+    RepairedWave wave;
+    ReadAt readSource;
+    sf_count_t position = 0;
+
+    sf_count_t length() const { return static_cast<sf_count_t>(wave.header.size() + wave.dataSize); }
+};
+
+sf_count_t splicedLength(void* user)
+{
+    return static_cast<SplicedFile*>(user)->length();
+}
+
+sf_count_t splicedSeek(sf_count_t offset, int whence, void* user)
+{
+    auto* file = static_cast<SplicedFile*>(user);
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR)
+        base = file->position;
+    else if (whence == SEEK_END)
+        base = file->length();
+    else if (whence != SEEK_SET)
+        return -1;
+    if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0)
+        return -1;
+    file->position = base + offset;
+    return file->position;
+}
+
+sf_count_t splicedRead(void* destination, sf_count_t count, void* user)
+{
+    auto* file = static_cast<SplicedFile*>(user);
+    auto* out = static_cast<std::uint8_t*>(destination);
+    sf_count_t done = 0;
+    const auto headerSize = static_cast<sf_count_t>(file->wave.header.size());
+    while (done < count && file->position < file->length()) {
+        const sf_count_t at = file->position;
+        sf_count_t n = 0;
+        if (at < headerSize) {
+            n = std::min(count - done, headerSize - at);
+            std::memcpy(out + done, file->wave.header.data() + at, static_cast<std::size_t>(n));
+        } else {
+            const sf_count_t want = std::min(count - done, file->length() - at);
+            n = static_cast<sf_count_t>(file->readSource(
+                file->wave.dataOffset + static_cast<std::uint64_t>(at - headerSize),
+                std::span<std::uint8_t>(out + done, static_cast<std::size_t>(want))));
+            if (n == 0)
+                break;
+        }
+        done += n;
+        file->position += n;
+    }
+    return done;
+}
+
+sf_count_t splicedTell(void* user)
+{
+    return static_cast<SplicedFile*>(user)->position;
+}
+
 // libsndfile would parse any format it knows (MP3, FLAC, Ogg ...) before we get
 // to refuse it; only bytes that start like a WAV family file reach it, so that
 // outside bytes meet only the WAV parsers.
@@ -112,6 +176,23 @@ struct WaveReader::Impl {
     SF_INFO info{};
     MemoryFile memory;  // used only by openMemory
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+    // Used only for a file whose chunks lack their pad bytes.
+    std::ifstream source;
+    SplicedFile spliced;
+    SF_VIRTUAL_IO splicedIo{splicedLength, splicedSeek, splicedRead, memoryWrite, splicedTell};
+
+    // Opens the repaired file when libsndfile refused the file as it is.
+    bool openRepaired(std::uint64_t length, ReadAt readSource)
+    {
+        std::optional<RepairedWave> wave = repairUnpaddedChunks(length, readSource);
+        if (!wave)
+            return false;
+        spliced.wave = std::move(*wave);
+        spliced.readSource = std::move(readSource);
+        info = {};
+        file = sf_open_virtual(&splicedIo, SFM_READ, &info, &spliced);
+        return file != nullptr;
+    }
 
     ~Impl()
     {
@@ -135,7 +216,23 @@ std::unique_ptr<WaveReader> WaveReader::open(const std::filesystem::path& file)
         return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->file = sf_open(file.c_str(), SFM_READ, &impl->info);
-    if (impl->file == nullptr || !acceptedFormat(impl->info))
+    if (impl->file == nullptr) {
+        std::ifstream& in = impl->source;
+        in.open(file, std::ios::binary);
+        const std::uint64_t length = std::filesystem::file_size(file, error);
+        if (!in || error)
+            return nullptr;
+        const auto readAt = [&in](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
+            in.clear();
+            if (!in.seekg(static_cast<std::streamoff>(offset)))
+                return 0;
+            in.read(reinterpret_cast<char*>(into.data()), static_cast<std::streamsize>(into.size()));
+            return static_cast<std::size_t>(in.gcount());
+        };
+        if (!impl->openRepaired(length, readAt))
+            return nullptr;
+    }
+    if (!acceptedFormat(impl->info))
         return nullptr;
     return std::unique_ptr<WaveReader>(new WaveReader(std::move(impl)));
 }
@@ -147,7 +244,18 @@ std::unique_ptr<WaveReader> WaveReader::openMemory(std::span<const std::uint8_t>
     auto impl = std::make_unique<Impl>();
     impl->memory.bytes = bytes;
     impl->file = sf_open_virtual(&impl->io, SFM_READ, &impl->info, &impl->memory);
-    if (impl->file == nullptr || !acceptedFormat(impl->info))
+    if (impl->file == nullptr) {
+        const auto readAt = [bytes](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
+            if (offset >= bytes.size())
+                return 0;
+            const std::size_t n = std::min<std::uint64_t>(into.size(), bytes.size() - offset);
+            std::memcpy(into.data(), bytes.data() + offset, n);
+            return n;
+        };
+        if (!impl->openRepaired(bytes.size(), readAt))
+            return nullptr;
+    }
+    if (!acceptedFormat(impl->info))
         return nullptr;
     return std::unique_ptr<WaveReader>(new WaveReader(std::move(impl)));
 }
