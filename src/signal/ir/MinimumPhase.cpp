@@ -72,29 +72,6 @@ std::size_t transformSize(std::size_t length, std::size_t padding)
     return std::max<std::size_t>(1024, nextPowerOfTwo(length * padding));
 }
 
-// One minimum-phase pass on an FFT of size n, in single precision: its rounding
-// (about 1e-7 of the peak) lies far below the cepstrum's own aliasing, and it
-// halves the time. `result` gets the first result.size() samples.
-void minimumPhasePass(std::span<const double> samples, std::size_t n, std::vector<float>& result)
-{
-    const RealFftF& fft = RealFftF::ofSize(n);
-    RealBufferF time(n);
-    std::copy(samples.begin(), samples.end(), time.data());
-    ComplexBufferF spectrum(fft.bins());
-    fft.forward(time, spectrum);
-    // Squared magnitudes throughout: log |X| = log(|X|^2) / 2, with no square root.
-    float peakPower = 0.0F;
-    for (std::size_t k = 0; k < fft.bins(); ++k)
-        peakPower = std::max(peakPower, std::norm(spectrum[k]));
-    const float floorPower = peakPower * static_cast<float>(kFloorBelowPeak * kFloorBelowPeak);
-    for (std::size_t k = 0; k < fft.bins(); ++k)
-        spectrum[k] = 0.5F * std::log(std::max(std::norm(spectrum[k]), floorPower));
-
-    RealBufferF cepstrum(n);
-    minimumPhaseFromLogMagnitude(fft, spectrum, cepstrum, time);
-    std::copy_n(time.data(), result.size(), result.begin());
-}
-
 // Power of the response in bands of 1/24 octave, from 1/2400 of the sample rate
 // (20 Hz at 48 kHz) up to its Nyquist frequency, the way a player's ear and the
 // tone matcher's chart smooth it.
@@ -132,6 +109,32 @@ bool keepsBandPowers(const BandPowers& wanted, const BandPowers& got)
             return false;
     }
     return true;
+}
+
+// One minimum-phase pass on an FFT of size n, in single precision: its rounding
+// (about 1e-7 of the peak) lies far below the cepstrum's own aliasing, and it
+// halves the time. `result` gets the first result.size() samples.
+void minimumPhasePass(std::span<const double> samples, std::size_t n, std::vector<float>& result,
+                      BandPowers* inputBands = nullptr)
+{
+    const RealFftF& fft = RealFftF::ofSize(n);
+    RealBufferF time(n);
+    std::copy(samples.begin(), samples.end(), time.data());
+    ComplexBufferF spectrum(fft.bins());
+    fft.forward(time, spectrum);
+    if (inputBands != nullptr)
+        *inputBands = bandPowersOf(spectrum);
+    // Squared magnitudes throughout: log |X| = log(|X|^2) / 2, with no square root.
+    float peakPower = 0.0F;
+    for (std::size_t k = 0; k < fft.bins(); ++k)
+        peakPower = std::max(peakPower, std::norm(spectrum[k]));
+    const float floorPower = peakPower * static_cast<float>(kFloorBelowPeak * kFloorBelowPeak);
+    for (std::size_t k = 0; k < fft.bins(); ++k)
+        spectrum[k] = 0.5F * std::log(std::max(std::norm(spectrum[k]), floorPower));
+
+    RealBufferF cepstrum(n);
+    minimumPhaseFromLogMagnitude(fft, spectrum, cepstrum, time);
+    std::copy_n(time.data(), result.size(), result.begin());
 }
 
 }  // namespace
@@ -182,17 +185,17 @@ void makeMinimumPhase(std::span<double> samples)
     // tenths of a dB up to several dB; they take longer transforms until the
     // check holds.
     const std::size_t checkSize = transformSize(samples.size(), kMinimumPhasePadding);
-    const std::size_t largest = std::max(checkSize, std::min(kLargestTransform, nextPowerOfTwo(samples.size() * kMaxMinimumPhasePadding)));
+    const std::size_t largest =
+        std::max(checkSize, std::min(kLargestTransform, nextPowerOfTwo(samples.size() * kMaxMinimumPhasePadding)));
     const RealFftF& checkFft = RealFftF::ofSize(checkSize);
     RealBufferF time(checkSize);
     ComplexBufferF spectrum(checkFft.bins());
-    std::copy(samples.begin(), samples.end(), time.data());
-    checkFft.forward(time, spectrum);
-    const BandPowers wanted = bandPowersOf(spectrum);
 
+    // The first pass is on the check's own grid and gives the input's bands.
+    BandPowers wanted;
     std::vector<float> result(samples.size());
     for (std::size_t n = checkSize;; n *= 2) {
-        minimumPhasePass(samples, n, result);
+        minimumPhasePass(samples, n, result, n == checkSize ? &wanted : nullptr);
         if (n >= largest)
             break;
         time.fillZero();
