@@ -2,12 +2,14 @@
 
 #include "signal/ir/MinimumPhase.h"
 #include "signal/ir/Normalize.h"
+#include "signal/ir/Resample.h"
 #include "signal/TestSignal.h"
 #include "signal/wav/WaveIn.h"
 #include "signal/wav/WaveOut.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace irr::signal {
 
@@ -47,6 +49,21 @@ bool xGetSamplesFromWaveMono(const std::filesystem::path& file, std::span<double
     if (!reader)
         return false;
     return readMonoAt(*reader, samples, rate, levels);
+}
+
+void xPrepareIrUpload(std::span<const double> reference)
+{
+    std::vector<double> ir(kRawBufferLength, 0.0);
+    const std::vector<double> click = {1.0, -0.5, 0.25};
+    const std::vector<double> resampled = resampleTo(click, 44100.0, kNormalizeRate, click.size() * 2);
+    std::copy(resampled.begin(), resampled.end(), ir.begin());
+    const std::span<double> samples(ir.data(), kIrSampleCount);
+    xMPT(samples);
+    xNormalize(samples, reference, kUploadLevelDb);
+    std::vector<double> slotValues(kSlotValueCapacity, 0.0);
+    std::vector<std::uint8_t> image(kSlotAudioBytes, 0);
+    xRawToSlotFloat(ir, slotValues);
+    xSlotFloatToSlotBin(std::span<const double>(slotValues).first(kSlotSampleCount), image);
 }
 
 void xMPT(std::span<double> samples)

@@ -50,6 +50,13 @@ inline constexpr int kDefaultLevelRangeDb = 100;
 bool xGetSamplesFromWaveMono(const std::filesystem::path& file, std::span<double> samples,
                              int rate = kNormalizeRate, MixLevels* levels = nullptr);
 
+// Runs the upload chain once on a made-up IR, so that a player's first upload
+// finds its transforms planned, the resampler's tables made and the heap grown
+// instead of paying for them (several times a later upload's cost). Meant for
+// a thread of its own at start; an upload meanwhile only waits for the plans it
+// shares.
+void xPrepareIrUpload(std::span<const double> reference);
+
 // In place: the minimum-phase IR of the same magnitude response (real cepstrum
 // in single precision on a 16x zero-padded FFT; accuracy in MinimumPhase.h),
 // polarity of the strongest sample kept.

@@ -76,7 +76,10 @@ std::string refusalText(const std::string& name, const IrLibraryJobs::WaveRefusa
 
 }  // namespace
 
-IrLibraryJobs::IrLibraryJobs(std::span<const double> nData, JobRunner* others) : nData_(nData), others_(others) {}
+IrLibraryJobs::IrLibraryJobs(std::span<const double> nData, JobRunner* others)
+    : nData_(nData), others_(others), prepare_([nData] { signal::xPrepareIrUpload(nData); })
+{
+}
 
 bool IrLibraryJobs::isIrJob(std::uint32_t number)
 {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace irr::link {
@@ -21,7 +22,9 @@ namespace irr::link {
 class IrLibraryJobs : public JobRunner {
 public:
     // `nData` is the normalisation noise (48,000 values) and must outlive the
-    // runner. Commands that are not IR jobs go to `others` when given.
+    // runner. Commands that are not IR jobs go to `others` when given. The
+    // upload's transforms are prepared at once on a thread of the runner's own
+    // (joined when it goes), so the first upload costs no more than later ones.
     explicit IrLibraryJobs(std::span<const double> nData, JobRunner* others = nullptr);
 
     static bool isIrJob(std::uint32_t number);
@@ -62,6 +65,7 @@ private:
 
     std::span<const double> nData_;
     JobRunner* others_;
+    std::jthread prepare_;  // last: joined before the members it reads go
 };
 
 }  // namespace irr::link
