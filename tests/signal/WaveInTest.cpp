@@ -79,14 +79,21 @@ INSTANTIATE_TEST_SUITE_P(
 // An impulse 10 ms into a 44.1 kHz file lands 10 ms (480 samples) after the
 // file's start, which comes resamplerLead() samples into the result: the
 // resampler's own delay is taken out, the room for its ringing is not.
-TEST(WaveIn, ResamplingKeepsTheTiming)
+// An IR of one impulse at `position` in a 44.1 kHz file, as an upload reads it.
+std::vector<double> impulseReadAt48k(std::size_t length, std::size_t position)
 {
     TempDir dir;
-    std::vector<double> ir(4410, 0.0);
-    ir[441] = 1.0;
+    std::vector<double> ir(length, 0.0);
+    ir[position] = 1.0;
     test::writeMono(dir / "ir.wav", ir, 44100);
     std::vector<double> samples(kIrSampleCount);
-    ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "ir.wav", samples));
+    EXPECT_TRUE(xGetSamplesFromWaveMono(dir / "ir.wav", samples));
+    return samples;
+}
+
+TEST(WaveIn, ResamplingKeepsTheTiming)
+{
+    const std::vector<double> samples = impulseReadAt48k(4410, 441);
     const auto peak = std::max_element(samples.begin(), samples.end(),
                                        [](double a, double b) { return std::abs(a) < std::abs(b); });
     EXPECT_NEAR(static_cast<double>(peak - samples.begin()), 480.0 + resamplerLead(44100.0, 48000.0), 1.0);
@@ -98,12 +105,7 @@ TEST(WaveIn, ResamplingKeepsTheTiming)
 // impulse (energy 48/44.1 of the input's, as the rate rises).
 TEST(WaveIn, ResamplingKeepsTheRingingBeforeTheFirstSample)
 {
-    TempDir dir;
-    std::vector<double> ir(2000, 0.0);
-    ir[0] = 1.0;
-    test::writeMono(dir / "ir.wav", ir, 44100);
-    std::vector<double> samples(kIrSampleCount);
-    ASSERT_TRUE(xGetSamplesFromWaveMono(dir / "ir.wav", samples));
+    const std::vector<double> samples = impulseReadAt48k(2000, 0);
     const auto lead = static_cast<std::size_t>(resamplerLead(44100.0, 48000.0));
     double before = 0.0;
     double total = 0.0;

@@ -103,15 +103,27 @@ void renameFailingOnThird(const std::filesystem::path& from, const std::filesyst
         std::filesystem::rename(from, to, error);
 }
 
-TEST(WaveOut, SetFailingHalfWayPutsThePlayersFilesBack)
-{
+// The player's a.wav and b.wav, and a set of three files that replaces them
+// and adds c.wav.
+struct PlayersFilesAndASet {
+    PlayersFilesAndASet()
+    {
+        EXPECT_TRUE(xSaveWave32bit(dir / "a.wav", std::vector<double>(10, 0.25), 48000));
+        EXPECT_TRUE(xSaveWave32bit(dir / "b.wav", std::vector<double>(20, -0.5), 48000));
+    }
     TempDir dir;
-    ASSERT_TRUE(xSaveWave32bit(dir / "a.wav", std::vector<double>(10, 0.25), 48000));
-    ASSERT_TRUE(xSaveWave32bit(dir / "b.wav", std::vector<double>(20, -0.5), 48000));
-    const std::vector<double> fresh(30, 0.75);
+    const std::vector<double> fresh = std::vector<double>(30, 0.75);
     const std::vector<WaveToWrite> waves = {{dir / "a.wav", fresh, 48000, WaveEncoding::Float32},
                                             {dir / "b.wav", fresh, 48000, WaveEncoding::Float32},
                                             {dir / "c.wav", fresh, 48000, WaveEncoding::Float32}};
+};
+
+TEST(WaveOut, SetFailingHalfWayPutsThePlayersFilesBack)
+{
+    const PlayersFilesAndASet set;
+    const TempDir& dir = set.dir;
+    const auto& waves = set.waves;
+    const auto& fresh = set.fresh;
     EXPECT_FALSE(writeWaves(waves, renameFailingOnThird));
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"a.wav", "b.wav"}));
     EXPECT_EQ(test::readSound(dir / "a.wav").interleaved, std::vector<double>(10, 0.25));
@@ -144,13 +156,9 @@ void renameFailingFromThird(const std::filesystem::path& from, const std::filesy
 
 TEST(WaveOut, SetFailingForGoodSaysWhereThePlayersFilesAre)
 {
-    TempDir dir;
-    ASSERT_TRUE(xSaveWave32bit(dir / "a.wav", std::vector<double>(10, 0.25), 48000));
-    ASSERT_TRUE(xSaveWave32bit(dir / "b.wav", std::vector<double>(20, -0.5), 48000));
-    const std::vector<double> fresh(30, 0.75);
-    const std::vector<WaveToWrite> waves = {{dir / "a.wav", fresh, 48000, WaveEncoding::Float32},
-                                            {dir / "b.wav", fresh, 48000, WaveEncoding::Float32},
-                                            {dir / "c.wav", fresh, 48000, WaveEncoding::Float32}};
+    const PlayersFilesAndASet set;
+    const TempDir& dir = set.dir;
+    const auto& waves = set.waves;
     std::error_code reset;
     renameFailingFromThird({}, {}, reset);
     std::vector<KeptAside> kept;

@@ -29,22 +29,27 @@ sf_count_t memoryLength(void* user)
     return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
 }
 
-sf_count_t memorySeek(sf_count_t offset, int whence, void* user)
+// Moves `position` as fseek would in a file of `length` bytes; refuses (-1,
+// position kept) positions that would overflow or fall before the start.
+sf_count_t seekWithin(sf_count_t& position, sf_count_t length, sf_count_t offset, int whence)
 {
-    auto* file = static_cast<MemoryFile*>(user);
-    const auto length = static_cast<sf_count_t>(file->bytes.size());
     sf_count_t base = 0;
     if (whence == SEEK_CUR)
-        base = file->position;
+        base = position;
     else if (whence == SEEK_END)
         base = length;
     else if (whence != SEEK_SET)
         return -1;
-    // Refuse positions that would overflow or fall before the start.
     if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0)
         return -1;
-    file->position = base + offset;
-    return file->position;
+    position = base + offset;
+    return position;
+}
+
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user)
+{
+    auto* file = static_cast<MemoryFile*>(user);
+    return seekWithin(file->position, static_cast<sf_count_t>(file->bytes.size()), offset, whence);
 }
 
 sf_count_t memoryRead(void* destination, sf_count_t count, void* user)
@@ -87,17 +92,7 @@ sf_count_t splicedLength(void* user)
 sf_count_t splicedSeek(sf_count_t offset, int whence, void* user)
 {
     auto* file = static_cast<SplicedFile*>(user);
-    sf_count_t base = 0;
-    if (whence == SEEK_CUR)
-        base = file->position;
-    else if (whence == SEEK_END)
-        base = file->length();
-    else if (whence != SEEK_SET)
-        return -1;
-    if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0)
-        return -1;
-    file->position = base + offset;
-    return file->position;
+    return seekWithin(file->position, file->length(), offset, whence);
 }
 
 sf_count_t splicedRead(void* destination, sf_count_t count, void* user)
