@@ -7,6 +7,18 @@
 
 namespace irr::editor {
 
+// The knobs' ranges in their own units: every value these pages can write.
+struct KnobRange {
+    float min;
+    float max;
+    constexpr bool contains(float v) const { return v >= min && v <= max; }
+};
+inline constexpr KnobRange kLevelRange{-30, 30};
+inline constexpr KnobRange kGateThresholdRange{-100, 0};
+inline constexpr KnobRange kGateHoldRange{0, 100};
+inline constexpr KnobRange kGateReleaseRange{0, 2000};
+inline constexpr KnobRange kGateMixRange{0, 100};
+
 // Display values of the four level knobs, in dB (-30..30).
 struct LevelValues {
     float inputL = 0;

@@ -1,0 +1,91 @@
+#include "editor/wiring/ImportedRecordCheck.h"
+
+#include "editor/effects/general/GeneralGateLogic.h"
+#include "editor/presets/PresetLogic.h"
+
+#include <array>
+
+namespace irr::editor {
+
+namespace {
+
+std::string valueText(float v)
+{
+    const int whole = static_cast<int>(v);
+    return static_cast<float>(whole) == v ? std::to_string(whole) : std::to_string(v);
+}
+
+std::optional<std::string> outside(const char* field, float value, const char* unit, KnobRange range)
+{
+    if (range.contains(value))
+        return std::nullopt;
+    return std::string("its ") + field + " is " + valueText(value) + unit + ", outside the page's " + valueText(range.min)
+           + " to " + valueText(range.max) + unit;
+}
+
+std::string hexByte(link::Byte b)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    return std::string{'0', 'x', hex[b >> 4], hex[b & 0xF]};
+}
+
+std::optional<std::string> nameProblem(const link::TPresetConfig& record)
+{
+    const auto& name = record.Name;
+    std::size_t end = 0;
+    while (end < link::kNameLength && name[end] != 0)
+        ++end;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (!bankNameCharAllowed(static_cast<char>(name[i])))
+            return "its preset name holds a character the rename box does not take (byte " + std::to_string(i)
+                   + " is " + hexByte(name[i]) + ")";
+    }
+    for (std::size_t i = end; i < link::kNameLength; ++i) {
+        if (name[i] != 0)
+            return "its preset name has bytes after its end (byte " + std::to_string(i) + " is " + hexByte(name[i]) + ")";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> importedRecordProblem(const link::TPresetConfig& record)
+{
+    if (auto problem = nameProblem(record))
+        return problem;
+
+    const LevelValues levels = readLevels(record);
+    const std::array<std::pair<const char*, float>, 4> levelFields{{
+        {"left input level", levels.inputL},
+        {"right input level", levels.inputR},
+        {"left output level", levels.outputL},
+        {"right output level", levels.outputR},
+    }};
+    for (const auto& [field, value] : levelFields)
+        if (auto problem = outside(field, value, " dB", kLevelRange))
+            return problem;
+
+    const GateValues gate = readGate(record);
+    struct GateField {
+        const char* name;
+        float value;
+        const char* unit;
+        KnobRange range;
+    };
+    const std::array<GateField, 8> gateFields{{
+        {"gate's left threshold", gate.left.thresholdDb, " dB", kGateThresholdRange},
+        {"gate's left hold", gate.left.holdMs, " ms", kGateHoldRange},
+        {"gate's left release", gate.left.releaseMs, " ms", kGateReleaseRange},
+        {"gate's left mix", gate.left.mix, "", kGateMixRange},
+        {"gate's right threshold", gate.right.thresholdDb, " dB", kGateThresholdRange},
+        {"gate's right hold", gate.right.holdMs, " ms", kGateHoldRange},
+        {"gate's right release", gate.right.releaseMs, " ms", kGateReleaseRange},
+        {"gate's right mix", gate.right.mix, "", kGateMixRange},
+    }};
+    for (const GateField& f : gateFields)
+        if (auto problem = outside(f.name, f.value, f.unit, f.range))
+            return problem;
+    return std::nullopt;
+}
+
+}  // namespace irr::editor
