@@ -1,5 +1,6 @@
 #include "editor/wiring/ImportedRecordCheck.h"
 
+#include "editor/effects/eq/EqLogic.h"
 #include "editor/effects/general/GeneralGateLogic.h"
 #include "editor/presets/PresetLogic.h"
 
@@ -15,12 +16,42 @@ std::string valueText(float v)
     return static_cast<float>(whole) == v ? std::to_string(whole) : std::to_string(v);
 }
 
-std::optional<std::string> outside(const char* field, float value, const char* unit, KnobRange range)
+std::optional<std::string> outside(const std::string& field, double value, const char* unit, double min, double max)
 {
-    if (range.contains(value))
+    // The pages' conversions work in tenths: an edge value may come out a hair off.
+    constexpr double kSlack = 1e-9;
+    if (value >= min - kSlack && value <= max + kSlack)
         return std::nullopt;
-    return std::string("its ") + field + " is " + valueText(value) + unit + ", outside the page's " + valueText(range.min)
-           + " to " + valueText(range.max) + unit;
+    return "its " + field + " is " + valueText(static_cast<float>(value)) + unit + ", outside the page's "
+           + valueText(static_cast<float>(min)) + " to " + valueText(static_cast<float>(max)) + unit;
+}
+
+std::optional<std::string> outside(const std::string& field, float value, const char* unit, KnobRange range)
+{
+    return outside(field, value, unit, range.min, range.max);
+}
+
+std::optional<std::string> eqProblem(const link::TPresetConfig& record)
+{
+    const link::TEQ& eq = record.EQ;
+    const char* const sides[] = {"left", "right"};
+    for (int s = 0; s < 2; ++s) {
+        if (auto p = outside(std::string("EQ's ") + sides[s] + " level slider", levelSliderFromByte(eq.Level[s]), "",
+                             0, kLevelSliderMax))
+            return p;
+    }
+    for (int b = 0; b < kEqBands; ++b) {
+        const std::string band = "EQ band " + std::to_string(b + 1);
+        if (auto p = outside(band + " frequency", freqBoxFromWord(eq.Freq[b]), " Hz", kFreqBoxMin, kFreqBoxMax))
+            return p;
+        if (auto p = outside(band + " Q", qBoxFromByte(eq.Q[b]), "", kQBoxMin, kQBoxMax))
+            return p;
+        if (auto p = outside(band + " gain", gainBoxFromByte(eq.Gain[b]), " dB", kGainBoxMin, kGainBoxMax))
+            return p;
+        if (eq.Types[b] >= kEqTypeCount)
+            return "its " + band + " type is " + std::to_string(eq.Types[b]) + ", which names no EQ type";
+    }
+    return std::nullopt;
 }
 
 std::string hexByte(link::Byte b)
@@ -85,7 +116,7 @@ std::optional<std::string> importedRecordProblem(const link::TPresetConfig& reco
     for (const GateField& f : gateFields)
         if (auto problem = outside(f.name, f.value, f.unit, f.range))
             return problem;
-    return std::nullopt;
+    return eqProblem(record);
 }
 
 }  // namespace irr::editor

@@ -24,6 +24,13 @@ TPresetConfig pageRecord()
     r.Gate.ReleaseL = 100;
     r.Gate.MixR = 100;
     r.setNameText("CLEAN +2_A-1");
+    for (int s = 0; s < 2; ++s)
+        r.EQ.Level[s] = 15;
+    for (int b = 0; b < 10; ++b) {
+        r.EQ.Freq[b] = static_cast<std::uint16_t>(100 * (b + 1));
+        r.EQ.Q[b] = 7;
+        r.EQ.Gain[b] = 120;
+    }
     return r;
 }
 
@@ -47,6 +54,13 @@ TEST(ImportedRecord, NamesTheFirstFieldNoPageWouldWrite)
         {"byte above 0x7F in the name", [](TPresetConfig& r) { r.Name[0] = 0xE9; }, "(byte 0 is 0xE9)"},
         {"lower case", [](TPresetConfig& r) { r.Name[1] = 'l'; }, "(byte 1 is 0x6C)"},
         {"bytes after the end", [](TPresetConfig& r) { r.Name[40] = 'X'; }, "bytes after its end (byte 40 is 0x58)"},
+        {"EQ edges", [](TPresetConfig& r) { r.EQ.Gain[0] = 240; r.EQ.Gain[1] = 0; r.EQ.Q[2] = 240; r.EQ.Q[3] = 1;
+                                            r.EQ.Freq[4] = 20000; r.EQ.Level[1] = 0; r.EQ.Types[9] = 6; }, ""},
+        {"EQ gain above +12 dB", [](TPresetConfig& r) { r.EQ.Gain[6] = 241; }, "EQ band 7 gain is"},
+        {"EQ Q 0", [](TPresetConfig& r) { r.EQ.Q[0] = 0; }, "EQ band 1 Q is 0"},
+        {"EQ frequency past 20 kHz", [](TPresetConfig& r) { r.EQ.Freq[9] = 20001; }, "EQ band 10 frequency is 20001 Hz"},
+        {"EQ type 7", [](TPresetConfig& r) { r.EQ.Types[4] = 7; }, "EQ band 5 type is 7"},
+        {"EQ level 31", [](TPresetConfig& r) { r.EQ.Level[0] = 31; }, "EQ's left level slider is -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
