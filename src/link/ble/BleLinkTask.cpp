@@ -96,14 +96,16 @@ void BleLinkTask::noteRequest(std::span<const std::uint8_t> message, bool resend
     taken_.erase(*key);
     const auto due = Clock::now() + timing_.bleReply;
     BleBytes request = resendable ? BleBytes(message.begin(), message.end()) : BleBytes{};
+    const std::uint64_t asked = ++requestsWritten_;
     for (Outstanding& o : outstanding_) {
         if (o.key == *key) {
             o.request = std::move(request);
             o.due = due;
+            o.asked = asked;
             return;
         }
     }
-    outstanding_.push_back(Outstanding{*key, std::move(request), due});
+    outstanding_.push_back(Outstanding{*key, std::move(request), due, asked});
 }
 
 std::optional<BleLinkTask::Clock::time_point> BleLinkTask::earliestDue() const
@@ -382,6 +384,13 @@ void BleLinkTask::handleValue(const InboxItem& item)
             return;
         }
     }
+    // Requests written from here on (the player's password, typed while this
+    // message is handled) are not what it answers.
+    std::uint64_t writtenBefore = 0;
+    {
+        std::lock_guard lock(inboxMutex_);
+        writtenBefore = requestsWritten_;
+    }
     const BleStep step = readout_.handle(item.value, item.gattStatus);
     if (step != BleStep::Malformed && step != BleStep::Dropped && step != BleStep::GattError) {
         badAnswers_ = 0;
@@ -400,7 +409,7 @@ void BleLinkTask::handleValue(const InboxItem& item)
     case BleStep::PasswordRequested:  // the player types; no time-out
     {
         std::lock_guard lock(inboxMutex_);
-        outstanding_.clear();
+        std::erase_if(outstanding_, [&](const Outstanding& o) { return o.asked <= writtenBefore; });
         break;
     }
     case BleStep::UsbBusy:

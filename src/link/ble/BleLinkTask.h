@@ -158,6 +158,7 @@ private:
         BleAnswerKey key;
         BleBytes request;  // empty when it may not be written again
         Clock::time_point due;
+        std::uint64_t asked = 0;  // order of the writes
     };
 
     std::mutex inboxMutex_;
@@ -165,6 +166,7 @@ private:
     std::deque<InboxItem> inbox_;
     std::vector<Outstanding> outstanding_;  // under inboxMutex_
     std::set<BleAnswerKey> taken_;          // under inboxMutex_: answered since asked last
+    std::uint64_t requestsWritten_ = 0;     // under inboxMutex_
     int wakeListener_ = 0;
     bool workSignalled_ = false;  // under inboxMutex_: LinkState woke us
 };

@@ -69,6 +69,14 @@ protected:
         EXPECT_FALSE(unit.linked());
     }
     void TearDown() override { stop(); }
+    // Ends the task and forgets what was seen, for the next case of a table.
+    void endForNextCase()
+    {
+        stop();
+        ui.clearLog();
+        unit.clearWrites();
+        state.setConnState(connNone);
+    }
 
     void connect()
     {
@@ -492,10 +500,7 @@ TEST_F(BleTaskTest, ALinkTooNarrowForTheUnitsMessagesEndsWithAMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        stop();
-        ui.clearLog();
-        unit.clearWrites();
-        state.setConnState(connNone);
+        endForNextCase();
         unit.setMtu(c.reported, c.carried);
         start();
         if (c.links) {
@@ -613,10 +618,7 @@ TEST_F(BleTaskTest, AnswersThatAreNotTheOneAskedAreDroppedAndAskedOnceMore)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        stop();
-        ui.clearLog();
-        unit.clearWrites();
-        state.setConnState(connNone);
+        endForNextCase();
         const Bytes request = c.request;
         unit.setAnswerFault(c.fault, c.times,
                             request.empty() ? std::function<bool(const Bytes&)>{}
