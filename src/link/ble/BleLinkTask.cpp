@@ -462,12 +462,9 @@ void BleLinkTask::answerOverdue()
         // A unit that stopped answering (or a device that is not the unit and
         // never answered) ends the link; the search goes on.
         const bool neverAnswered = !readout_.gatePassed();
-        const std::string peer = peerAddress_;
         dropLink(true);
-        if (neverAnswered) {
-            peerAddress_ = peer;
+        if (neverAnswered)
             silentPeer();
-        }
         return;
     }
     BleBytes again;
