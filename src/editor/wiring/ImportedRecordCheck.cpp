@@ -1,10 +1,12 @@
 #include "editor/wiring/ImportedRecordCheck.h"
 
+#include "editor/effects/dynamics/DynamicsLogic.h"
 #include "editor/effects/eq/EqLogic.h"
 #include "editor/effects/general/GeneralGateLogic.h"
 #include "editor/presets/PresetLogic.h"
 
 #include <array>
+#include <tuple>
 
 namespace irr::editor {
 
@@ -78,6 +80,27 @@ std::optional<std::string> nameProblem(const link::TPresetConfig& record)
     return std::nullopt;
 }
 
+std::optional<std::string> dynProblem(const link::TPresetConfig& record)
+{
+    for (const DynSide side : {DynSide::left, DynSide::right}) {
+        const std::string column = std::string("compressor's ") + (side == DynSide::left ? "left" : "right") + " ";
+        const DynColumnValues v = dynValuesFromBytes(readDynColumn(record, side));
+        const std::array<std::tuple<const char*, float, KnobRange>, 7> fields{{
+            {"threshold", v.thresholdDb, kDynThresholdRange},
+            {"attack", v.attackMs, kDynAttackRange},
+            {"release", v.release, kDynReleaseRange},
+            {"ratio", v.ratio, kDynRatioRange},
+            {"decay", v.decayMs, kDynDecayRange},
+            {"output", v.outputDb, kDynOutputRange},
+            {"mix", v.mix, kDynMixRange},
+        }};
+        for (const auto& [name, value, range] : fields)
+            if (auto p = outside(column + name, value, "", range))
+                return p;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> importedRecordProblem(const link::TPresetConfig& record)
@@ -116,7 +139,9 @@ std::optional<std::string> importedRecordProblem(const link::TPresetConfig& reco
     for (const GateField& f : gateFields)
         if (auto problem = outside(f.name, f.value, f.unit, f.range))
             return problem;
-    return eqProblem(record);
+    if (auto problem = eqProblem(record))
+        return problem;
+    return dynProblem(record);
 }
 
 }  // namespace irr::editor

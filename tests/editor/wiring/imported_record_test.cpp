@@ -31,6 +31,9 @@ TPresetConfig pageRecord()
         r.EQ.Q[b] = 7;
         r.EQ.Gain[b] = 120;
     }
+    r.Dyn.RatioL = 4;
+    r.Dyn.RatioR = 1;
+    r.Dyn.OutputL = 30;
     return r;
 }
 
@@ -60,6 +63,9 @@ TEST(ImportedRecord, NamesTheFirstFieldNoPageWouldWrite)
         {"EQ Q 0", [](TPresetConfig& r) { r.EQ.Q[0] = 0; }, "EQ band 1 Q is 0"},
         {"EQ frequency past 20 kHz", [](TPresetConfig& r) { r.EQ.Freq[9] = 20001; }, "EQ band 10 frequency is 20001 Hz"},
         {"EQ type 7", [](TPresetConfig& r) { r.EQ.Types[4] = 7; }, "EQ band 5 type is 7"},
+        {"compressor edges", [](TPresetConfig& r) { r.Dyn.RatioL = 20; r.Dyn.OutputR = 60; r.Dyn.MixR = 100; }, ""},
+        {"compressor ratio 0", [](TPresetConfig& r) { r.Dyn.RatioR = 0; }, "compressor's right ratio is 0"},
+        {"compressor attack 0xFF", [](TPresetConfig& r) { r.Dyn.AttackL = 0xFF; }, "compressor's left attack is 255"},
         {"EQ level 31", [](TPresetConfig& r) { r.EQ.Level[0] = 31; }, "EQ's left level slider is -1"},
     };
     for (const Case& c : cases) {

@@ -3,16 +3,12 @@
 // The pages read their knobs into these small records, call the writers, and
 // fill their knobs back from the readers; nothing here knows a widget.
 
+#include "editor/effects/KnobRange.h"
 #include "link/core/PresetConfig.h"
 
 namespace irr::editor {
 
 // The knobs' ranges in their own units: every value these pages can write.
-struct KnobRange {
-    float min;
-    float max;
-    constexpr bool contains(float v) const { return v >= min && v <= max; }
-};
 inline constexpr KnobRange kLevelRange{-30, 30};
 inline constexpr KnobRange kGateThresholdRange{-100, 0};
 inline constexpr KnobRange kGateHoldRange{0, 100};
