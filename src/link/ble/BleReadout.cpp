@@ -275,6 +275,9 @@ void BleReadout::rereadNames(Byte first, Byte last)
 
 void BleReadout::handleUnasked(const BleMessage& m)
 {
+    // Nothing of a refused unit (or one that has not told its version yet) is stored.
+    if (!gatePassed_)
+        return;
     switch (m.type) {
     case bleSettings: {
         // The unit's own settings; a change of the player's still on its way wins.
