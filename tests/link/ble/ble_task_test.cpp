@@ -630,7 +630,8 @@ TEST_F(BleTaskTest, AnswersThatAreNotTheOneAskedAreDroppedAndAskedOnceMore)
             EXPECT_EQ(ui.countOf("BleConnected"), 0);
             const auto w = unit.writes();
             EXPECT_EQ(std::count(w.begin(), w.end(), firstChunk), 2) << "asked once more, then the end";
-            const auto bank = images().PresetBank[5].bytes();
+            const TPresetConfig stored = state.withImages([](const LinkImages& i) { return i.PresetBank[5]; });
+            const auto bank = stored.bytes();
             EXPECT_TRUE(std::all_of(bank.begin(), bank.end(), [](Byte b) { return b == 0; })) << "nothing stored";
             EXPECT_TRUE(eventually([&] { return !unit.linked() && state.connState() == connNone; }));
             continue;
