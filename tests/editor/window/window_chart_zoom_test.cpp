@@ -23,6 +23,8 @@ namespace {
 
 using irtools::SpectrumChart;
 
+constexpr std::size_t kZoomSteps = 5;  // a zoom is drawn in five steps
+
 // `events` wheel events of `angle` eighths of a degree each over the chart's
 // centre, through the view as the window gets them.
 void turnWheel(WindowDriver& d, int angle, int events)
@@ -113,7 +115,7 @@ TEST(WindowChartZoom, AZoomMovesTheAxesInFiveSteps)
     QObject::connect(axis, &QLogValueAxis::rangeChanged, axis,
                      [&](qreal min, qreal max) { shown.emplace_back(min, max); });
     turnWheel(d, 120, 1);
-    ASSERT_EQ(shown.size(), static_cast<std::size_t>(SpectrumChart::kZoomSteps));
+    ASSERT_EQ(shown.size(), kZoomSteps);
     // Each step narrows the axis further, the last to the notch's zoom.
     for (std::size_t i = 1; i < shown.size(); ++i)
         EXPECT_LT(shown[i].second / shown[i].first, shown[i - 1].second / shown[i - 1].first);
@@ -122,7 +124,7 @@ TEST(WindowChartZoom, AZoomMovesTheAxesInFiveSteps)
 
     shown.clear();
     ASSERT_TRUE(d.click("Chart1", Qt::RightButton));  // back, in as many steps
-    EXPECT_EQ(shown.size(), static_cast<std::size_t>(SpectrumChart::kZoomSteps));
+    EXPECT_EQ(shown.size(), kZoomSteps);
     EXPECT_DOUBLE_EQ(axis->min(), SpectrumChart::kFrequencyMin);
     EXPECT_DOUBLE_EQ(axis->max(), SpectrumChart::kFrequencyMax);
 }
