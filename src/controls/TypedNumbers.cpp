@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <tuple>
 
 namespace irr::controls {
 

@@ -337,7 +337,7 @@ void SpectrumChart::rememberZoom(const AxisRanges& before)
 
 namespace {
 
-// A span of `wanted` width around the zoom, kept inside home: wider than home
+// The span low..high kept inside homeLow..homeHigh: wider than home
 // it becomes home, past one end it slides back in.
 std::pair<double, double> keepInside(double low, double high, double homeLow, double homeHigh)
 {

@@ -69,6 +69,13 @@ void startImages(LinkImages& im)
     im.Settings.BTPass = 5678 ^ link::kBTPassMask;
 }
 
+WindowDriver::Options startOptions()
+{
+    WindowDriver::Options options;
+    options.images = startImages;
+    return options;
+}
+
 const std::vector<const char*> kBand0{"RadioButton11", "Layout605"};
 const std::vector<const char*> kSettings{"Layout476"};
 
@@ -107,7 +114,7 @@ QString boxText(WindowDriver& d, const char* box)
 void typeCase(const TypedCase& c)
 {
     SCOPED_TRACE(c.what);
-    WindowDriver driver({startImages});
+    WindowDriver driver(startOptions());
     for (const char* step : c.route)
         ASSERT_TRUE(driver.click(QString::fromLatin1(step)));
     ASSERT_TRUE(driver.click(QString::fromLatin1(c.box)));
@@ -148,7 +155,7 @@ TEST(WindowTypedNumbers, CommasRangesAndRefusalsUnderACommaLocale)
 // and no stepping by the wheel, the arrow keys or spin arrows.
 TEST(WindowTypedNumbers, TheBluetoothPasswordIsMaskedAndNeverSteps)
 {
-    WindowDriver driver({startImages});
+    WindowDriver driver(startOptions());
     ASSERT_TRUE(driver.click("Layout476"));
     auto* box = driver.find<QLineEdit>("NumberBox31");
     ASSERT_NE(box, nullptr) << "a password field, not a spin box with arrows";
@@ -184,7 +191,7 @@ TEST(WindowTypedNumbers, TheBluetoothPasswordIsMaskedAndNeverSteps)
 // The Bluetooth link's own PIN overlay keeps its dots.
 TEST(WindowTypedNumbers, TheBluetoothPinOverlayKeepsItsDots)
 {
-    WindowDriver driver({startImages});
+    WindowDriver driver(startOptions());
     auto* pin = driver.find<QAbstractSpinBox>("NumberBox9");
     ASSERT_NE(pin, nullptr);
     EXPECT_EQ(pin->findChild<QLineEdit*>()->echoMode(), QLineEdit::Password);
