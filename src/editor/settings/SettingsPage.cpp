@@ -1,7 +1,8 @@
 #include "editor/settings/SettingsPage.h"
 
 #include "controls/PointNumbers.h"
-#include "controls/SecretNumberBox.h"
+#include "controls/TypedNumbers.h"
+#include "editor/settings/PasswordBox.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -29,12 +30,13 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& geometry, con
     return label;
 }
 
-QSpinBox* numberBox(QWidget* parent, const char* name, int max, const QRect& geometry, bool secret = false)
+QSpinBox* numberBox(QWidget* parent, const char* name, int max, const QRect& geometry)
 {
-    auto* box = secret ? new controls::SecretNumberBox(parent) : new QSpinBox(parent);
+    auto* box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     controls::usePointNumbers(*box);
     box->setRange(0, max);
+    controls::takeTypedNumbers(*box, 0);
     box->setSingleStep(1);
     box->setKeyboardTracking(false);  // one change per typed number, not one per digit
     box->setAlignment(Qt::AlignCenter);
@@ -75,7 +77,7 @@ SettingsPage::SettingsPage(link::LinkState& state, QStackedWidget* tabControl1, 
         "QLabel { color: #E0E6EC; font-size: 16px; }"
         "QLabel[irrRole=\"title\"] { color: #00BFFF; font-size: 20px; font-weight: 500; }"
         "QLabel[irrRole=\"hint\"] { color: #859094; font-size: 14px; }"
-        "QSpinBox, QComboBox { background: #243240; color: #E0E6EC; border: 1px solid #3A4B5C;"
+        "QSpinBox, QComboBox, QLineEdit { background: #243240; color: #E0E6EC; border: 1px solid #3A4B5C;"
         " border-radius: 4px; font-size: 16px; padding: 2px 6px; }"
         "QComboBox QAbstractItemView { background: #243240; color: #E0E6EC; selection-background-color: #314253; }"
         "QRadioButton { color: #E0E6EC; font-size: 16px; }"
@@ -124,7 +126,9 @@ void SettingsPage::buildGlobal(QWidget* page)
     caption(page, QStringLiteral("USE BT PASSWORD"), QRect(60, 90, 260, 30));
     popupBTPassAct_ = popupBox(page, "PopupBox118", kNoYes, QRect(330, 88, 140, 36));
     caption(page, QStringLiteral("BT PASSWORD"), QRect(60, 150, 260, 30));
-    numberBTPass_ = numberBox(page, "NumberBox31", kBTPassMax, QRect(330, 148, 140, 36), true);
+    numberBTPass_ = new PasswordBox(kBTPassMax, page);
+    numberBTPass_->setObjectName(QStringLiteral("NumberBox31"));
+    numberBTPass_->setGeometry(330, 148, 140, 36);
 
     const std::array<std::pair<const char*, const char*>, 3> resets{
         {{"CornerButton1", "RESET CURRENT PRESET TO DEFAULTS"},
@@ -141,7 +145,7 @@ void SettingsPage::buildGlobal(QWidget* page)
 
     connect(nbStartBank_, &QSpinBox::valueChanged, this, &SettingsPage::nbStartBankChange);
     connect(popupBTPassAct_, &QComboBox::currentIndexChanged, this, &SettingsPage::PopupBox118Change);
-    connect(numberBTPass_, &QSpinBox::valueChanged, this, &SettingsPage::NumberBox31Change);
+    connect(numberBTPass_, &PasswordBox::valueChanged, this, &SettingsPage::NumberBox31Change);
 }
 
 void SettingsPage::buildFootswitch(QWidget* page, FootswitchWidgets& w, int left, const char* title,

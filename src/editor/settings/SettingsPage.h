@@ -19,6 +19,10 @@ class QSpinBox;
 class QStackedWidget;
 
 namespace irr::editor {
+class PasswordBox;
+}
+
+namespace irr::editor {
 
 class SettingsPage : public QWidget {
     Q_OBJECT
@@ -81,7 +85,7 @@ private:
     QRadioButton* rbMidi_ = nullptr;
     QSpinBox* nbStartBank_ = nullptr;
     QComboBox* popupBTPassAct_ = nullptr;
-    QSpinBox* numberBTPass_ = nullptr;
+    PasswordBox* numberBTPass_ = nullptr;
     FootswitchWidgets tip_;
     FootswitchWidgets ring_;
     QComboBox* skipClock_ = nullptr;

@@ -1,6 +1,7 @@
 #include "editor/effects/eq/EqBandEditor.h"
 
 #include "controls/PointNumbers.h"
+#include "controls/TypedNumbers.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/eq/EqLogic.h"
 #include "editor/effects/eq/EqWidgets.h"
@@ -104,6 +105,7 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
         box->setDecimals(decimals);
         box->setSingleStep(step);
         controls::usePointNumbers(*box);
+        controls::takeTypedNumbers(*box, decimals);
         box->setValue(1.0);
         box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         box->setAlignment(Qt::AlignCenter);

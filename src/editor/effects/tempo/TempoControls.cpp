@@ -2,6 +2,7 @@
 
 #include "controls/KnobWidget.h"
 #include "controls/PointNumbers.h"
+#include "controls/TypedNumbers.h"
 #include "editor/effects/delay/DelayPage.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
@@ -134,6 +135,8 @@ TempoBox::TempoBox(QWidget* parent)
     controls::usePointNumbers(*this);
     setDecimals(6);
     setRange(kTempoMin, kTempoMax);
+    // The player types whole beats: a separator is refused, 1500 becomes 999.
+    controls::takeTypedNumbers(*this, 0);
     setSingleStep(1);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setAlignment(Qt::AlignCenter);
