@@ -119,7 +119,6 @@ void EditorView::buildChainBar(QWidget* tabPreset)
         auto* circle = new ChainCircle(tile);
         circle->setObjectName(latin1Text(block.circle));
         circle->move((tile->width() - circle->width()) / 2, (tile->height() - circle->height()) / 2);
-        tiles_[i] = tile;
         circles_[i] = circle;
         connect(tile, &ChainTile::clicked, this, [this, i] { bypassTileClicked(i); });
     }
@@ -131,12 +130,6 @@ void EditorView::buildChainBar(QWidget* tabPreset)
         label->setProperty("irrRole", "unit");
         label->setGeometry(14, top, kChainWidth - 20, 20);
     }
-}
-
-QRect EditorView::chainBarFreeArea() const
-{
-    const int top = kChainTop + kChainPageCount * kChainButtonHeight + 8;
-    return QRect(0, top, kChainWidth, kHeight - 56 - top);
 }
 
 QWidget* EditorView::page(const QString& name) const
@@ -264,23 +257,6 @@ void EditorView::chainButtonChanged(int page)
     if (chainButtons_[static_cast<std::size_t>(page)]->isChecked())
         RefreshPage(page);
 }
-
-void EditorView::RadioButton4Change() { chainButtonChanged(pageGeneral); }
-void EditorView::RadioButton9Change() { chainButtonChanged(pageGate); }
-void EditorView::RadioButton10Change() { chainButtonChanged(pageIR); }
-void EditorView::RadioButton11Change() { chainButtonChanged(pageEQ); }
-void EditorView::RadioButton12Change() { chainButtonChanged(pageDynamics); }
-void EditorView::RadioButton13Change() { chainButtonChanged(pageModulation); }
-void EditorView::RadioButton14Change() { chainButtonChanged(pageDelay); }
-void EditorView::RadioButton15Change() { chainButtonChanged(pageReverb); }
-
-void EditorView::Layout80Click() { bypassTileClicked(0); }
-void EditorView::Layout817Click() { bypassTileClicked(1); }
-void EditorView::Layout816Click() { bypassTileClicked(2); }
-void EditorView::Layout567Click() { bypassTileClicked(3); }
-void EditorView::Layout81Click() { bypassTileClicked(4); }
-void EditorView::Layout820Click() { bypassTileClicked(5); }
-void EditorView::Layout821Click() { bypassTileClicked(6); }
 
 void EditorView::bypassTileClicked(std::size_t chainIndex)
 {

@@ -69,7 +69,6 @@ public:
 
     QListWidget* list() const { return list_; }
     QWidget* renamePage() const { return tabRename_; }
-    QWidget* confirmPage() const { return tabConfirm_; }
     SaveIcon* saveIcon() const { return ptSave_; }
 
     // The common end of a selection: general page, preset view, header.

@@ -229,16 +229,6 @@ void MainForm::setRefreshIRLists(std::function<void()> refreshIRLists)
     screens_->hooks().refreshIRLists = std::move(refreshIRLists);
 }
 
-void MainForm::setSaveFileChooser(SaveFileChooser chooser)
-{
-    services_.chooseSaveFile = chooser ? std::move(chooser) : irtools::saveFileDialog;
-}
-
-void MainForm::setMessageSink(MessageSink sink)
-{
-    services_.showMessage = sink ? std::move(sink) : irtools::messageBox;
-}
-
 void MainForm::showMessage(const QString& text)
 {
     services_.showMessage(dialogParent(), text);

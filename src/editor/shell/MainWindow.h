@@ -114,8 +114,6 @@ public:
     std::shared_ptr<link::LinkUi> linkUi() const { return linkUi_; }
     std::shared_ptr<MainThreadCall> mainThread() const { return mainThread_; }
     const std::shared_ptr<link::LinkState>& state() const { return state_; }
-    void setSaveFileChooser(SaveFileChooser chooser);
-    void setMessageSink(MessageSink sink);
     void showMessage(const QString& text);
 
     // --- Handlers ----------------------------------------------------------------

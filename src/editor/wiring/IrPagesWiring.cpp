@@ -26,7 +26,6 @@ constexpr std::array kOtherReReadAreas{
     "Layout827", "Layout828", "Layout832", "Layout833", "Layout841",  // tabEQUvals
     "Layout844", "Layout850", "Layout853", "Layout856", "Layout859", "Layout862",
     "Layout75",                                                    // tabSync
-    "Layout270", "Layout272", "Layout223", "Layout228",            // tabConfirm, tabRename
     "Layout315",                                                   // tabTestSignal
 };
 

@@ -195,14 +195,6 @@ void EqBandEditor::typeChosen(int type)
     finishEdit();
 }
 
-void EqBandEditor::Layout863Click() { typeChosen(0); }
-void EqBandEditor::Layout834Click() { typeChosen(1); }
-void EqBandEditor::Layout830Click() { typeChosen(2); }
-void EqBandEditor::Layout854Click() { typeChosen(3); }
-void EqBandEditor::Layout851Click() { typeChosen(4); }
-void EqBandEditor::Layout842Click() { typeChosen(5); }
-void EqBandEditor::Layout845Click() { typeChosen(6); }
-
 namespace {
 
 template <class Apply>

@@ -41,13 +41,6 @@ public:
     int band() const { return tag_; }
 
 public slots:
-    void Layout863Click();  // PEAK
-    void Layout834Click();  // HIGH CUT
-    void Layout830Click();  // LOW CUT
-    void Layout854Click();  // BAND PASS
-    void Layout851Click();  // NOTCH
-    void Layout842Click();  // LOW SHELF
-    void Layout845Click();  // HIGH SHELF
     void NumberBox1Change();
     void NumberBox2Change();
     void NumberBox10Change();

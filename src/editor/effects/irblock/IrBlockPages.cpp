@@ -474,11 +474,6 @@ void IrBlockPages::modeTile(IrMode next)
     view_.RefreshPage(pageIR);
 }
 
-void IrBlockPages::Layout493Click() { modeTile(irDuo); }
-void IrBlockPages::Layout782Click() { modeTile(irQuad); }
-void IrBlockPages::Layout812Click() { modeTile(irSerial); }
-void IrBlockPages::Layout348Click() { modeTile(irSingle); }
-
 void IrBlockPages::updateLabels(const link::TPresetConfig& p, IrMode mode)
 {
     auto setText = [this](const char* name, const std::string& s) {

@@ -68,11 +68,6 @@ public:
     void cbIRDuoChange();
     void cbQuadChange();
     void cbSerialIRChange();
-    // Mode tiles.
-    void Layout493Click();
-    void Layout782Click();
-    void Layout812Click();
-    void Layout348Click();
 
 signals:
     // A click that reached one of the pages' re-read areas (the containers of

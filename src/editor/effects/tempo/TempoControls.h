@@ -54,7 +54,6 @@ public:
                   QObject* parent = nullptr);
     ~TempoControls() override;
 
-    QWidget* tempoBar() const { return bar_; }
     QWidget* syncPage() const { return tabSync_; }
     TempoBox* tempoBox() const { return nbTempo_; }
 
