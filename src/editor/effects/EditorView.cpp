@@ -44,15 +44,15 @@ EditorView::EditorView(link::LinkState& state, QWidget* parent)
     resize(kWidth, kHeight);
     setStyleSheet(editorStyleSheet());
 
-    tabControl1_ = new QStackedWidget(this);
-    tabControl1_->setObjectName(QStringLiteral("TabControl1"));
-    tabControl1_->setGeometry(0, 0, kWidth, kHeight);
+    pageStack_ = new QStackedWidget(this);
+    pageStack_->setObjectName(QStringLiteral("TabControl1"));
+    pageStack_->setGeometry(0, 0, kWidth, kHeight);
 
-    auto* tabPreset = makeNamedPage("tabPreset", tabControl1_);
+    auto* tabPreset = makeNamedPage("tabPreset", pageStack_);
     tabPreset->setAttribute(Qt::WA_StyledBackground);
-    tabControl1_->addWidget(tabPreset);
-    tabControl1_->addWidget(makeNamedPage("tabPresetsList", tabControl1_));
-    tabControl1_->addWidget(makeNamedPage("tabSettings", tabControl1_));
+    pageStack_->addWidget(tabPreset);
+    pageStack_->addWidget(makeNamedPage("tabPresetsList", pageStack_));
+    pageStack_->addWidget(makeNamedPage("tabSettings", pageStack_));
 
     tabFX_ = new QStackedWidget(tabPreset);
     tabFX_->setObjectName(QStringLiteral("tabFX"));
@@ -134,7 +134,7 @@ void EditorView::buildChainBar(QWidget* tabPreset)
 
 QWidget* EditorView::page(const QString& name) const
 {
-    if (auto* w = tabControl1_->findChild<QWidget*>(name))
+    if (auto* w = pageStack_->findChild<QWidget*>(name))
         return w;
     return nullptr;
 }
@@ -241,15 +241,15 @@ void EditorView::showConnectedPreset()
 {
     RefreshPage(pageGeneral);
     if (auto* preset = page(QStringLiteral("tabPreset")))
-        tabControl1_->setCurrentWidget(preset);
+        pageStack_->setCurrentWidget(preset);
 }
 
-void EditorView::Rectangle222Click()
+void EditorView::presetHeaderClick()
 {
-    const QString shown = tabControl1_->currentWidget() ? tabControl1_->currentWidget()->objectName() : QString();
+    const QString shown = pageStack_->currentWidget() ? pageStack_->currentWidget()->objectName() : QString();
     const QString next = shown == QLatin1String("tabPresetsList") ? QStringLiteral("tabPreset") : QStringLiteral("tabPresetsList");
     if (auto* w = page(next))
-        tabControl1_->setCurrentWidget(w);
+        pageStack_->setCurrentWidget(w);
 }
 
 void EditorView::chainButtonChanged(int page)

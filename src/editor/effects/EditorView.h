@@ -51,7 +51,7 @@ public:
     void showConnectedPreset();
 
     // The preset header: toggles between the preset list and the preset view.
-    void Rectangle222Click();
+    void presetHeaderClick();
 
     // Hooks for pages built elsewhere. The tempo hook runs on every
     // RefreshPage; a page filler runs for its page number (the IR
@@ -63,7 +63,7 @@ public:
     // Colour of the save icon's fill as the last RefreshPage computed it.
     QColor modifiedMarkColour() const { return modifiedMark_; }
 
-    QStackedWidget* tabControl1() const { return tabControl1_; }
+    QStackedWidget* pageStack() const { return pageStack_; }
     QStackedWidget* tabFX() const { return tabFX_; }
     // The pages by name: tabPreset, tabPresetsList, tabSettings, and the twelve
     // tabFX pages (tabGeneral, tabGate, tabEQ, ... tabIRSerial).
@@ -86,7 +86,7 @@ private:
     QString currentFxPageName() const;
 
     link::LinkState& state_;
-    QStackedWidget* tabControl1_ = nullptr;
+    QStackedWidget* pageStack_ = nullptr;
     QStackedWidget* tabFX_ = nullptr;
     QFrame* recChain_ = nullptr;
     QButtonGroup* chainGroup_ = nullptr;

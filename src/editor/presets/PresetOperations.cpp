@@ -270,7 +270,7 @@ void PresetOperations::showCurrentPreset()
     setHeader(n, fromUnitText(name));
     list_->viewport()->update();  // the mark moves to the new current preset
     if (auto* preset = view_.page(QStringLiteral("tabPreset")))
-        view_.tabControl1()->setCurrentWidget(preset);
+        view_.pageStack()->setCurrentWidget(preset);
 }
 
 void PresetOperations::showDownloadBusy(int n)

@@ -63,10 +63,10 @@ void showValue(QSpinBox* box, int value)
 
 }  // namespace
 
-SettingsPage::SettingsPage(link::LinkState& state, QStackedWidget* tabControl1, QWidget* parent)
+SettingsPage::SettingsPage(link::LinkState& state, QStackedWidget* pageStack, QWidget* parent)
     : QWidget(parent)
     , state_(state)
-    , tabControl1_(tabControl1)
+    , pageStack_(pageStack)
 {
     setObjectName(QStringLiteral("SettingsPage"));
     setGeometry(0, 0, kPageWidth, kPageHeight);
@@ -253,10 +253,10 @@ void SettingsPage::showSubPage(const char* name)
 
 void SettingsPage::Layout476Click()
 {
-    QWidget* shown = tabControl1_->currentWidget();
+    QWidget* shown = pageStack_->currentWidget();
     if (shown && shown->objectName() == QLatin1String("tabSettings")) {
-        if (auto* preset = tabControl1_->findChild<QWidget*>(QStringLiteral("tabPreset"), Qt::FindDirectChildrenOnly))
-            tabControl1_->setCurrentWidget(preset);
+        if (auto* preset = pageStack_->findChild<QWidget*>(QStringLiteral("tabPreset"), Qt::FindDirectChildrenOnly))
+            pageStack_->setCurrentWidget(preset);
         return;
     }
     RefreshSettingsPage();
@@ -398,8 +398,8 @@ void SettingsPage::RefreshSettingsPage()
     const int entry = pcMapEntry(s, 0);
     pcPreset_->setValue(entry >= 0 ? entry : pcPreset_->maximum());
 
-    if (auto* page = tabControl1_->findChild<QWidget*>(QStringLiteral("tabSettings"), Qt::FindDirectChildrenOnly))
-        tabControl1_->setCurrentWidget(page);
+    if (auto* page = pageStack_->findChild<QWidget*>(QStringLiteral("tabSettings"), Qt::FindDirectChildrenOnly))
+        pageStack_->setCurrentWidget(page);
     rbGlobal_->setChecked(true);
     showSubPage("tabGlobal");
 

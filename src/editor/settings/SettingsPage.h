@@ -23,8 +23,8 @@ namespace irr::editor {
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    // `tabControl1` is the page stack whose tabSettings page this fills.
-    SettingsPage(link::LinkState& state, QStackedWidget* tabControl1, QWidget* parent);
+    // `pageStack` is the page stack whose tabSettings page this fills.
+    SettingsPage(link::LinkState& state, QStackedWidget* pageStack, QWidget* parent);
 
     // Sets every control from Settings and shows the page with GLOBAL ticked.
     void RefreshSettingsPage();
@@ -74,7 +74,7 @@ private:
     void editSettings(F&& f);
 
     link::LinkState& state_;
-    QStackedWidget* tabControl1_;
+    QStackedWidget* pageStack_;
     QStackedWidget* tabGSettings_ = nullptr;
     QRadioButton* rbGlobal_ = nullptr;
     QRadioButton* rbFsw_ = nullptr;

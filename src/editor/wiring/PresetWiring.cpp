@@ -34,10 +34,10 @@ PresetOperations* installPresetPages(MainForm& window, EditorView* view)
         operations->setBleCalls({[ble](link::Byte p) { return ble->sendSelectPreset(p); },
                                  [ble](link::Byte p) { return ble->requestPresetDownload(p); }});
 
-    auto* settings = new SettingsPage(*window.state(), view->tabControl1(), view->page(QStringLiteral("tabSettings")));
+    auto* settings = new SettingsPage(*window.state(), view->pageStack(), view->page(QStringLiteral("tabSettings")));
     // Settings read again after a reset refill the page the player is looking at.
     window.screens().hooks().refreshSettingsPage = [settings, view] {
-        if (view->tabControl1()->currentWidget() == view->page(QStringLiteral("tabSettings")))
+        if (view->pageStack()->currentWidget() == view->page(QStringLiteral("tabSettings")))
             settings->RefreshSettingsPage();
     };
     QObject::connect(settings, &SettingsPage::resetRequested, operations, [operations](int tag) {

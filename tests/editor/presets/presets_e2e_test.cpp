@@ -37,7 +37,7 @@ protected:
 
         view = std::make_unique<EditorView>(state);
         ops = new PresetOperations(state, *view, PresetHost{}, view.get());
-        settings = new SettingsPage(state, view->tabControl1(), view->page(QStringLiteral("tabSettings")));
+        settings = new SettingsPage(state, view->pageStack(), view->page(QStringLiteral("tabSettings")));
         ASSERT_TRUE(endStartUpAndPlugIn());
         ops->showCurrentPreset();
         ASSERT_TRUE(waitIdle());
