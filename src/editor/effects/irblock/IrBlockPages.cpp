@@ -135,10 +135,10 @@ IrBlockPages::IrBlockPages(link::LinkState& state, EditorView& view)
             addValueLabel(w, latin(k.valueLabel));
         connect(w, &controls::KnobWidget::changed, this, [this, mode = k.page] {
             switch (mode) {
-            case irSingle: Knob90Change(); break;
-            case irDuo: Knob95Change(); break;
-            case irQuad: Knob93Change(); break;
-            case irSerial: PanKnob4Change(); break;
+            case irSingle: irSingleKnobChange(); break;
+            case irDuo: irDuoKnobChange(); break;
+            case irQuad: irQuadKnobChange(); break;
+            case irSerial: irSerialKnobChange(); break;
             }
         });
     };
@@ -297,8 +297,8 @@ void IrBlockPages::buildQuad(QWidget* page)
     tbMixAB_ = buildBar(page, "tbMixAB", QRect(35, 270, 30, 330), "Label229", "Label236");
     tbMixCD_ = buildBar(page, "tbMixCD", QRect(1050, 270, 30, 330), "Label237", "Label238");
     tbMixAB_->installEventFilter(this);
-    connect(tbMixAB_, &QSlider::valueChanged, this, &IrBlockPages::Knob93Change);
-    connect(tbMixCD_, &QSlider::valueChanged, this, &IrBlockPages::Knob93Change);
+    connect(tbMixAB_, &QSlider::valueChanged, this, &IrBlockPages::irQuadKnobChange);
+    connect(tbMixCD_, &QSlider::valueChanged, this, &IrBlockPages::irQuadKnobChange);
     connect(onBoxes_[2], &QCheckBox::toggled, this, &IrBlockPages::cbQuadChange);
 }
 
@@ -311,7 +311,7 @@ void IrBlockPages::buildSerial(QWidget* page)
     buildList(page, IrList::SerialB, QRect(550, 445, 460, 180));
     tbSerial_ = buildBar(page, "tbSerial", QRect(1050, 270, 30, 330), "Label251", "Label252");
     tbSerial_->installEventFilter(this);
-    connect(tbSerial_, &QSlider::valueChanged, this, &IrBlockPages::PanKnob4Change);
+    connect(tbSerial_, &QSlider::valueChanged, this, &IrBlockPages::irSerialKnobChange);
     connect(onBoxes_[3], &QCheckBox::toggled, this, &IrBlockPages::cbSerialIRChange);
 }
 
@@ -349,7 +349,7 @@ void IrBlockPages::finishValueEdit(QCheckBox* onBox)
     view_.RefreshPage(pageNone);
 }
 
-void IrBlockPages::Knob90Change()
+void IrBlockPages::irSingleKnobChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
@@ -369,7 +369,7 @@ void IrBlockPages::Knob90Change()
     finishValueEdit(onBoxes_[0]);
 }
 
-void IrBlockPages::Knob95Change()
+void IrBlockPages::irDuoKnobChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
@@ -389,7 +389,7 @@ void IrBlockPages::Knob95Change()
     finishValueEdit(onBoxes_[1]);
 }
 
-void IrBlockPages::Knob93Change()
+void IrBlockPages::irQuadKnobChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
@@ -411,7 +411,7 @@ void IrBlockPages::Knob93Change()
     finishValueEdit(onBoxes_[2]);
 }
 
-void IrBlockPages::PanKnob4Change()
+void IrBlockPages::irSerialKnobChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;

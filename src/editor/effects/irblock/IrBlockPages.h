@@ -57,10 +57,10 @@ public:
     void setAfterFill(std::function<void()> afterFill) { afterFill_ = std::move(afterFill); }
 
     // Value handlers.
-    void Knob90Change();    // single
-    void Knob95Change();    // duo
-    void Knob93Change();    // quad
-    void PanKnob4Change();  // serial
+    void irSingleKnobChange();    // single
+    void irDuoKnobChange();    // duo
+    void irQuadKnobChange();    // quad
+    void irSerialKnobChange();  // serial
     // A double-click on a slot list.
     void listDblClick(IrList which);
     // On boxes.
