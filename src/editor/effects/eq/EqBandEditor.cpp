@@ -113,9 +113,9 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     freq_ = makeBox(0, "NumberBox1", "Label402", "FREQUENCY", kFreqBoxMin, kFreqBoxMax, 0, 1);
     q_ = makeBox(1, "NumberBox2", "Label403", "Q", kQBoxMin, kQBoxMax, 1, 0.1);
     gain_ = makeBox(2, "NumberBox10", "Label250", "GAIN", kGainBoxMin, kGainBoxMax, 1, 0.1);
-    connect(freq_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::NumberBox1Change);
-    connect(q_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::NumberBox2Change);
-    connect(gain_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::NumberBox10Change);
+    connect(freq_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::frequencyChange);
+    connect(q_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::qChange);
+    connect(gain_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::gainChange);
 
     auto* closeHolder = new QWidget(this);
     closeHolder->setObjectName(QStringLiteral("Layout862"));
@@ -207,7 +207,7 @@ void boxChanged(link::LinkState& state, int band, bool linked, double value, App
 
 }  // namespace
 
-void EqBandEditor::NumberBox1Change()
+void EqBandEditor::frequencyChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
@@ -215,7 +215,7 @@ void EqBandEditor::NumberBox1Change()
     finishEdit();
 }
 
-void EqBandEditor::NumberBox2Change()
+void EqBandEditor::qChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
@@ -223,7 +223,7 @@ void EqBandEditor::NumberBox2Change()
     finishEdit();
 }
 
-void EqBandEditor::NumberBox10Change()
+void EqBandEditor::gainChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;

@@ -41,9 +41,9 @@ public:
     int band() const { return tag_; }
 
 public slots:
-    void NumberBox1Change();
-    void NumberBox2Change();
-    void NumberBox10Change();
+    void frequencyChange();
+    void qChange();
+    void gainChange();
     // The close button: stores a typed value, then asks to close.
     void Layout592Click();
 
