@@ -211,7 +211,7 @@ void PresetOperations::buildRenameOverlay()
     row->addWidget(close);
     connect(confirm, &QPushButton::clicked, this, &PresetOperations::Layout226Click);
     connect(edBankName_, &QLineEdit::returnPressed, this, &PresetOperations::Layout226Click);
-    connect(close, &QPushButton::clicked, this, &PresetOperations::Layout592Click);
+    connect(close, &QPushButton::clicked, this, &PresetOperations::closeOverlayClick);
     if (host_.addOverlayPage)
         host_.addOverlayPage(tabRename_);
     else
@@ -236,7 +236,7 @@ void PresetOperations::buildConfirmOverlay()
     close->setFixedSize(60, 60);
     row->addWidget(close);
     connect(lyConfirm_, &QPushButton::clicked, this, &PresetOperations::lyConfirmClick);
-    connect(close, &QPushButton::clicked, this, &PresetOperations::Layout592Click);
+    connect(close, &QPushButton::clicked, this, &PresetOperations::closeOverlayClick);
     if (host_.addOverlayPage)
         host_.addOverlayPage(tabConfirm_);
     else
@@ -482,7 +482,7 @@ void PresetOperations::lyConfirmClick()
         host_.hideOverlay();
 }
 
-void PresetOperations::Layout592Click()
+void PresetOperations::closeOverlayClick()
 {
     if (host_.hideOverlay)
         host_.hideOverlay();

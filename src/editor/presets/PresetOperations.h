@@ -87,7 +87,7 @@ public slots:
     void CornerButton2Click();
     void CornerButton3Click();
     void lyConfirmClick();
-    void Layout592Click();  // close the confirm overlay
+    void closeOverlayClick();  // close the confirm overlay
 
 private:
     void buildList();

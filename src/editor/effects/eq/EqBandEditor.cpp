@@ -128,7 +128,7 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     auto* cross = new EqIcon(EqIcon::kCloseCross, QColor::fromRgba(kColourCaption), close);
     cross->setObjectName(QStringLiteral("Path193"));
     cross->setGeometry(15, 15, 40, 40);
-    connect(close, &EqClickArea::clicked, this, &EqBandEditor::Layout592Click);
+    connect(close, &EqClickArea::clicked, this, &EqBandEditor::closeOverlayClick);
 }
 
 void EqBandEditor::RefreshEQBandEditor(int band)
@@ -153,7 +153,7 @@ void EqBandEditor::commitTyped()
         box->interpretText();
 }
 
-void EqBandEditor::Layout592Click()
+void EqBandEditor::closeOverlayClick()
 {
     commitTyped();
     emit closeRequested();

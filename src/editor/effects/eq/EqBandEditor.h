@@ -45,7 +45,7 @@ public slots:
     void qChange();
     void gainChange();
     // The close button: stores a typed value, then asks to close.
-    void Layout592Click();
+    void closeOverlayClick();
 
 signals:
     void closeRequested();  // Layout592

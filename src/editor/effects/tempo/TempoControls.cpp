@@ -230,7 +230,7 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     // player still means it (after a tempo change, or to switch the block on).
     connect(listBox1_, &QListWidget::clicked, this, [this](const QModelIndex& index) { listClicked(index.row()); });
     listBox1_->viewport()->installEventFilter(this);
-    connect(close, &QPushButton::clicked, this, &TempoControls::Layout592Click);
+    connect(close, &QPushButton::clicked, this, &TempoControls::closeOverlayClick);
 
     // Without a host the two stay hidden under the view, which then owns them.
     if (host_.topBarTools) {
@@ -386,7 +386,7 @@ void TempoControls::listClicked(int row)
     ListBox1Change();
 }
 
-void TempoControls::Layout592Click()
+void TempoControls::closeOverlayClick()
 {
     if (host_.hideOverlay)
         host_.hideOverlay();

@@ -69,7 +69,7 @@ public slots:
     // Layout163 (4), Layout165 (5), Layout179 (6), Layout181 (7).
     void openSync(int target);
     void ListBox1Change();
-    void Layout592Click();  // the overlay's close tile
+    void closeOverlayClick();  // the overlay's close tile
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
