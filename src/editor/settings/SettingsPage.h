@@ -30,21 +30,21 @@ public:
     void RefreshSettingsPage();
 
 public slots:
-    void Layout476Click();  // the "Global settings" tile: open, or back to the preset pages
-    void RadioButton19Change();
-    void RadioButton1Change();
-    void RadioButton18Change();
+    void settingsTileClick();  // the "Global settings" tile: open, or back to the preset pages
+    void globalTabChange();
+    void footswitchTabChange();
+    void midiTabChange();
     void nbStartBankChange();
-    void PopupBox118Change();
-    void NumberBox31Change();
-    void RadioButton3Change();  // the tip input's controls
-    void RadioButton6Change();  // the ring input's controls
-    void PopupBox11Change();
-    void PopupBox15Change();
-    void PopupBox10Change();
-    void PopupBox8Change();
-    void NumberBox4Change();
-    void NumberBox8Change();
+    void btPasswordActiveChange();
+    void btPasswordChange();
+    void tipFootswitchChange();  // the tip input's controls
+    void ringFootswitchChange();  // the ring input's controls
+    void skipClockChange();
+    void midiChannelChange();
+    void skipPcChange();
+    void skipCcChange();
+    void pcNumberChange();
+    void pcPresetChange();
 
 signals:
     // CornerButton1..3: reset the current preset (0), all presets (1), the settings (2).

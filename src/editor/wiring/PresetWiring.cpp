@@ -56,7 +56,7 @@ PresetOperations* installPresetPages(MainForm& window, EditorView* view)
     tile->setFocusPolicy(Qt::NoFocus);
     if (QHBoxLayout* tools = window.topBarTools())
         tools->addWidget(tile);
-    QObject::connect(tile, &QPushButton::clicked, settings, &SettingsPage::Layout476Click);
+    QObject::connect(tile, &QPushButton::clicked, settings, &SettingsPage::settingsTileClick);
     return operations;
 }
 

@@ -158,7 +158,7 @@ TEST_F(PresetsToUnitTest, CopyPasteAndStoreChangeOnlyTheTargetSlot)
 
 TEST_F(PresetsToUnitTest, ASettingsChangeAndAMapEntryReachTheUnit)
 {
-    settings->Layout476Click();
+    settings->settingsTileClick();
     settings->findChild<QComboBox*>(QStringLiteral("PopupBox15"))->setCurrentIndex(16);
     const auto s = state.withImages([](const link::LinkImages& im) { return im.Settings; });
     std::vector<Byte> frame{0x00, 0x12};
