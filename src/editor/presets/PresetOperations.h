@@ -76,16 +76,16 @@ public:
 
 public slots:
     void lbBankListDblClick();
-    void Layout473Click();  // previous preset
-    void Layout472Click();  // next preset
-    void Layout477Click();  // save
-    void Layout478Click();  // copy
-    void Layout475Click();  // paste
-    void Layout474Click();  // open the rename overlay
-    void Layout226Click();  // confirm the new name
-    void CornerButton1Click();
-    void CornerButton2Click();
-    void CornerButton3Click();
+    void previousPresetClick();  // previous preset
+    void nextPresetClick();  // next preset
+    void saveClick();  // save
+    void copyClick();  // copy
+    void pasteClick();  // paste
+    void renameClick();  // open the rename overlay
+    void confirmRenameClick();  // confirm the new name
+    void resetPresetClick();
+    void resetAllPresetsClick();
+    void resetSettingsClick();
     void lyConfirmClick();
     void closeOverlayClick();  // close the confirm overlay
 

@@ -42,11 +42,11 @@ PresetOperations* installPresetPages(MainForm& window, EditorView* view)
     };
     QObject::connect(settings, &SettingsPage::resetRequested, operations, [operations](int tag) {
         if (tag == 0)
-            operations->CornerButton1Click();
+            operations->resetPresetClick();
         else if (tag == 1)
-            operations->CornerButton2Click();
+            operations->resetAllPresetsClick();
         else
-            operations->CornerButton3Click();
+            operations->resetSettingsClick();
     });
 
     auto* tile = new QPushButton(QStringLiteral("SETTINGS"), window.desktop());
