@@ -54,12 +54,12 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
     resize(kDesignWidth, kDesignHeight);
 
     buildDesignRoot();
-    view_ = new ScaledView(scaledLayout1_, this);
+    view_ = new ScaledView(designRoot_, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
 
-    screens_ = new ConnectionScreens(state_, scaledLayout1_, this);
+    screens_ = new ConnectionScreens(state_, designRoot_, this);
     ScreenHooks& screenHooks = screens_->hooks();
     screenHooks.bluetoothPoweredOn = services_.bluetoothPoweredOn;
     screenHooks.requestPermissions = services_.requestPermissions;
@@ -74,7 +74,7 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
     addOverlayPage(tabBTPass);
     connect(tabBTPass->findChild<QPushButton*>(QStringLiteral("CornerButton4")), &QPushButton::clicked, screens_,
             &ConnectionScreens::CornerButton4Click);
-    if (auto* retry = scaledLayout1_->findChild<QPushButton*>(QStringLiteral("btnBleRetry")))
+    if (auto* retry = designRoot_->findChild<QPushButton*>(QStringLiteral("btnBleRetry")))
         connect(retry, &QPushButton::clicked, screens_, &ConnectionScreens::btnBleRetryClick);
 
     std::weak_ptr<link::LinkState> weakState = state_;
@@ -91,13 +91,13 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
 
 void MainForm::buildDesignRoot()
 {
-    scaledLayout1_ = new QWidget();
-    scaledLayout1_->setObjectName(QStringLiteral("ScaledLayout1"));
-    scaledLayout1_->setAttribute(Qt::WA_StyledBackground);
-    scaledLayout1_->setFixedSize(kDesignWidth, kDesignHeight);
-    scaledLayout1_->setStyleSheet(theme::shellStyleSheet());
+    designRoot_ = new QWidget();
+    designRoot_->setObjectName(QStringLiteral("ScaledLayout1"));
+    designRoot_->setAttribute(Qt::WA_StyledBackground);
+    designRoot_->setFixedSize(kDesignWidth, kDesignHeight);
+    designRoot_->setStyleSheet(theme::shellStyleSheet());
 
-    tabMain_ = new QStackedWidget(scaledLayout1_);
+    tabMain_ = new QStackedWidget(designRoot_);
     tabMain_->setObjectName(QStringLiteral("tabMain"));
     tabMain_->setGeometry(0, 0, kDesignWidth, kDesignHeight);
 
@@ -120,26 +120,26 @@ void MainForm::buildDesignRoot()
 
     connect(desktop_->menuButton(), &QPushButton::clicked, this, &MainForm::lyMenuClick);
     connect(desktop_, &DesktopPage::versionPageRequested, versionPage_, &VersionPage::Layout485Click);
-    connect(matcher_->screenshotButton(), &QPushButton::clicked, this, &MainForm::Layout311Click);
+    connect(matcher_->screenshotButton(), &QPushButton::clicked, this, &MainForm::screenshotClick);
 }
 
 void MainForm::buildOverlayPanel()
 {
-    multiView2_ = new SlidePanel(SlidePanel::Edge::Top, QRect(0, 0, kDesignWidth, kOverlayHeight), kSlideTimeMs,
-                                 scaledLayout1_);
-    multiView2_->setObjectName(QStringLiteral("MultiView2"));
-    auto* layout = new QVBoxLayout(multiView2_);
+    overlayPanel_ = new SlidePanel(SlidePanel::Edge::Top, QRect(0, 0, kDesignWidth, kOverlayHeight), kSlideTimeMs,
+                                 designRoot_);
+    overlayPanel_->setObjectName(QStringLiteral("MultiView2"));
+    auto* layout = new QVBoxLayout(overlayPanel_);
     layout->setContentsMargins(0, 0, 0, 0);
-    tabsUP_ = new QStackedWidget(multiView2_);
+    tabsUP_ = new QStackedWidget(overlayPanel_);
     tabsUP_->setObjectName(QStringLiteral("tabsUP"));
     layout->addWidget(tabsUP_);
 
     tabCloseReq_ = buildCloseRequestPage();
     addOverlayPage(tabCloseReq_);
     connect(tabCloseReq_->findChild<QPushButton*>(QStringLiteral("Layout318")), &QPushButton::clicked, this,
-            &MainForm::Layout318Click);
+            &MainForm::closeConfirmedClick);
     connect(tabCloseReq_->findChild<QPushButton*>(QStringLiteral("Layout319")), &QPushButton::clicked, this,
-            &MainForm::Layout319Click);
+            &MainForm::closeCancelledClick);
 }
 
 QWidget* MainForm::mainPage(const QString& name) const
@@ -176,8 +176,8 @@ void MainForm::showOverlay(QWidget* page)
     if (page && tabsUP_->indexOf(page) >= 0)
         tabsUP_->setCurrentWidget(page);
     showOnlyCurrentOverlayPage();
-    multiView2_->setExtent(kOverlayHeight);
-    multiView2_->slideIn();
+    overlayPanel_->setExtent(kOverlayHeight);
+    overlayPanel_->slideIn();
 }
 
 void MainForm::showOnlyCurrentOverlayPage()
@@ -211,12 +211,12 @@ void MainForm::showOverlay(const QString& pageName)
 
 void MainForm::hideOverlay()
 {
-    multiView2_->slideOut();
+    overlayPanel_->slideOut();
 }
 
 bool MainForm::overlayShown() const
 {
-    return multiView2_->isShown();
+    return overlayPanel_->isShown();
 }
 
 void MainForm::setRefreshPage(std::function<void(int)> refreshPage)

@@ -35,8 +35,8 @@ void MainForm::wireToneMatcher()
 {
     if (auto* open = desktop_->findChild<QPushButton*>(QStringLiteral("btnToneMatcher")))
         connect(open, &QPushButton::clicked, this, &MainForm::btnToneMatcherClick);
-    connect(matcher_, &irtools::ToneMatcherPage::leaveRequested, this, &MainForm::Layout309Click);
-    connect(matcher_, &irtools::ToneMatcherPage::testSignalRequested, this, &MainForm::Button17Click);
+    connect(matcher_, &irtools::ToneMatcherPage::leaveRequested, this, &MainForm::leaveToneMatcherClick);
+    connect(matcher_, &irtools::ToneMatcherPage::testSignalRequested, this, &MainForm::openTestSignalClick);
     addOverlayPage(matcher_->testSignalPage());
     connect(matcher_->testSignalPage(), &irtools::TestSignalPage::closeRequested, this, &MainForm::hideOverlay);
 }
@@ -48,13 +48,13 @@ void MainForm::btnToneMatcherClick()
         showMainPage(QStringLiteral("tabMatcher"));
 }
 
-void MainForm::Layout309Click()
+void MainForm::leaveToneMatcherClick()
 {
     desktop_->drawer()->slideOut();
     showMainPage(QStringLiteral("tabDesktop"));
 }
 
-void MainForm::Button17Click()
+void MainForm::openTestSignalClick()
 {
     showOverlay(matcher_->testSignalPage());
 }
