@@ -119,7 +119,7 @@ void MainForm::buildDesignRoot()
     wireToneMatcher();
 
     connect(desktop_->menuButton(), &QPushButton::clicked, this, &MainForm::lyMenuClick);
-    connect(desktop_, &DesktopPage::versionPageRequested, versionPage_, &VersionPage::Layout485Click);
+    connect(desktop_, &DesktopPage::versionPageRequested, versionPage_, &VersionPage::openVersionPageClick);
     connect(matcher_->screenshotButton(), &QPushButton::clicked, this, &MainForm::screenshotClick);
 }
 

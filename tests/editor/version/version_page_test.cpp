@@ -308,8 +308,8 @@ TEST(VersionPage, WithThePlaceholderHostTheLinksAreNotShownAndNothingOpens)
     click(rig.find("Layout485"));
     EXPECT_TRUE(rig.find("Label156")->isHidden());
     EXPECT_TRUE(rig.find("Layout214")->isHidden());
-    rig.form->versionPage()->Label156Click();
-    rig.form->versionPage()->Layout214Click();
+    rig.form->versionPage()->productPageClick();
+    rig.form->versionPage()->betaPageClick();
     EXPECT_TRUE(rig.fakes.openedUrls.empty());
     EXPECT_EQ(rig.currentPage(), "tabVersion");
 }
