@@ -73,7 +73,7 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
     QWidget* tabBTPass = buildBtPasswordPage();
     addOverlayPage(tabBTPass);
     connect(tabBTPass->findChild<QPushButton*>(QStringLiteral("CornerButton4")), &QPushButton::clicked, screens_,
-            &ConnectionScreens::CornerButton4Click);
+            &ConnectionScreens::confirmPinClick);
     if (auto* retry = designRoot_->findChild<QPushButton*>(QStringLiteral("btnBleRetry")))
         connect(retry, &QPushButton::clicked, screens_, &ConnectionScreens::btnBleRetryClick);
 
