@@ -269,7 +269,7 @@ void IrMemory::formatClick()
         services_.showFormatOverlay();
 }
 
-void IrMemory::Layout82Click()
+void IrMemory::formatConfirmedClick()
 {
     if (!usbLinked())
         return;
@@ -300,11 +300,11 @@ bool IrMemory::eventFilter(QObject* watched, QEvent* event)
     const bool wasPressed = pressedArea_ == watched;
     pressedArea_ = nullptr;
     if (wasPressed && static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint()))
-        Layout486Click();
+        rereadNamesClick();
     return true;
 }
 
-void IrMemory::Layout486Click()
+void IrMemory::rereadNamesClick()
 {
     // Only the USB task reads the names; over Bluetooth LE the request would be dropped.
     if (usbLinked())

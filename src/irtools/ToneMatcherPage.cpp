@@ -198,9 +198,9 @@ void ToneMatcherPage::buildRow(Row& row, int top, const char* captionText, const
 
     const bool first = row.spectrum == kSpectrumI;
     connect(open, &QToolButton::clicked, this,
-            first ? &ToneMatcherPage::EditButton4Click : &ToneMatcherPage::EditButton3Click);
+            first ? &ToneMatcherPage::loadSpectrum1Click : &ToneMatcherPage::loadSpectrum2Click);
     connect(clear, &QToolButton::clicked, this,
-            first ? &ToneMatcherPage::ClearEditButton2Click : &ToneMatcherPage::ClearEditButton1Click);
+            first ? &ToneMatcherPage::clearSpectrum1Click : &ToneMatcherPage::clearSpectrum2Click);
     connect(row.blockSize, &QComboBox::currentIndexChanged, this,
             first ? &ToneMatcherPage::cmbSpec1BlockSizeChange : &ToneMatcherPage::cmbSpec2BlockSizeChange);
     connect(row.channels, &QComboBox::currentIndexChanged, this, &ToneMatcherPage::cmbSpec1ChnChange);
@@ -209,12 +209,12 @@ void ToneMatcherPage::buildRow(Row& row, int top, const char* captionText, const
 void ToneMatcherPage::buildColumn()
 {
     scenario_ = popup(this, "cmbMatchScenario", scenarioItems(), QRect(966, 546, 294, 34));
-    connect(scenario_, &QComboBox::currentIndexChanged, this, &ToneMatcherPage::Button16Click);
+    connect(scenario_, &QComboBox::currentIndexChanged, this, &ToneMatcherPage::processClick);
 
     auto* process = new QPushButton(QStringLiteral("PROCESS"), this);
     process->setObjectName(QStringLiteral("Button16"));
     process->setGeometry(966, 590, 142, 42);
-    connect(process, &QPushButton::clicked, this, &ToneMatcherPage::Button16Click);
+    connect(process, &QPushButton::clicked, this, &ToneMatcherPage::processClick);
 
     export_ = new QPushButton(QStringLiteral("EXPORT"), this);
     export_->setObjectName(QStringLiteral("btnExportMatcher"));
@@ -252,12 +252,12 @@ void ToneMatcherPage::buildExportMenu()
         connect(action, &QAction::triggered, this, handler);
     };
     auto separator = [this](const char* name) { exportMenu_->addSeparator()->setObjectName(QString::fromLatin1(name)); };
-    item("MenuItem23", QStringLiteral("32 bit Mono - Normalized to 0dB"), &ToneMatcherPage::MenuItem23Click);
-    item("MenuItem1", QStringLiteral("32 bit Mono - Normalized to matched level"), &ToneMatcherPage::MenuItem1Click);
+    item("MenuItem23", QStringLiteral("32 bit Mono - Normalized to 0dB"), &ToneMatcherPage::export32Bit0dBClick);
+    item("MenuItem1", QStringLiteral("32 bit Mono - Normalized to matched level"), &ToneMatcherPage::export32BitMatchedClick);
     separator("MenuItem25");
-    item("MenuItem24", QStringLiteral("24 bit Mono - Normalized to 0dB"), &ToneMatcherPage::MenuItem24Click);
+    item("MenuItem24", QStringLiteral("24 bit Mono - Normalized to 0dB"), &ToneMatcherPage::export24Bit0dBClick);
     separator("MenuItem30");
-    item("MenuItem31", QStringLiteral("Export Multirate Pack"), &ToneMatcherPage::MenuItem31Click);
+    item("MenuItem31", QStringLiteral("Export Multirate Pack"), &ToneMatcherPage::exportMultirateClick);
 }
 
 bool ToneMatcherPage::uiUpdating() const
@@ -280,12 +280,12 @@ bool ToneMatcherPage::btnToneMatcherClick()
 
 // ---- Loading ---------------------------------------------------------------
 
-void ToneMatcherPage::EditButton4Click()
+void ToneMatcherPage::loadSpectrum1Click()
 {
     loadInto(rowI_);
 }
 
-void ToneMatcherPage::EditButton3Click()
+void ToneMatcherPage::loadSpectrum2Click()
 {
     loadInto(rowII_);
 }
@@ -357,12 +357,12 @@ void ToneMatcherPage::cmbSpec1ChnChange()
 
 // ---- Clearing ----------------------------------------------------------------
 
-void ToneMatcherPage::ClearEditButton2Click()
+void ToneMatcherPage::clearSpectrum1Click()
 {
     clearSpectrum(rowI_);
 }
 
-void ToneMatcherPage::ClearEditButton1Click()
+void ToneMatcherPage::clearSpectrum2Click()
 {
     clearSpectrum(rowII_);
 }
@@ -383,7 +383,7 @@ void ToneMatcherPage::clearSpectrum(Row& row)
 
 // ---- PROCESS -------------------------------------------------------------------
 
-void ToneMatcherPage::Button16Click()
+void ToneMatcherPage::processClick()
 {
     if (uiUpdating())
         return;
@@ -447,22 +447,22 @@ void ToneMatcherPage::btnExportMatcherClick()
     exportMenu_->popup(export_->mapToGlobal(QPoint(30, export_->height() - 5)));
 }
 
-void ToneMatcherPage::MenuItem23Click()
+void ToneMatcherPage::export32Bit0dBClick()
 {
     exportResult(Export::Wave32Normalised);
 }
 
-void ToneMatcherPage::MenuItem1Click()
+void ToneMatcherPage::export32BitMatchedClick()
 {
     exportResult(Export::Wave32Matched);
 }
 
-void ToneMatcherPage::MenuItem24Click()
+void ToneMatcherPage::export24Bit0dBClick()
 {
     exportResult(Export::Wave24Normalised);
 }
 
-void ToneMatcherPage::MenuItem31Click()
+void ToneMatcherPage::exportMultirateClick()
 {
     exportResult(Export::Pack);
 }

@@ -75,11 +75,11 @@ IrPages installIrPages(MainForm& window, EditorView& view)
         if (QWidget* panel = pages->memoryPanel(p.name))
             memory->attachPanel(panel, p.kind, pages->list(p.list));
 
-    QObject::connect(out.formatPage, &irtools::IrFormatPage::confirmed, memory, &irtools::IrMemory::Layout82Click);
+    QObject::connect(out.formatPage, &irtools::IrFormatPage::confirmed, memory, &irtools::IrMemory::formatConfirmedClick);
     QObject::connect(out.formatPage, &irtools::IrFormatPage::closeRequested, &window, &MainForm::hideOverlay);
-    QObject::connect(pages, &IrBlockPages::rereadRequested, memory, &irtools::IrMemory::Layout486Click);
+    QObject::connect(pages, &IrBlockPages::rereadRequested, memory, &irtools::IrMemory::rereadNamesClick);
     QObject::connect(out.formatPage, &irtools::IrFormatPage::rereadRequested, memory,
-                     &irtools::IrMemory::Layout486Click);
+                     &irtools::IrMemory::rereadNamesClick);
     pages->setAfterFill([memory] { memory->updateEnabled(); });
     // The other pages' and overlays' containers of on boxes, close buttons and
     // type buttons are re-read areas too (the IR pages' own ones are wired above).
