@@ -166,7 +166,7 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
     connect(delayR_, &controls::KnobWidget::changed, this, &DelayStereoPage::rightTimeChange);
     connect(mode_, &QComboBox::currentIndexChanged, this, &DelayStereoPage::modeOrTailsChange);
     connect(tails_, &QComboBox::currentIndexChanged, this, &DelayStereoPage::modeOrTailsChange);
-    connect(onBox_, &QCheckBox::toggled, this, &DelayStereoPage::cbDelay1BypassChange);
+    connect(onBox_, &QCheckBox::toggled, this, &DelayStereoPage::stereoBypassChange);
 }
 
 void DelayStereoPage::stereoKnobChange()
@@ -225,7 +225,7 @@ void DelayStereoPage::modeOrTailsChange()
     refreshPage_(6);
 }
 
-void DelayStereoPage::cbDelay1BypassChange()
+void DelayStereoPage::stereoBypassChange()
 {
     if (updating(state_))
         return;
@@ -385,7 +385,7 @@ DelayQuadPage::DelayQuadPage(link::LinkState& state, std::function<void(int)> re
     connect(time_[2], &controls::KnobWidget::changed, this, &DelayQuadPage::tap3TimeChange);
     connect(time_[3], &controls::KnobWidget::changed, this, &DelayQuadPage::tap4TimeChange);
     connect(tails_, &QComboBox::currentIndexChanged, this, &DelayQuadPage::quadTailsChange);
-    connect(onBox_, &QCheckBox::toggled, this, &DelayQuadPage::cbDelay2BypassChange);
+    connect(onBox_, &QCheckBox::toggled, this, &DelayQuadPage::quadBypassChange);
 }
 
 controls::KnobWidget* DelayQuadPage::timeKnob(int tap) const
@@ -441,7 +441,7 @@ void DelayQuadPage::quadTailsChange()
     refreshPage_(6);
 }
 
-void DelayQuadPage::cbDelay2BypassChange()
+void DelayQuadPage::quadBypassChange()
 {
     if (updating(state_))
         return;

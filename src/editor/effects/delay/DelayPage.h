@@ -44,7 +44,7 @@ public slots:
     void leftTimeChange();   // DELAY L
     void rightTimeChange();   // DELAY R
     void modeOrTailsChange();  // MODE and TAILS
-    void cbDelay1BypassChange();
+    void stereoBypassChange();
     void lfoButtonClicked(int value);
     void switchToQuadClick();  // to four taps
 
@@ -103,7 +103,7 @@ public slots:
     void tap3TimeChange();
     void tap4TimeChange();
     void quadTailsChange();
-    void cbDelay2BypassChange();
+    void quadBypassChange();
     void switchToStereoClick();  // to stereo
 
 signals:
