@@ -107,7 +107,7 @@ ToneMatcherPage::ToneMatcherPage(std::shared_ptr<link::LinkState> state, FileSer
 
     testSignal_ = new TestSignalPage(services_, worker_.get(), this);
     testSignal_->hide();
-    connect(testSignal_, &TestSignalPage::popupChanged, this, &ToneMatcherPage::cmbSpec1ChnChange);
+    connect(testSignal_, &TestSignalPage::popupChanged, this, &ToneMatcherPage::channelChange);
 
     connect(worker_.get(), &SignalWorker::busyChanged, busy_, &QLabel::setVisible);
 }
@@ -137,8 +137,8 @@ void ToneMatcherPage::buildHeader()
         toggle->setFocusPolicy(Qt::NoFocus);
         toggles_[i] = toggle;
     }
-    connect(toggles_[0], &QPushButton::clicked, this, &ToneMatcherPage::btnSpec1Click);
-    connect(toggles_[1], &QPushButton::clicked, this, &ToneMatcherPage::btnSpec2Click);
+    connect(toggles_[0], &QPushButton::clicked, this, &ToneMatcherPage::toggleSpectrum1Click);
+    connect(toggles_[1], &QPushButton::clicked, this, &ToneMatcherPage::toggleSpectrum2Click);
     connect(toggles_[2], &QPushButton::clicked, this, &ToneMatcherPage::btnSpecMClick);
 
     screenshot_ = new QPushButton(header);
@@ -202,8 +202,8 @@ void ToneMatcherPage::buildRow(Row& row, int top, const char* captionText, const
     connect(clear, &QToolButton::clicked, this,
             first ? &ToneMatcherPage::clearSpectrum1Click : &ToneMatcherPage::clearSpectrum2Click);
     connect(row.blockSize, &QComboBox::currentIndexChanged, this,
-            first ? &ToneMatcherPage::cmbSpec1BlockSizeChange : &ToneMatcherPage::cmbSpec2BlockSizeChange);
-    connect(row.channels, &QComboBox::currentIndexChanged, this, &ToneMatcherPage::cmbSpec1ChnChange);
+            first ? &ToneMatcherPage::blockSize1Change : &ToneMatcherPage::blockSize2Change);
+    connect(row.channels, &QComboBox::currentIndexChanged, this, &ToneMatcherPage::channelChange);
 }
 
 void ToneMatcherPage::buildColumn()
@@ -334,7 +334,7 @@ void ToneMatcherPage::loaded(Row& row, const QString& file, int channels)
     chart_->refresh();
 }
 
-void ToneMatcherPage::cmbSpec1BlockSizeChange()
+void ToneMatcherPage::blockSize1Change()
 {
     if (uiUpdating())
         return;
@@ -342,7 +342,7 @@ void ToneMatcherPage::cmbSpec1BlockSizeChange()
         reload(rowI_);
 }
 
-void ToneMatcherPage::cmbSpec2BlockSizeChange()
+void ToneMatcherPage::blockSize2Change()
 {
     if (uiUpdating())
         return;
@@ -350,7 +350,7 @@ void ToneMatcherPage::cmbSpec2BlockSizeChange()
         reload(rowII_);
 }
 
-void ToneMatcherPage::cmbSpec1ChnChange()
+void ToneMatcherPage::channelChange()
 {
     chart_->refresh();  // does nothing while UIUpdating is set
 }
@@ -417,12 +417,12 @@ void ToneMatcherPage::processClick()
 
 // ---- Series toggles ----------------------------------------------------------------
 
-void ToneMatcherPage::btnSpec1Click()
+void ToneMatcherPage::toggleSpectrum1Click()
 {
     flipSeries(0);
 }
 
-void ToneMatcherPage::btnSpec2Click()
+void ToneMatcherPage::toggleSpectrum2Click()
 {
     flipSeries(1);
 }

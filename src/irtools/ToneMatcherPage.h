@@ -55,12 +55,12 @@ public:
     void loadSpectrum2Click();       // load spectrum II
     void clearSpectrum1Click();  // empty spectrum I (and the result)
     void clearSpectrum2Click();  // empty spectrum II (and the result)
-    void cmbSpec1BlockSizeChange();
-    void cmbSpec2BlockSizeChange();
-    void cmbSpec1ChnChange();  // also the test signal's popups: redraws the chart
+    void blockSize1Change();
+    void blockSize2Change();
+    void channelChange();  // also the test signal's popups: redraws the chart
     void processClick();      // PROCESS, also a change of the scenario
-    void btnSpec1Click();
-    void btnSpec2Click();
+    void toggleSpectrum1Click();
+    void toggleSpectrum2Click();
     void btnSpecMClick();
     void btnExportMatcherClick();
     void export32Bit0dBClick();  // 32 bit, 0 dB
