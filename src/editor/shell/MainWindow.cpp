@@ -1,5 +1,6 @@
 #include "editor/shell/MainWindow.h"
 
+#include "controls/RequiredChild.h"
 #include "editor/connection/BleScreens.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/connection/RecoveryPage.h"
@@ -72,10 +73,10 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
     screenHooks.bleTask = hooks_.bleTask;
     QWidget* tabBTPass = buildBtPasswordPage();
     addOverlayPage(tabBTPass);
-    connect(tabBTPass->findChild<QPushButton*>(QStringLiteral("CornerButton4")), &QPushButton::clicked, screens_,
-            &ConnectionScreens::confirmPinClick);
-    if (auto* retry = designRoot_->findChild<QPushButton*>(QStringLiteral("btnBleRetry")))
-        connect(retry, &QPushButton::clicked, screens_, &ConnectionScreens::btnBleRetryClick);
+    connect(controls::requireChild<QPushButton>(tabBTPass, QStringLiteral("CornerButton4")), &QPushButton::clicked,
+            screens_, &ConnectionScreens::confirmPinClick);
+    connect(controls::requireChild<QPushButton>(designRoot_, QStringLiteral("btnBleRetry")), &QPushButton::clicked,
+            screens_, &ConnectionScreens::btnBleRetryClick);
 
     std::weak_ptr<link::LinkState> weakState = state_;
     mainThread_ = MainThreadCall::create(
@@ -136,10 +137,10 @@ void MainForm::buildOverlayPanel()
 
     tabCloseReq_ = buildCloseRequestPage();
     addOverlayPage(tabCloseReq_);
-    connect(tabCloseReq_->findChild<QPushButton*>(QStringLiteral("Layout318")), &QPushButton::clicked, this,
-            &MainForm::closeConfirmedClick);
-    connect(tabCloseReq_->findChild<QPushButton*>(QStringLiteral("Layout319")), &QPushButton::clicked, this,
-            &MainForm::closeCancelledClick);
+    connect(controls::requireChild<QPushButton>(tabCloseReq_, QStringLiteral("Layout318")), &QPushButton::clicked,
+            this, &MainForm::closeConfirmedClick);
+    connect(controls::requireChild<QPushButton>(tabCloseReq_, QStringLiteral("Layout319")), &QPushButton::clicked,
+            this, &MainForm::closeCancelledClick);
 }
 
 QWidget* MainForm::mainPage(const QString& name) const

@@ -3,6 +3,7 @@
 // tasks; also the screenshot.
 #include "editor/shell/MainWindow.h"
 
+#include "controls/RequiredChild.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/shell/DesktopPage.h"
 #include "editor/shell/MainThreadCall.h"
@@ -37,14 +38,12 @@ void MainForm::FormCreate()
     // 4. The design size of the scaled root; the view fits it to the window.
     view_->setDesignSize(QSize(kDesignWidth, kDesignHeight));
     // 5. No new-version notice yet; no full screen.
-    if (auto* notice = designRoot_->findChild<QWidget*>(QStringLiteral("Layout281")))
-        notice->hide();
+    desktop_->newVersionNotice()->hide();
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     // 6. The waiting screen. ConnState starts at 0 and only the link tasks change it.
     screens_->showSplash();
     // 7.
-    if (auto* toneMatcher = designRoot_->findChild<QWidget*>(QStringLiteral("btnToneMatcher")))
-        toneMatcher->setVisible(true);
+    controls::requireChild<QWidget>(desktop_, QStringLiteral("btnToneMatcher"))->setVisible(true);
     // 8.
     if (hooks_.initMatcher)
         hooks_.initMatcher();
