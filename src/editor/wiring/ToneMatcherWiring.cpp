@@ -1,6 +1,7 @@
 // The tone matcher in the window: the drawer's button opens it, its close
 // tile returns to the editor, and its test-signal overlay lives in the
 // overlay panel with the window's other small dialogs.
+#include "controls/RequiredChild.h"
 #include "editor/shell/DesktopPage.h"
 #include "editor/shell/MainWindow.h"
 #include "editor/shell/SlidePanel.h"
@@ -33,8 +34,8 @@ irtools::FileServices MainForm::fileServices()
 
 void MainForm::wireToneMatcher()
 {
-    if (auto* open = desktop_->findChild<QPushButton*>(QStringLiteral("btnToneMatcher")))
-        connect(open, &QPushButton::clicked, this, &MainForm::btnToneMatcherClick);
+    connect(controls::requireChild<QPushButton>(desktop_, QStringLiteral("btnToneMatcher")), &QPushButton::clicked,
+            this, &MainForm::btnToneMatcherClick);
     connect(matcher_, &irtools::ToneMatcherPage::leaveRequested, this, &MainForm::leaveToneMatcherClick);
     connect(matcher_, &irtools::ToneMatcherPage::testSignalRequested, this, &MainForm::openTestSignalClick);
     addOverlayPage(matcher_->testSignalPage());
