@@ -1,5 +1,6 @@
 #include "editor/connection/FirmwareScreens.h"
 
+#include "controls/RequiredChild.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/connection/DialogFilters.h"
 #include "editor/connection/ScreensLookup.h"
@@ -29,16 +30,15 @@ FirmwareScreens::FirmwareScreens(std::shared_ptr<link::LinkState> state, QWidget
     setObjectName(QStringLiteral("FirmwareScreens"));
     if (!services_.hasBuiltinImage)
         services_.hasBuiltinImage = [] { return QFileInfo::exists(QStringLiteral(":/firmware.bin")); };
-    fileName_ = page->findChild<QLabel*>(QStringLiteral("Label44"));
-    firmwareProgress_ = page->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
-    updateButton_ = page->findChild<QPushButton*>(QStringLiteral("CornerButton10"));
-    fileRow_ = page->findChild<QWidget*>(QStringLiteral("Layout597"));
-    if (updateButton_)
-        connect(updateButton_, &QPushButton::clicked, this, &FirmwareScreens::updateFirmwareClick);
-    if (auto* pick = page->findChild<QPushButton*>(QStringLiteral("CornerButton9")))
-        connect(pick, &QPushButton::clicked, this, &FirmwareScreens::chooseFileClick);
-    if (auto* fileSwitch = page->findChild<QPushButton*>(QStringLiteral("Layout596")))
-        connect(fileSwitch, &QPushButton::clicked, this, &FirmwareScreens::fileRowSwitchClick);
+    fileName_ = controls::requireChild<QLabel>(page, QStringLiteral("Label44"));
+    firmwareProgress_ = controls::requireChild<QProgressBar>(page, QStringLiteral("ProgressBar1"));
+    updateButton_ = controls::requireChild<QPushButton>(page, QStringLiteral("CornerButton10"));
+    fileRow_ = controls::requireChild<QWidget>(page, QStringLiteral("Layout597"));
+    connect(updateButton_, &QPushButton::clicked, this, &FirmwareScreens::updateFirmwareClick);
+    connect(controls::requireChild<QPushButton>(page, QStringLiteral("CornerButton9")), &QPushButton::clicked, this,
+            &FirmwareScreens::chooseFileClick);
+    connect(controls::requireChild<QPushButton>(page, QStringLiteral("Layout596")), &QPushButton::clicked, this,
+            &FirmwareScreens::fileRowSwitchClick);
 }
 
 void FirmwareScreens::fileRowSwitchClick()
