@@ -1,5 +1,6 @@
 #include "editor/presets/PresetOperations.h"
 
+#include "controls/RequiredChild.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
 #include "editor/effects/EffectChain.h"
@@ -108,6 +109,10 @@ PresetOperations::PresetOperations(link::LinkState& state, EditorView& view, Pre
     , host_(std::move(host))
 {
     setObjectName(QStringLiteral("PresetOperations"));
+    if (host_.header) {
+        headerNumber_ = controls::requireChild<QLabel>(host_.header, QStringLiteral("Label342"));
+        headerName_ = controls::requireChild<QLabel>(host_.header, QStringLiteral("Label343"));
+    }
     buildList();
     buildHeaderTiles();
     buildTopBarTiles();
@@ -252,10 +257,8 @@ void PresetOperations::setHeader(int n, const QString& name)
 {
     if (!host_.header)
         return;
-    if (auto* number = host_.header->findChild<QLabel*>(QStringLiteral("Label342")))
-        number->setText(QString::number(n) + QStringLiteral(" :"));
-    if (auto* label = host_.header->findChild<QLabel*>(QStringLiteral("Label343")))
-        label->setText(name);
+    headerNumber_->setText(QString::number(n) + QStringLiteral(" :"));
+    headerName_->setText(name);
 }
 
 void PresetOperations::showCurrentPreset()

@@ -112,6 +112,8 @@ private:
     link::Millis storeWait_{3000};
     bool storeQueued_ = false;  // a store or paste was queued and may not have reached the unit
 
+    QLabel* headerNumber_ = nullptr;  // Label342 in the window's header
+    QLabel* headerName_ = nullptr;    // Label343
     QListWidget* list_ = nullptr;
     QPushButton* previous_ = nullptr;
     QPushButton* next_ = nullptr;
