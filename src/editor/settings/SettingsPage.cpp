@@ -1,6 +1,7 @@
 #include "editor/settings/SettingsPage.h"
 
 #include "controls/PointNumbers.h"
+#include "controls/RequiredChild.h"
 #include "controls/SecretNumberBox.h"
 
 #include <QButtonGroup>
@@ -67,6 +68,9 @@ SettingsPage::SettingsPage(link::LinkState& state, QStackedWidget* pageStack, QW
     : QWidget(parent)
     , state_(state)
     , pageStack_(pageStack)
+    , tabPreset_(controls::requireChild<QWidget>(pageStack, QStringLiteral("tabPreset"), Qt::FindDirectChildrenOnly))
+    , tabSettings_(
+          controls::requireChild<QWidget>(pageStack, QStringLiteral("tabSettings"), Qt::FindDirectChildrenOnly))
 {
     setObjectName(QStringLiteral("SettingsPage"));
     setGeometry(0, 0, kPageWidth, kPageHeight);
@@ -253,10 +257,8 @@ void SettingsPage::showSubPage(const char* name)
 
 void SettingsPage::settingsTileClick()
 {
-    QWidget* shown = pageStack_->currentWidget();
-    if (shown && shown->objectName() == QLatin1String("tabSettings")) {
-        if (auto* preset = pageStack_->findChild<QWidget*>(QStringLiteral("tabPreset"), Qt::FindDirectChildrenOnly))
-            pageStack_->setCurrentWidget(preset);
+    if (pageStack_->currentWidget() == tabSettings_) {
+        pageStack_->setCurrentWidget(tabPreset_);
         return;
     }
     RefreshSettingsPage();
@@ -398,8 +400,7 @@ void SettingsPage::RefreshSettingsPage()
     const int entry = pcMapEntry(s, 0);
     pcPreset_->setValue(entry >= 0 ? entry : pcPreset_->maximum());
 
-    if (auto* page = pageStack_->findChild<QWidget*>(QStringLiteral("tabSettings"), Qt::FindDirectChildrenOnly))
-        pageStack_->setCurrentWidget(page);
+    pageStack_->setCurrentWidget(tabSettings_);
     rbGlobal_->setChecked(true);
     showSubPage("tabGlobal");
 

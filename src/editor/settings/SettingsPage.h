@@ -75,6 +75,8 @@ private:
 
     link::LinkState& state_;
     QStackedWidget* pageStack_;
+    QWidget* tabPreset_;    // the pages of pageStack_ this page switches between
+    QWidget* tabSettings_;
     QStackedWidget* tabGSettings_ = nullptr;
     QRadioButton* rbGlobal_ = nullptr;
     QRadioButton* rbFsw_ = nullptr;
