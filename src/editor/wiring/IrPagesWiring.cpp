@@ -65,14 +65,13 @@ IrPages installIrPages(MainForm& window, EditorView& view)
     IrBlockPages* pages = out.blockPages;
     irtools::IrMemory* memory = out.memory;
     struct Panel {
-        const char* name;
         irtools::IrMemoryPanel kind;
         IrList list;
     };
-    for (const Panel& p : {Panel{"Rectangle232", irtools::IrMemoryPanel::Single, IrList::Single},
-                           Panel{"Rectangle241", irtools::IrMemoryPanel::DuoLeft, IrList::DuoL},
-                           Panel{"Rectangle27", irtools::IrMemoryPanel::DuoRight, IrList::DuoR}})
-        if (QWidget* panel = pages->memoryPanel(p.name))
+    for (const Panel& p : {Panel{irtools::IrMemoryPanel::Single, IrList::Single},
+                           Panel{irtools::IrMemoryPanel::DuoLeft, IrList::DuoL},
+                           Panel{irtools::IrMemoryPanel::DuoRight, IrList::DuoR}})
+        if (QWidget* panel = pages->memoryPanel(p.kind))
             memory->attachPanel(panel, p.kind, pages->list(p.list));
 
     QObject::connect(out.formatPage, &irtools::IrFormatPage::confirmed, memory, &irtools::IrMemory::formatConfirmedClick);
