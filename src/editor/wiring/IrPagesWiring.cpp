@@ -1,5 +1,6 @@
 #include "editor/wiring/IrPagesWiring.h"
 
+#include "controls/RequiredChild.h"
 #include "editor/effects/EditorView.h"
 #include "editor/effects/irblock/IrBlockPages.h"
 #include "editor/shell/MainWindow.h"
@@ -51,14 +52,13 @@ IrPages installIrPages(MainForm& window, EditorView& view)
         if (win)
             win->showOverlay(page);
     };
-    services.showProgress = [win](int value, int maximum) {
-        // The editor's thin bar, where the window has one.
-        if (!win)
+    // The editor's thin bar.
+    QPointer<QProgressBar> bar = controls::requireChild<QProgressBar>(window.designRoot(), QStringLiteral("pbMain"));
+    services.showProgress = [bar](int value, int maximum) {
+        if (!bar)
             return;
-        if (auto* bar = win->findChild<QProgressBar*>(QStringLiteral("pbMain"))) {
-            bar->setMaximum(maximum);
-            bar->setValue(value);
-        }
+        bar->setMaximum(maximum);
+        bar->setValue(value);
     };
     out.memory->setServices(std::move(services));
 
