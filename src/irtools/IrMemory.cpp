@@ -3,6 +3,7 @@
 #include "link/core/Command.h"
 
 #include "controls/ClickableTile.h"
+#include "controls/RequiredChild.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -145,9 +146,7 @@ void IrMemory::attachPanel(QWidget* panel, IrMemoryPanel kind, QListWidget* list
     for (const auto& spec : kButtons) {
         if (spec.panel != kind)
             continue;
-        auto* button = panel->findChild<QPushButton*>(QString::fromLatin1(spec.name));
-        if (!button)
-            continue;
+        auto* button = controls::requireChild<QPushButton>(panel, QString::fromLatin1(spec.name));
         buttons_.emplace_back(button);
         QPointer<QListWidget> target(list);
         switch (spec.action) {
