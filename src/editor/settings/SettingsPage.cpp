@@ -112,9 +112,9 @@ SettingsPage::SettingsPage(link::LinkState& state, QStackedWidget* pageStack, QW
         page->setObjectName(QString::fromLatin1(name));
         tabGSettings_->addWidget(page);
     }
-    buildGlobal(tabGSettings_->widget(0));
-    buildFootswitches(tabGSettings_->widget(1));
-    buildMidi(tabGSettings_->widget(2));
+    buildGlobal(tabGSettings_->widget(static_cast<int>(SubPage::global)));
+    buildFootswitches(tabGSettings_->widget(static_cast<int>(SubPage::footswitches)));
+    buildMidi(tabGSettings_->widget(static_cast<int>(SubPage::midi)));
 
     connect(rbGlobal_, &QRadioButton::toggled, this, &SettingsPage::globalTabChange);
     connect(rbFsw_, &QRadioButton::toggled, this, &SettingsPage::footswitchTabChange);
@@ -249,10 +249,9 @@ void SettingsPage::editSettings(F&& f)
     state_.withImages([&](link::LinkImages& im) { f(im.Settings); });
 }
 
-void SettingsPage::showSubPage(const char* name)
+void SettingsPage::showSubPage(SubPage page)
 {
-    if (auto* w = tabGSettings_->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
-        tabGSettings_->setCurrentWidget(w);
+    tabGSettings_->setCurrentIndex(static_cast<int>(page));
 }
 
 void SettingsPage::settingsTileClick()
@@ -267,17 +266,17 @@ void SettingsPage::settingsTileClick()
 void SettingsPage::globalTabChange()
 {
     if (rbGlobal_->isChecked())
-        showSubPage("tabGlobal");
+        showSubPage(SubPage::global);
 }
 void SettingsPage::footswitchTabChange()
 {
     if (rbFsw_->isChecked())
-        showSubPage("tabFSW");
+        showSubPage(SubPage::footswitches);
 }
 void SettingsPage::midiTabChange()
 {
     if (rbMidi_->isChecked())
-        showSubPage("tabMidi");
+        showSubPage(SubPage::midi);
 }
 
 // Each control writes its own field only: a neighbour that shows a clamped or
@@ -402,7 +401,7 @@ void SettingsPage::RefreshSettingsPage()
 
     pageStack_->setCurrentWidget(tabSettings_);
     rbGlobal_->setChecked(true);
-    showSubPage("tabGlobal");
+    showSubPage(SubPage::global);
 
     fillFootswitch(Footswitch::tip);
     fillFootswitch(Footswitch::ring);

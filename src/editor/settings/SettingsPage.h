@@ -69,7 +69,9 @@ private:
     void footswitchChanged(Footswitch fsw);
     void fillFootswitch(Footswitch fsw);
     void midiChanged(MidiPopup popup, QComboBox* box);
-    void showSubPage(const char* name);
+    // The pages of tabGSettings, in the order they are built.
+    enum class SubPage { global, footswitches, midi };
+    void showSubPage(SubPage page);
     template <class F>
     void editSettings(F&& f);
 
