@@ -214,7 +214,7 @@ void ConnectionScreens::showBleError(const std::string& text)
         hooks_.showMessage(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void ConnectionScreens::CornerButton4Click()
+void ConnectionScreens::confirmPinClick()
 {
     auto* box = named<QSpinBox>(root_, "NumberBox9");
     if (!box)
