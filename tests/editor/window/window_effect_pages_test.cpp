@@ -121,6 +121,10 @@ TEST(WindowEffectPages, ModulationPage)
         {"pbChMode", choose("DIMENSION"), {presetIs(IRR_PRESET(Modu.ChMode), 2), presetIs(IRR_PRESET(Modu.ChOnOff), 1)}},
         {"pbTrMode", choose("HARMONIC"), {presetIs(IRR_PRESET(Modu.TrMode), 3), presetIs(IRR_PRESET(Modu.TrOnOff), 1)}},
         {"PopupBox3", choose("FLANGER"), {presetIs(IRR_PRESET(Modu.ChFBack), 170), presetIs(IRR_PRESET(Modu.ChWet), 70)}},
+        // After the list's last entries its first ones are still there to choose.
+        {"PopupBox3", choose("MANUAL"), {comboReads("PopupBox3", "MANUAL")}, {{"PopupBox3", choose("VIBRATO")}}},
+        {"PopupBox3", choose("CHORUS"), {comboReads("PopupBox3", "CHORUS"), presetIs(IRR_PRESET(Modu.ChWet), 70)},
+         {{"PopupBox3", choose("VIBRATO")}}},
         {"PopupBox6", choose("HARMONIC INV"), {presetIs(IRR_PRESET(Modu.TrMode), 4), presetIs(IRR_PRESET(Modu.TrRate), 40)}},
         {"Layout72", click(), {presetIs(IRR_PRESET(Modu.TrLFO), 5)}},
     });
