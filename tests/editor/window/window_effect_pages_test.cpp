@@ -48,9 +48,10 @@ TEST(WindowEffectPages, GeneralPage)
          {presetIs(IRR_PRESET(General.InputLevel[1]), 40), presetIs(IRR_PRESET(General.OutputLevel[1]), 25)}},
         // The top bar's lock box: the global tempo instead of the preset's.
         {"cbLockTempo", click(), {presetIs(IRR_PRESET(General.UseGlobalBPM), 1)}},
-        // Its tap tile taps on the press, the tempo box on a double click.
+        // Its tap tile taps on the press. A mouse double click on the tempo
+        // box is a hand about to retype it: it selects the text and sends nothing.
         {"Layout482", clicksApart(500), {tappedTempo(500)}},
-        {"nbTempo", doubleClicksApart(500), {tappedTempo(500)}},
+        {"nbTempo", doubleClicksApart(500), {presetIs(IRR_PRESET(General.BPM), 300), queuesNothing()}},
     });
 }
 

@@ -144,16 +144,30 @@ TempoBox::TempoBox(QWidget* parent)
 
 QString TempoBox::textFromValue(double value) const { return QString::number(static_cast<int>(std::trunc(value))); }
 
+namespace {
+
+// A double tap of a finger arrives as a double click made from the touch. A
+// double click of the mouse is the hand about to retype the tempo: it selects
+// the text and taps nothing (a tap would move every synced delay).
+bool isDoubleTap(const QEvent* event)
+{
+    return event->type() == QEvent::MouseButtonDblClick &&
+           static_cast<const QMouseEvent*>(event)->source() != Qt::MouseEventNotSynthesized;
+}
+
+}  // namespace
+
 void TempoBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    emit tapped();
+    if (isDoubleTap(event))
+        emit tapped();
     QDoubleSpinBox::mouseDoubleClickEvent(event);
 }
 
 bool TempoBox::eventFilter(QObject* watched, QEvent* event)
 {
-    // The line edit takes the box's mouse events; its double click is the box's tap.
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick)
+    // The line edit takes the box's mouse events; its double tap is the box's tap.
+    if (watched == lineEdit() && isDoubleTap(event))
         emit tapped();
     return QDoubleSpinBox::eventFilter(watched, event);
 }
