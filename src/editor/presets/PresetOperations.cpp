@@ -432,6 +432,9 @@ void PresetOperations::Layout474Click()
     edBankName_->setText(QString::fromLatin1(filterBankName(name)));
     if (host_.showOverlay)
         host_.showOverlay(tabRename_);
+    // The player renames at once: typing goes into the box, its name selected.
+    edBankName_->setFocus(Qt::OtherFocusReason);
+    edBankName_->selectAll();
 }
 
 void PresetOperations::Layout226Click()

@@ -133,6 +133,23 @@ void DesktopPage::buildDrawer(int slideTimeMs)
         column->addWidget(button);
     }
     column->addStretch(1);
+
+    // A click anywhere outside the open drawer closes it (and does nothing
+    // else), as a click beside an open menu does.
+    outside_ = new controls::ClickableTile(this);
+    outside_->setObjectName(QStringLiteral("lyMenuOutside"));
+    outside_->setCursor(Qt::ArrowCursor);
+    outside_->setGeometry(rect());
+    outside_->hide();
+    connect(outside_, &controls::ClickableTile::clicked, drawer_, &SlidePanel::slideOut);
+    connect(drawer_, &SlidePanel::slidingChanged, this, [this](bool in) {
+        outside_->setGeometry(rect());
+        outside_->setVisible(in);
+        if (in) {
+            outside_->raise();
+            drawer_->raise();
+        }
+    });
 }
 
 void DesktopPage::setEditorView(QWidget* view)
@@ -147,6 +164,7 @@ void DesktopPage::setEditorView(QWidget* view)
         editorLayout_->addWidget(view);
         view->show();
     }
+    outside_->raise();
     drawer_->raise();
 }
 

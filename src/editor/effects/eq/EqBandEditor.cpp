@@ -155,7 +155,10 @@ void EqBandEditor::commitTyped()
 
 void EqBandEditor::Layout592Click()
 {
-    commitTyped();
+    // The close cross (and Escape, which clicks it) drops what was typed and
+    // not entered, as every overlay does: the boxes show the band's values
+    // again before they lose the focus, which would enter their text.
+    fill(tag_);
     emit closeRequested();
 }
 
