@@ -3,6 +3,7 @@
 #include "link/core/Command.h"
 
 #include "controls/ClickableTile.h"
+#include "controls/PaintedIcons.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -119,8 +120,9 @@ IrFormatPage::IrFormatPage(QWidget* parent)
     spare->setCursor(Qt::ArrowCursor);
     connect(spare, &controls::ClickableTile::clicked, this, &IrFormatPage::rereadRequested);
 
-    auto* close = new QPushButton(QStringLiteral("X"), closeArea);
+    auto* close = new QPushButton(closeArea);
     close->setObjectName(QStringLiteral("Layout592"));
+    controls::showAsCloseButton(*close, QColor::fromRgba(controls::kCloseIconColour), controls::kCloseIconSize);
     close->setGeometry(20, 10, 48, 48);
     connect(close, &QPushButton::clicked, this, &IrFormatPage::closeRequested);
 }

@@ -1,5 +1,6 @@
 #include "editor/presets/PresetOperations.h"
 
+#include "controls/PaintedIcons.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
 #include "editor/effects/EffectChain.h"
@@ -206,7 +207,8 @@ void PresetOperations::buildRenameOverlay()
     auto* confirm = makeTile(tabRename_, "Layout226", QStringLiteral("OK"), QStringLiteral("Rename preset"));
     confirm->setMinimumSize(120, 48);
     row->addWidget(confirm);
-    auto* close = makeTile(tabRename_, "Layout592", QStringLiteral("X"), QStringLiteral("Close"));
+    auto* close = makeTile(tabRename_, "Layout592", QString(), QStringLiteral("Close"));
+    controls::showAsCloseButton(*close, QColor::fromRgba(kColourCaption), controls::kCloseIconSize);
     close->setFixedSize(60, 60);
     row->addWidget(close);
     connect(confirm, &QPushButton::clicked, this, &PresetOperations::Layout226Click);
@@ -232,7 +234,8 @@ void PresetOperations::buildConfirmOverlay()
     lyConfirm_->setMinimumSize(360, 90);
     lyConfirm_->setProperty("Tag", 0);
     row->addWidget(lyConfirm_);
-    auto* close = makeTile(tabConfirm_, "Layout592", QStringLiteral("X"), QStringLiteral("Close"));
+    auto* close = makeTile(tabConfirm_, "Layout592", QString(), QStringLiteral("Close"));
+    controls::showAsCloseButton(*close, QColor::fromRgba(kColourCaption), controls::kCloseIconSize);
     close->setFixedSize(60, 60);
     row->addWidget(close);
     connect(lyConfirm_, &QPushButton::clicked, this, &PresetOperations::lyConfirmClick);

@@ -1,5 +1,6 @@
 #include "editor/effects/eq/EqBandEditor.h"
 
+#include "controls/PaintedIcons.h"
 #include "controls/PointNumbers.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/eq/EqLogic.h"
@@ -125,9 +126,12 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     close->setGeometry(closeHolder->rect());
     close->setCursor(Qt::PointingHandCursor);
     close->setToolTip(QStringLiteral("Close"));
-    auto* cross = new EqIcon(EqIcon::kCloseCross, QColor::fromRgba(kColourCaption), close);
+    auto* cross = new QLabel(close);
     cross->setObjectName(QStringLiteral("Path193"));
-    cross->setGeometry(15, 15, 40, 40);
+    cross->setPixmap(controls::closePixmap(QColor::fromRgba(kColourCaption), controls::kCloseIconSize));
+    cross->setAlignment(Qt::AlignCenter);
+    cross->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cross->setGeometry(close->rect());
     connect(close, &EqClickArea::clicked, this, &EqBandEditor::Layout592Click);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/effects/tempo/TempoControls.h"
 
 #include "controls/KnobWidget.h"
+#include "controls/PaintedIcons.h"
 #include "controls/PointNumbers.h"
 #include "editor/effects/delay/DelayPage.h"
 #include "editor/effects/EditorColours.h"
@@ -227,11 +228,10 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
         item->setSizeHint(QSize(kSyncItemWidth, 56));
     }
     listBox1_->setGeometry(8, 52, kSyncCount * kSyncItemWidth + 4, 64);
-    auto* close = new QPushButton(QStringLiteral("X"), tabSync_);
+    auto* close = new QPushButton(tabSync_);
     close->setObjectName(QStringLiteral("Layout592"));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setCursor(Qt::PointingHandCursor);
-    close->setGeometry(kDesignWidth - 56, 10, 40, 36);
+    controls::showAsCloseButton(*close, QColor::fromRgba(kColourCaption), controls::kCloseIconSize);
+    close->setGeometry(kDesignWidth - 60, 6, 48, 44);
 
     connect(nbTempo_, &QDoubleSpinBox::valueChanged, this, &TempoControls::nbTempoChange);
     connect(nbTempo_, &TempoBox::tapped, this, &TempoControls::nbTempoTap);
