@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <utility>
 
 namespace irr::irtools {
 
@@ -126,6 +127,36 @@ IrFormatPage::IrFormatPage(QWidget* parent)
     close->setGeometry(20, 10, 48, 48);
     connect(close, &QPushButton::clicked, this, &IrFormatPage::closeRequested);
 }
+
+IrDeletePage::IrDeletePage(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabIRDelete"));
+    resize(1280, 150);
+
+    question_ = new QLabel(this);
+    question_->setObjectName(QStringLiteral("lbIRDeleteQuestion"));
+    question_->setGeometry(40, 20, 1100, 40);
+
+    auto* confirm = new controls::ClickableTile(this);
+    confirm->setObjectName(QStringLiteral("lbIRDeleteConfirm"));
+    confirm->setGeometry(40, 64, 700, 70);
+    auto* text = new QLabel(QStringLiteral("DELETE! "), confirm);
+    text->setGeometry(0, 0, 700, 40);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* undone = new QLabel(QStringLiteral("THIS OPERATION CANNOT BE UNDONE!"), confirm);
+    undone->setGeometry(0, 40, 700, 26);
+    undone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(confirm, &controls::ClickableTile::clicked, this, &IrDeletePage::confirmed);
+
+    auto* close = new QPushButton(this);
+    close->setObjectName(QStringLiteral("btIRDeleteClose"));
+    controls::showAsCloseButton(*close, QColor::fromRgba(controls::kCloseIconColour), controls::kCloseIconSize);
+    close->setGeometry(1200, 20, 48, 48);
+    connect(close, &QPushButton::clicked, this, &IrDeletePage::closeRequested);
+}
+
+void IrDeletePage::ask(const QString& question) { question_->setText(question); }
 
 IrMemory::IrMemory(link::LinkState& state, QObject* parent)
     : QObject(parent)
@@ -248,6 +279,22 @@ void IrMemory::deleteClick(QListWidget* list)
         return;
     const int row = selectedSlot(list);
     if (row < 0)
+        return;
+    // Deleting a slot the current preset plays silences the preset: ask
+    // first, as FORMAT does, and say which preset it is.
+    const QString user = services_.presetUsingSlot ? services_.presetUsingSlot(row) : QString();
+    if (!user.isEmpty() && services_.showDeleteOverlay) {
+        deleteAsked_ = row;
+        services_.showDeleteOverlay(QStringLiteral("%1 IS USED BY PRESET %2").arg(list->item(row)->text(), user));
+        return;
+    }
+    state_.queue(link::pcDeleteIR, static_cast<link::Byte>(row));
+}
+
+void IrMemory::deleteConfirmed()
+{
+    const int row = std::exchange(deleteAsked_, -1);
+    if (row < 0 || !usbLinked())
         return;
     state_.queue(link::pcDeleteIR, static_cast<link::Byte>(row));
 }

@@ -1,6 +1,7 @@
 #include "editor/wiring/IrPagesWiring.h"
 
 #include "editor/effects/EditorView.h"
+#include "editor/effects/irblock/IrBlockLogic.h"
 #include "editor/effects/irblock/IrBlockPages.h"
 #include "editor/shell/MainWindow.h"
 #include "irtools/FileServices.h"
@@ -30,6 +31,15 @@ constexpr std::array kOtherReReadAreas{
     "Layout315",                                                   // tabTestSignal
 };
 
+// Whether the preset's IR block, in the mode it plays, takes a list's slot.
+bool presetPlaysSlot(const link::TPresetConfig& p, int slot)
+{
+    for (const auto& info : kIrLists)
+        if (info.mode == p.IR.Index && slotByte(p, info.list) == slot)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 IrPages installIrPages(MainForm& window, EditorView& view)
@@ -41,6 +51,8 @@ IrPages installIrPages(MainForm& window, EditorView& view)
     out.memory->setObjectName(QStringLiteral("IrMemory"));
     out.formatPage = new irtools::IrFormatPage();
     window.addOverlayPage(out.formatPage);
+    auto* deletePage = new irtools::IrDeletePage();
+    window.addOverlayPage(deletePage);
 
     QPointer<MainForm> win(&window);
     irtools::IrMemoryServices services;
@@ -51,6 +63,16 @@ IrPages installIrPages(MainForm& window, EditorView& view)
     services.showFormatOverlay = [win, page = out.formatPage] {
         if (win)
             win->showOverlay(page);
+    };
+    services.presetUsingSlot = [state](int slot) {
+        const link::TPresetConfig p = state->withImages([](const link::LinkImages& im) { return im.Preset; });
+        const int no = state->withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
+        return presetPlaysSlot(p, slot) ? QStringLiteral("%1: %2").arg(no).arg(QString::fromLatin1(p.nameText())) : QString();
+    };
+    services.showDeleteOverlay = [win, deletePage](const QString& question) {
+        deletePage->ask(question);
+        if (win)
+            win->showOverlay(deletePage);
     };
     services.showProgress = [win](int value, int maximum) {
         // The editor's thin bar, where the window has one.
@@ -78,6 +100,8 @@ IrPages installIrPages(MainForm& window, EditorView& view)
 
     QObject::connect(out.formatPage, &irtools::IrFormatPage::confirmed, memory, &irtools::IrMemory::Layout82Click);
     QObject::connect(out.formatPage, &irtools::IrFormatPage::closeRequested, &window, &MainForm::hideOverlay);
+    QObject::connect(deletePage, &irtools::IrDeletePage::confirmed, memory, &irtools::IrMemory::deleteConfirmed);
+    QObject::connect(deletePage, &irtools::IrDeletePage::closeRequested, &window, &MainForm::hideOverlay);
     QObject::connect(pages, &IrBlockPages::rereadRequested, memory, &irtools::IrMemory::Layout486Click);
     QObject::connect(out.formatPage, &irtools::IrFormatPage::rereadRequested, memory,
                      &irtools::IrMemory::Layout486Click);
