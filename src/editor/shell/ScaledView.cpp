@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace irr::editor {
 
@@ -50,7 +51,7 @@ bool ScaledView::eventFilter(QObject* watched, QEvent* event)
     return QGraphicsView::eventFilter(watched, event);
 }
 
-void ScaledView::keepOnScreen(QWidget& list, const QComboBox& box)
+void ScaledView::keepOnScreen(QWidget& list, const QComboBox& box) const
 {
     // The box places its list by the screen only when the box itself is on
     // the screen, which a box drawn into the scene is not: it would put the
@@ -60,7 +61,8 @@ void ScaledView::keepOnScreen(QWidget& list, const QComboBox& box)
     QScreen* screen = QGuiApplication::screenAt(box.mapToGlobal(box.rect().center()));
     const QRect area = (screen ? screen : list.screen())->availableGeometry();
     QRect g = list.geometry();
-    g.setWidth(std::min(g.width(), area.width()));
+    // At least as wide as the box is drawn, on a window of any scale.
+    g.setWidth(std::min(std::max(g.width(), int(std::lround(box.width() * scale()))), area.width()));
     g.setHeight(std::min(g.height(), area.height()));
     g.moveLeft(std::clamp(g.left(), area.left(), area.right() - g.width() + 1));
     g.moveTop(std::clamp(g.top(), area.top(), area.bottom() - g.height() + 1));

@@ -34,7 +34,7 @@ protected:
 private:
     void refit();
     static void openListsAsWindows(QComboBox& box);
-    static void keepOnScreen(QWidget& list, const QComboBox& box);
+    void keepOnScreen(QWidget& list, const QComboBox& box) const;
 
     QWidget* root_;
     QGraphicsProxyWidget* proxy_;
