@@ -36,6 +36,9 @@ void showAsCloseButton(QAbstractButton& button, QColor colour, int size)
     button.setIconSize(QSize(size, size));
     button.setToolTip(QStringLiteral("Close"));
     button.setCursor(Qt::PointingHandCursor);
+    // The icon alone, on every overlay alike, lit when the mouse is over it.
+    button.setStyleSheet(QStringLiteral("QAbstractButton { background: transparent; border: none; }"
+                                        "QAbstractButton:hover { background: rgba(255, 255, 255, 24); border-radius: 8px; }"));
 }
 
 QIcon cameraIcon(QColor colour, int size)

@@ -66,6 +66,30 @@ int selectedSlot(const QListWidget* list)
 
 int bufferOf(IrMemoryPanel panel) { return panel == IrMemoryPanel::DuoRight ? 1 : 0; }
 
+// The confirmation of a job that cannot be undone, drawn as the button it is:
+// its word over the warning "THIS OPERATION CANNOT BE UNDONE!".
+controls::ClickableTile* makeConfirmTile(QWidget* page, const char* name, const QString& word)
+{
+    auto* confirm = new controls::ClickableTile(page);
+    confirm->setObjectName(QString::fromLatin1(name));
+    confirm->setGeometry(40, 64, 460, 70);
+    confirm->setStyleSheet(QStringLiteral("QFrame#%1 { background: #3A2A2E; border: 1px solid #FF6B6B; border-radius: 8px; }"
+                                          "QFrame#%1:hover { background: #4A3036; }"
+                                          "QLabel { background: transparent; border: none; color: #FF8A8A; }")
+                               .arg(QString::fromLatin1(name)));
+    auto* text = new QLabel(word, confirm);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; letter-spacing: 2px;"));
+    text->setGeometry(0, 6, confirm->width(), 34);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* undone = new QLabel(QStringLiteral("THIS OPERATION CANNOT BE UNDONE!"), confirm);
+    undone->setAlignment(Qt::AlignCenter);
+    undone->setStyleSheet(QStringLiteral("font-size: 12px;"));
+    undone->setGeometry(0, 40, confirm->width(), 22);
+    undone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return confirm;
+}
+
 constexpr int kButtonHeight = 40;
 constexpr int kButtonGap = 8;
 
@@ -98,15 +122,7 @@ IrFormatPage::IrFormatPage(QWidget* parent)
     warning->setObjectName(QStringLiteral("lbIRFormatWarning"));
     warning->setGeometry(40, 20, 700, 40);
 
-    auto* confirm = new controls::ClickableTile(this);
-    confirm->setObjectName(QStringLiteral("Layout82"));
-    confirm->setGeometry(40, 64, 700, 70);
-    auto* format = new QLabel(QStringLiteral("FORMAT! "), confirm);
-    format->setGeometry(0, 0, 700, 40);
-    format->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* undone = new QLabel(QStringLiteral("THIS OPERATION CANNOT BE UNDONE!"), confirm);
-    undone->setGeometry(0, 40, 700, 26);
-    undone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* confirm = makeConfirmTile(this, "Layout82", QStringLiteral("FORMAT! "));
     connect(confirm, &controls::ClickableTile::clicked, this, &IrFormatPage::confirmed);
 
     // The close button and the space beside the texts are re-read areas.
@@ -138,15 +154,7 @@ IrDeletePage::IrDeletePage(QWidget* parent)
     question_->setObjectName(QStringLiteral("lbIRDeleteQuestion"));
     question_->setGeometry(40, 20, 1100, 40);
 
-    auto* confirm = new controls::ClickableTile(this);
-    confirm->setObjectName(QStringLiteral("lbIRDeleteConfirm"));
-    confirm->setGeometry(40, 64, 700, 70);
-    auto* text = new QLabel(QStringLiteral("DELETE! "), confirm);
-    text->setGeometry(0, 0, 700, 40);
-    text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* undone = new QLabel(QStringLiteral("THIS OPERATION CANNOT BE UNDONE!"), confirm);
-    undone->setGeometry(0, 40, 700, 26);
-    undone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* confirm = makeConfirmTile(this, "lbIRDeleteConfirm", QStringLiteral("DELETE! "));
     connect(confirm, &controls::ClickableTile::clicked, this, &IrDeletePage::confirmed);
 
     auto* close = new QPushButton(this);

@@ -186,6 +186,14 @@ void PresetOperations::buildTopBarTiles()
     connect(save_, &QPushButton::clicked, this, &PresetOperations::Layout477Click);
     connect(copy_, &QPushButton::clicked, this, &PresetOperations::Layout478Click);
     connect(paste_, &QPushButton::clicked, this, &PresetOperations::Layout475Click);
+    updatePasteTile();
+}
+
+void PresetOperations::updatePasteTile()
+{
+    // PASTE is live once a preset is copied: the player sees that COPY took.
+    if (paste_)
+        paste_->setEnabled(state_.withImages([](const link::LinkImages& im) { return im.PresetClipboard.valid; }));
 }
 
 void PresetOperations::buildRenameOverlay()
@@ -253,6 +261,7 @@ QString PresetOperations::listItemText(int n, const QString& name) const
 
 void PresetOperations::setHeader(int n, const QString& name)
 {
+    updatePasteTile();  // a new link forgets the copy
     if (!host_.header)
         return;
     if (auto* number = host_.header->findChild<QLabel*>(QStringLiteral("Label342")))
@@ -401,6 +410,7 @@ void PresetOperations::Layout478Click()
     if (refusedWhileDownloading())
         return;
     state_.withImages([](link::LinkImages& im) { copyPreset(im); });
+    updatePasteTile();
 }
 
 void PresetOperations::Layout475Click()

@@ -61,8 +61,17 @@ QFrame* DesktopPage::buildTopBar()
     auto* name = new QLabel(header_);
     name->setObjectName(QStringLiteral("Label343"));
     name->setMinimumWidth(420);
+    // It opens the preset list, and looks it: a down mark after the name and
+    // a frame under the mouse.
+    auto* opens = new QLabel(QStringLiteral("\u25BE"), header_);
+    opens->setObjectName(QStringLiteral("lbPresetListMark"));
+    opens->setAttribute(Qt::WA_TransparentForMouseEvents);
+    header_->setStyleSheet(QStringLiteral("QFrame#Rectangle222 { border: 1px solid transparent; border-radius: 6px; }"
+                                          "QFrame#Rectangle222:hover { border-color: #00BFFF; }"
+                                          "QLabel#lbPresetListMark { color: #00BFFF; font-size: 18px; }"));
     headerRow->addWidget(number);
     headerRow->addWidget(name, 1);
+    headerRow->addWidget(opens);
     row->addWidget(header_);
 
     tools_ = new QHBoxLayout();

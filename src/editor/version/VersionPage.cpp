@@ -96,6 +96,7 @@ VersionPage::VersionPage(std::shared_ptr<link::LinkState> state, std::optional<Q
     memo1_->setTextInteractionFlags(Qt::NoTextInteraction);  // a click closes the page
     memo1_->setFocusPolicy(Qt::NoFocus);
     controls::onClick(memo1_->viewport(), [this] { Rectangle50Click(); });
+    memo1_->hide();  // until the online check brings a description to show
 
     auto* beta = placeButton(card, QStringLiteral("Layout214"), QStringLiteral("BETA VERSION"),
                              QRect(70, 512, 240, 46));
@@ -172,6 +173,7 @@ void VersionPage::VersionCheckStep(const QString& versionText, const QString& ve
 
     memo1_->clear();
     memo1_->appendPlainText(versionDesc_);
+    memo1_->setVisible(!versionDesc_.trimmed().isEmpty());
 
     if (layout281_)
         layout281_->hide();

@@ -178,5 +178,19 @@ TEST(WindowClicks, TheNewVersionNoticeOpensTheVersionPageAndAClickOnItClosesIt)
     EXPECT_TRUE(driver.isShown("tabDesktop"));
 }
 
+TEST(WindowClicks, PasteIsGreyUntilACopyTookAndTheVersionPageShowsNoEmptyDescription)
+{
+    WindowDriver driver;
+    auto* paste = driver.find<QAbstractButton>("Layout475");
+    ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->isEnabled()) << "nothing copied yet";
+    ASSERT_TRUE(driver.click("Layout478"));
+    EXPECT_TRUE(paste->isEnabled()) << "the copy took";
+
+    ASSERT_TRUE(driver.click("Layout485"));
+    EXPECT_TRUE(driver.isShown("tabVersion"));
+    EXPECT_FALSE(driver.isShown("Memo1")) << "no description came";
+}
+
 }  // namespace
 }  // namespace irr::sim
