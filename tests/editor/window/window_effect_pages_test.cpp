@@ -4,6 +4,8 @@
 #include "ControlRows.h"
 
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,22 @@ TEST(WindowEffectPages, GeneralPage)
         {"Layout482", clicksApart(500), {tappedTempo(500)}},
         {"nbTempo", doubleClicksApart(500), {presetIs(IRR_PRESET(General.BPM), 300), queuesNothing()}},
     });
+}
+
+TEST(WindowEffectPages, ADoubleTapOfAFingerOnTheTempoBoxStaysATap)
+{
+    WindowDriver::Options options;
+    options.images = [](LinkImages& im) {
+        im.Preset.General.UseGlobalBPM = 0;
+        im.Preset.General.BPM = 300;
+    };
+    WindowDriver driver(options);
+    ASSERT_TRUE(driver.doubleTap("nbTempo"));
+    QElapsedTimer apart;
+    apart.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return apart.elapsed() >= 500; }, 1500));
+    ASSERT_TRUE(driver.doubleTap("nbTempo"));
+    EXPECT_LT(driver.preset().General.BPM, 300) << "two double taps half a second apart tapped a tempo";
 }
 
 TEST(WindowEffectPages, GatePage)

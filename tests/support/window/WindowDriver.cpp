@@ -404,6 +404,24 @@ bool WindowDriver::doubleClick(const QString& name, QPointF at)
     return true;
 }
 
+bool WindowDriver::doubleTap(const QString& name)
+{
+    QWidget* w = find(name);
+    const std::optional<QPoint> landing = w ? landingPos(name, QRectF(w->rect()).center()) : std::nullopt;
+    if (!landing)
+        return false;
+    // A touch screen of its own; the window makes mouse events of the taps
+    // nothing takes as touches, as the platform does.
+    static QPointingDevice* const finger = QTest::createTouchDevice();
+    const QPoint pos = scaledView_->viewport()->mapTo(window_.get(), *landing);
+    for (int tap = 0; tap < 2; ++tap) {
+        QTest::touchEvent(window_->windowHandle(), finger).press(0, pos);
+        QTest::touchEvent(window_->windowHandle(), finger).release(0, pos);
+    }
+    settle();
+    return true;
+}
+
 bool WindowDriver::clickTwice(const QString& name, std::chrono::milliseconds apart, bool doubleClicks)
 {
     const auto once = [&] { return doubleClicks ? doubleClick(name) : click(name); };

@@ -91,6 +91,8 @@ public:
     bool click(const QString& name, QPointF at, Qt::MouseButton button = Qt::LeftButton);
     bool doubleClick(const QString& name);
     bool doubleClick(const QString& name, QPointF at);
+    // Two quick taps of a finger on the control (a touch screen's double tap).
+    bool doubleTap(const QString& name);
     // Clicks (or double-clicks) the control twice in a player's rhythm: the
     // second starts once `apart` has passed since the first ended.
     bool clickTwice(const QString& name, std::chrono::milliseconds apart, bool doubleClicks = false);
