@@ -90,6 +90,15 @@ controls::ClickableTile* makeConfirmTile(QWidget* page, const char* name, const 
     return confirm;
 }
 
+QPushButton* makeCloseButton(QWidget* parent, const char* name, QPoint at)
+{
+    auto* close = new QPushButton(parent);
+    close->setObjectName(QString::fromLatin1(name));
+    controls::showAsCloseButton(*close, QColor::fromRgba(controls::kCloseIconColour), controls::kCloseIconSize);
+    close->setGeometry(QRect(at, QSize(48, 48)));
+    return close;
+}
+
 constexpr int kButtonHeight = 40;
 constexpr int kButtonGap = 8;
 
@@ -137,10 +146,7 @@ IrFormatPage::IrFormatPage(QWidget* parent)
     spare->setCursor(Qt::ArrowCursor);
     connect(spare, &controls::ClickableTile::clicked, this, &IrFormatPage::rereadRequested);
 
-    auto* close = new QPushButton(closeArea);
-    close->setObjectName(QStringLiteral("Layout592"));
-    controls::showAsCloseButton(*close, QColor::fromRgba(controls::kCloseIconColour), controls::kCloseIconSize);
-    close->setGeometry(20, 10, 48, 48);
+    auto* close = makeCloseButton(closeArea, "Layout592", QPoint(20, 10));
     connect(close, &QPushButton::clicked, this, &IrFormatPage::closeRequested);
 }
 
@@ -157,10 +163,7 @@ IrDeletePage::IrDeletePage(QWidget* parent)
     auto* confirm = makeConfirmTile(this, "lbIRDeleteConfirm", QStringLiteral("DELETE! "));
     connect(confirm, &controls::ClickableTile::clicked, this, &IrDeletePage::confirmed);
 
-    auto* close = new QPushButton(this);
-    close->setObjectName(QStringLiteral("btIRDeleteClose"));
-    controls::showAsCloseButton(*close, QColor::fromRgba(controls::kCloseIconColour), controls::kCloseIconSize);
-    close->setGeometry(1200, 20, 48, 48);
+    auto* close = makeCloseButton(this, "btIRDeleteClose", QPoint(1200, 20));
     connect(close, &QPushButton::clicked, this, &IrDeletePage::closeRequested);
 }
 

@@ -71,6 +71,15 @@ bool anyContains(const std::vector<std::string>& messages, const std::string& pa
                        [&](const std::string& m) { return m.find(part) != std::string::npos; });
 }
 
+// The hand is refused with a failure that names `fault`.
+void expectRefused(const std::function<bool()>& hand, const std::string& fault)
+{
+    bool handed = true;
+    const auto failures = failuresOf(hand, handed);
+    EXPECT_FALSE(handed);
+    EXPECT_TRUE(anyContains(failures, fault)) << (failures.empty() ? "no failure" : failures.front());
+}
+
 // A long list at the window's bottom whose current entry is its last.
 QComboBox* longListAtTheBottom(WindowDriver& driver)
 {
@@ -92,10 +101,7 @@ TEST(WindowDriver, RefusesAListEntryDrawnOutsideTheWindow)
     // As every list was before: drawn into the scene, cut off at the window's edge.
     box->view()->window()->setWindowFlag(Qt::BypassGraphicsProxyWidget, false);
     ASSERT_NE(box->view()->window()->graphicsProxyWidget(), nullptr);
-    bool chose = true;
-    const auto failures = failuresOf([&] { return driver.choose("testLongList", "ENTRY 0"); }, chose);
-    EXPECT_FALSE(chose);
-    EXPECT_TRUE(anyContains(failures, "outside the window")) << (failures.empty() ? "no failure" : failures.front());
+    expectRefused([&] { return driver.choose("testLongList", "ENTRY 0"); }, "outside the window");
     EXPECT_EQ(box->currentIndex(), 39);
 }
 
@@ -113,10 +119,7 @@ TEST(WindowDriver, RefusesAListEntryOffTheScreen)
         }
     } offScreen;
     box->view()->window()->installEventFilter(&offScreen);
-    bool chose = true;
-    const auto failures = failuresOf([&] { return driver.choose("testLongList", "ENTRY 0"); }, chose);
-    EXPECT_FALSE(chose);
-    EXPECT_TRUE(anyContains(failures, "off the screen")) << (failures.empty() ? "no failure" : failures.front());
+    expectRefused([&] { return driver.choose("testLongList", "ENTRY 0"); }, "off the screen");
     EXPECT_EQ(box->currentIndex(), 39);
 }
 
@@ -127,10 +130,7 @@ TEST(WindowDriver, RefusesAClickOnAControlUnderAnotherSceneItem)
     ASSERT_NE(button, nullptr);
     auto* cover = driver.scaledView().scene()->addRect(QRectF(driver.scenePos(*button, QPointF(0, 0)), button->size()));
     cover->setZValue(10);
-    bool clicked = true;
-    const auto failures = failuresOf([&] { return driver.click("RadioButton11"); }, clicked);
-    EXPECT_FALSE(clicked);
-    EXPECT_TRUE(anyContains(failures, "lands on a scene item")) << (failures.empty() ? "no failure" : failures.front());
+    expectRefused([&] { return driver.click("RadioButton11"); }, "lands on a scene item");
     EXPECT_FALSE(driver.isShown("tabEQ"));
 }
 
@@ -143,10 +143,7 @@ TEST(WindowDriver, RefusesAClickOnAControlUnderAnotherWidget)
     cover->setObjectName(QStringLiteral("testCover"));
     cover->setGeometry(QRect(button->mapTo(driver.window().designRoot(), QPoint(0, 0)), button->size()));
     cover->show();
-    bool clicked = true;
-    const auto failures = failuresOf([&] { return driver.click("RadioButton11"); }, clicked);
-    EXPECT_FALSE(clicked);
-    EXPECT_TRUE(anyContains(failures, "lands on QWidget 'testCover'")) << (failures.empty() ? "no failure" : failures.front());
+    expectRefused([&] { return driver.click("RadioButton11"); }, "lands on QWidget 'testCover'");
 }
 
 }  // namespace
