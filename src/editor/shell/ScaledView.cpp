@@ -53,11 +53,11 @@ bool ScaledView::eventFilter(QObject* watched, QEvent* event)
 
 void ScaledView::keepOnScreen(QWidget& list, const QComboBox& box) const
 {
-    // The box places its list by the screen only when the box itself is on
-    // the screen, which a box drawn into the scene is not: it would put the
-    // current entry over the box and leave the entries above it, or below,
-    // off the screen. Here the list is moved (and if need be shortened, it
-    // scrolls) onto the screen the box is on, before it is drawn.
+    // The box keeps its list on the screen only when the box itself is shown
+    // on the screen, which a box drawn into the scene is not: a list opened
+    // near the screen's edge would run off it. Here the list is moved (and if
+    // need be shortened, it scrolls) onto the screen the box is on, before it
+    // is drawn.
     QScreen* screen = QGuiApplication::screenAt(box.mapToGlobal(box.rect().center()));
     const QRect area = (screen ? screen : list.screen())->availableGeometry();
     QRect g = list.geometry();
