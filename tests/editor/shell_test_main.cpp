@@ -1,14 +1,23 @@
 // The shell tests need one application object for their whole run, made
 // before the first test and torn down after the last.
 #include <QApplication>
+#include <QTemporaryFile>
 
 #include <gmock/gmock.h>
 
 int main(int argc, char** argv)
 {
-    // Headless even when run by hand outside ctest.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless even when run by hand outside ctest. The headless screen is a
+    // desktop's, larger than the window at every size the tests give it: a
+    // list that opens as a window of its own must be seen on it.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    QTemporaryFile screens;
+    if ((platform.isEmpty() || platform == "offscreen") && screens.open()) {
+        screens.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 2560, "height": 1440,)"
+                      R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

@@ -87,6 +87,13 @@ TEST(WindowPresetSettings, GlobalSettingsFootswitchesAndMidi)
         {"NumberBox8", type("42"), {queued(link::pcSetPCMapEntry, 10, 42), settingsIs(IRR_SETTINGS(MIDIRemapArray[10]), 42)},
          {"RadioButton18", {"NumberBox4", type("10")}}},
     });
+    // The factory's OMNI is the list's last entry: every channel above it can be chosen too.
+    PageRoute omni = settings;
+    omni.images = [](LinkImages& im) { im.Settings.MIDIChannel = 16; };
+    runRows(omni, {
+        {"PopupBox15", choose("CHANNEL 0"), {settingsIs(IRR_SETTINGS(MIDIChannel), 0)}, {"RadioButton18"}},
+        {"PopupBox15", choose("CHANNEL 7"), {settingsIs(IRR_SETTINGS(MIDIChannel), 7)}, {"RadioButton18"}},
+    });
 }
 
 TEST(WindowPresetSettings, BackupDrawer)
