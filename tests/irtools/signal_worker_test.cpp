@@ -3,7 +3,7 @@
 // work still queued.
 #include "IrtoolsTestSupport.h"
 
-#include "irtools/SignalWorker.h"
+#include "threads/SignalWorker.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -11,10 +11,10 @@
 
 #include "editor/connection/Permissions.h"
 #include "editor/effects/PageStyle.h"
-#include "editor/shell/BackgroundTask.h"
 #include "editor/wiring/StartupHooks.h"
 #include "link/core/LinkState.h"
 #include "link/core/Timing.h"
+#include "threads/BackgroundTask.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -8,7 +8,6 @@
 #include "editor/connection/BleTaskHandle.h"
 #include "editor/connection/WindowLinkUi.h"
 #include "editor/effects/EditorView.h"
-#include "editor/shell/MainThreadCall.h"
 #include "editor/shell/ShellTheme.h"
 #include "editor/shell/ShellWidgets.h"
 #include "editor/wiring/EditorViewEmbedding.h"
@@ -18,6 +17,7 @@
 #include "support/SimulatedBleUnit.h"
 #include "support/SimulatedUnit.h"
 #include "support/window/BleTaskOnUnit.h"
+#include "threads/MainThreadCall.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "editor/ShellTestSupport.h"
 
 #include "editor/connection/WindowLinkUi.h"
-#include "editor/shell/MainThreadCall.h"
+#include "threads/MainThreadCall.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/shell/BackgroundTask.h"
+#include "threads/BackgroundTask.h"
 
 #include <condition_variable>
 #include <mutex>

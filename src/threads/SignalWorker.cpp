@@ -1,4 +1,4 @@
-#include "irtools/SignalWorker.h"
+#include "threads/SignalWorker.h"
 
 namespace irr::irtools {
 

@@ -1,4 +1,4 @@
-#include "editor/shell/MainThreadCall.h"
+#include "threads/MainThreadCall.h"
 
 #include <QCoreApplication>
 #include <QThread>
