@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace irr::editor {
+namespace irr::threads {
 
 struct BackgroundTask::Finish {
     std::mutex mutex;
@@ -65,4 +65,4 @@ bool BackgroundTask::joinFor(std::chrono::milliseconds bound)
     return false;
 }
 
-}  // namespace irr::editor
+}  // namespace irr::threads

@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace irr::editor {
+namespace irr::threads {
 
 namespace {
 
@@ -98,4 +98,4 @@ bool MainThreadCall::run(std::function<void()> work)
     return true;
 }
 
-}  // namespace irr::editor
+}  // namespace irr::threads

@@ -18,7 +18,7 @@
 
 class QThread;
 
-namespace irr::editor {
+namespace irr::threads {
 
 class MainThreadCall : public std::enable_shared_from_this<MainThreadCall> {
 public:
@@ -47,4 +47,4 @@ private:
     std::atomic<bool> shutDown_{false};
 };
 
-}  // namespace irr::editor
+}  // namespace irr::threads

@@ -1,6 +1,6 @@
 #include "threads/SignalWorker.h"
 
-namespace irr::irtools {
+namespace irr::threads {
 
 SignalWorker::SignalWorker(QObject* parent) : QObject(parent), thread_([this] { loop(); }) {}
 
@@ -53,4 +53,4 @@ void SignalWorker::loop()
     }
 }
 
-}  // namespace irr::irtools
+}  // namespace irr::threads

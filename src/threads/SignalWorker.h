@@ -16,7 +16,7 @@
 #include <thread>
 #include <utility>
 
-namespace irr::irtools {
+namespace irr::threads {
 
 class SignalWorker : public QObject {
     Q_OBJECT
@@ -75,4 +75,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace irr::irtools
+}  // namespace irr::threads

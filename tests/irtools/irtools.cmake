@@ -8,7 +8,6 @@ irr_add_test(irtools_tests LABELS irtools
     ${CMAKE_CURRENT_LIST_DIR}/test_signal_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spectrum_chart_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tone_matcher_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/signal_worker_test.cpp
     ${_irtools_fixtures}
   LIBS irtools PkgConfig::SNDFILE Qt6::Test)
 

@@ -34,9 +34,9 @@ struct FileServices;
 
 namespace irr::editor {
 
+using threads::BackgroundTask;
 class ConnectionScreens;
 class DesktopPage;
-class MainThreadCall;
 class ScaledView;
 class SlidePanel;
 class VersionPage;
