@@ -4,7 +4,7 @@ set(_irtools_fixtures "${PROJECT_SOURCE_DIR}/tests/signal/SignalTestSupport.cpp"
 
 irr_add_test(irtools_tests LABELS irtools
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/irtools_test_main.cpp
+    ${_widget_test_main}
     ${CMAKE_CURRENT_LIST_DIR}/test_signal_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spectrum_chart_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tone_matcher_test.cpp
@@ -13,7 +13,7 @@ irr_add_test(irtools_tests LABELS irtools
 
 irr_add_test(irtools_window_tests LABELS irtools
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/irtools_test_main.cpp
+    ${_widget_test_main}
     ${CMAKE_CURRENT_LIST_DIR}/matcher_window_test.cpp
     ${_irtools_fixtures}
   LIBS ireditor irtools PkgConfig::SNDFILE)

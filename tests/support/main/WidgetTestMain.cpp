@@ -1,12 +1,13 @@
-// The shell tests need one application object for their whole run, made
-// before the first test and torn down after the last.
+// main() of every test program that drives real widgets: they need one
+// application object that outlives every test and goes before the program's
+// static objects do.
 #include <QApplication>
 
 #include <gmock/gmock.h>
 
 int main(int argc, char** argv)
 {
-    // Headless even when run by hand outside ctest.
+    // Test discovery and a run by hand have no test environment: stay headless.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
