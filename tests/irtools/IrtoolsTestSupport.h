@@ -5,12 +5,8 @@
 #include "irtools/FileServices.h"
 #include "support/PumpUntil.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStringList>
-#include <QThread>
 
-#include <chrono>
 #include <deque>
 #include <vector>
 
