@@ -3,8 +3,8 @@
 #include "controls/PaintedIcons.h"
 #include "controls/PointNumbers.h"
 #include "irtools/MatcherStyle.h"
-#include "irtools/SignalWorker.h"
 #include "signal/SignalLibrary.h"
+#include "threads/SignalWorker.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "controls/PaintedIcons.h"
 #include "irtools/MatcherStyle.h"
-#include "irtools/SignalWorker.h"
 #include "irtools/TestSignalPage.h"
 #include "signal/SignalLibrary.h"
+#include "threads/SignalWorker.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -7,7 +7,6 @@
 #include "editor/connection/WindowLinkUi.h"
 #include "editor/shell/CloseRequestPage.h"
 #include "editor/shell/DesktopPage.h"
-#include "editor/shell/MainThreadCall.h"
 #include "editor/shell/ScaledView.h"
 #include "editor/shell/ShellTheme.h"
 #include "editor/shell/ShellWidgets.h"
@@ -17,6 +16,7 @@
 #include "editor/version/VersionPage.h"
 #include "irtools/FileServices.h"
 #include "irtools/ToneMatcherPage.h"
+#include "threads/MainThreadCall.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>

@@ -9,9 +9,9 @@ irr_add_test(presets_logic_test LABELS presets
   LIBS irlink)
 
 irr_add_test(presets_ui_test LABELS presets
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/presets_ui_test.cpp
+  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/presets_ui_test.cpp
   LIBS ireditor)
 
 irr_add_test(presets_e2e_test LABELS presets e2e
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/presets_e2e_test.cpp
+  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/presets_e2e_test.cpp
   LIBS ireditor irtestsupport)

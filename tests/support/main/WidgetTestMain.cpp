@@ -1,5 +1,6 @@
-// The shell tests need one application object for their whole run, made
-// before the first test and torn down after the last.
+// main() of every test program that drives real widgets: they need one
+// application object that outlives every test and goes before the program's
+// static objects do.
 #include <QApplication>
 #include <QTemporaryFile>
 
