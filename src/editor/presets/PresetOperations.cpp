@@ -7,7 +7,6 @@
 #include "editor/presets/PresetLogic.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,10 +15,10 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QThread>
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <array>
 #include <optional>
 
 namespace irr::editor {
@@ -287,25 +286,6 @@ bool PresetOperations::refusedWhileDownloading()
     return true;
 }
 
-bool PresetOperations::waitForQueuedStore()
-{
-    if (!storeQueued_)
-        return true;
-    // The store and paste frames name the current preset as the unit task
-    // finds it when it serves them; changing it first would store or paste
-    // over the preset the player is going to.
-    QElapsedTimer timer;
-    timer.start();
-    while (!state_.commandsIdle() && state_.connState() != link::connNone) {
-        if (timer.elapsed() > storeWait_.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    storeQueued_ = false;
-    return true;
-}
-
 void PresetOperations::lbBankListDblClick()
 {
     const int n = list_->currentRow();
@@ -314,9 +294,10 @@ void PresetOperations::lbBankListDblClick()
     const link::Byte conn = state_.connState();
     if (conn == link::connNone)
         return;
-    if (!waitForQueuedStore())
-        return;  // the unit has not taken the store yet; the player can select again
 
+    // Over USB the selection queues behind whatever is waiting: every command
+    // before it was bound to the preset it was made on, so none of them lands
+    // on the preset selected here.
     if (conn == link::connUsb) {
         if (!state_.queue(link::pcSelectPreset, static_cast<link::Byte>(n), 1))
             return;
@@ -370,26 +351,30 @@ void PresetOperations::Layout477Click()
     // so the link task's own comparison cannot send them a second time.
     std::vector<std::uint32_t> unsent;
     std::optional<link::TPresetConfig> sentBefore;
+    std::optional<link::TPresetConfig> editedImage;
     state_.withImages([&](link::LinkImages& im) {
         if (!presetInBank(im.CurPresetNo))
             return;
         unsent = unsentBlockCommands(im);
         sentBefore = im.PresetSent;
+        editedImage = im.Preset;
         im.PresetSent = im.Preset;
     });
     if (!sentBefore)
         return;
     bool queued = true;
+    // The blocks carry the bytes they had now and the store names this
+    // preset: a selection made before the link task gets to them changes neither.
+    const int cur = state_.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
     for (std::uint32_t command : unsent)
-        queued = queued && state_.queue(command);
-    queued = queued && state_.queue(link::pcSavePreset);
+        queued = queued && state_.queue(link::Command::bound(command, cur, &*editedImage));
+    queued = queued && state_.queue(link::Command::bound(link::pcSavePreset, cur));
     if (!queued) {
         // The link ended meanwhile: leave the edit to be sent to the next one.
         state_.withImages([&](link::LinkImages& im) { im.PresetSent = *sentBefore; });
         return;
     }
     state_.withImages([](link::LinkImages& im) { storePreset(im); });
-    storeQueued_ = true;
     view_.RefreshPage(pageNone);
 }
 
@@ -410,13 +395,13 @@ void PresetOperations::Layout475Click()
         // would take an empty image while the unit copies the real preset.
         if (!pasteAllowed(im) || (conn == link::connBle && !presetFetched(im, im.PresetClipboard.source)))
             return std::nullopt;
-        return link::Command::make(link::pcPastePreset, static_cast<link::Byte>(im.PresetClipboard.source),
-                                   im.CurPresetNo);
+        // Bound to the target, which the frame names when its turn comes.
+        return link::Command::bound(link::pcPastePreset, im.CurPresetNo, nullptr,
+                                    static_cast<link::Byte>(im.PresetClipboard.source), im.CurPresetNo);
     });
     if (!command || !state_.queue(*command))
         return;
     state_.withImages([](link::LinkImages& im) { pastePreset(im); });
-    storeQueued_ = true;
     view_.RefreshPage(pageGeneral);
     if (host_.showDesktop)
         host_.showDesktop();
@@ -448,6 +433,8 @@ void PresetOperations::Layout226Click()
         const bool done = renamePreset(im, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         return std::pair{done, int(im.CurPresetNo)};
     });
+    if (ok)
+        queueRename(n);
     if (ok) {
         if (auto* item = list_->item(n))
             item->setText(listItemText(n, text));
@@ -455,6 +442,30 @@ void PresetOperations::Layout226Click()
     }
     if (host_.hideOverlay)
         host_.hideOverlay();
+}
+
+void PresetOperations::queueRename(int n)
+{
+    // The bank already holds the new name, so the name frame goes now, bound
+    // to this preset and its bytes: left to the link task's comparison, a
+    // selection made before its next look would drop it unsent.
+    std::array<link::Byte, link::kBlockSize> sentBefore{};
+    const auto renamed = state_.withImages([&](link::LinkImages& im) -> std::optional<link::Command> {
+        if (im.CurPresetNo != n)
+            return std::nullopt;
+        const auto sent = im.PresetSent.block(link::blkName);
+        std::copy(sent.begin(), sent.end(), sentBefore.begin());
+        const auto name = im.Preset.block(link::blkName);
+        std::copy(name.begin(), name.end(), sent.begin());
+        return link::Command::bound(link::pcPresetName, n, &im.Preset);
+    });
+    if (renamed && !state_.queue(*renamed)) {
+        // No link: the comparison sends the name to the next one.
+        state_.withImages([&](link::LinkImages& im) {
+            if (im.CurPresetNo == n)
+                std::copy(sentBefore.begin(), sentBefore.end(), im.PresetSent.block(link::blkName).begin());
+        });
+    }
 }
 
 void PresetOperations::openConfirm(int tag)

@@ -15,3 +15,7 @@ irr_add_test(presets_ui_test LABELS presets
 irr_add_test(presets_e2e_test LABELS presets e2e
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/presets_e2e_test.cpp
   LIBS ireditor irtestsupport)
+
+irr_add_test(presets_during_job_test LABELS presets e2e
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/presets_during_job_test.cpp
+  LIBS ireditor irlink irtestsupport)
