@@ -25,6 +25,8 @@ const char* toString(UiCall call)
     case UiCall::BackupExported: return "BackupExported";
     case UiCall::BackupImported: return "BackupImported";
     case UiCall::BackupFailed: return "BackupFailed";
+    case UiCall::RereadProgress: return "RereadProgress";
+    case UiCall::UnitReread: return "UnitReread";
     }
     return "?";
 }

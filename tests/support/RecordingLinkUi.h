@@ -33,6 +33,8 @@ enum class UiCall {
     BackupExported,
     BackupImported,
     BackupFailed,         // text: the message
+    RereadProgress,       // value and maximum (the thin bar)
+    UnitReread,
 };
 
 struct UiEvent {
@@ -70,6 +72,11 @@ public:
     void showBackupExported() override { record({UiCall::BackupExported, 0, {}}); }
     void showBackupImported() override { record({UiCall::BackupImported, 0, {}}); }
     void showBackupFailed(const std::string& text) override { record({UiCall::BackupFailed, 0, text}); }
+    void showRereadProgress(int value, int maximum) override
+    {
+        record({UiCall::RereadProgress, value, {}, static_cast<double>(maximum)});
+    }
+    void showUnitReread() override { record({UiCall::UnitReread, 0, {}}); }
 
     // What the export dialog answers: a path, or nothing (cancelled, the default).
     void setExportChoice(std::optional<std::string> path);

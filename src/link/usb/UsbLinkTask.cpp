@@ -100,9 +100,11 @@ void UsbLinkTask::serve(const Command& cmd, const FrameSources* detected)
         ? *detected
         : state_.withImages([](const LinkImages& images) { return FrameSources::of(images); });
     const Byte flag = state_.BlockFrameFlag.load(std::memory_order_acquire);
-    for (const Frame& frame : framesForCommand(cmd, sources, flag))
+    const std::vector<Frame> frames = framesForCommand(cmd, sources, flag);
+    for (const Frame& frame : frames)
         sender_.send(frame);
-    rereadAfterReset(cmd);
+    if (!frames.empty())
+        rereadAfterReset(cmd);  // a refused argument reset nothing
 }
 
 void UsbLinkTask::rereadAfterReset(const Command& cmd)
@@ -112,12 +114,17 @@ void UsbLinkTask::rereadAfterReset(const Command& cmd)
     if (mode_ != Mode::Editing)
         return;
     UsbReadout reader(state_, *hid_, sender_, ui_, timing_);
+    bool reread = true;
     switch (cmd.number) {
-    case pcResetPreset: reader.rereadPreset(cmd.CmdArg1()); break;
-    case pcResetAllPresets: reader.rereadAllPresets(); break;
-    case pcResetSettings: reader.rereadSettings(); break;
+    case pcResetPreset: reread = reader.rereadPreset(cmd.CmdArg1()); break;
+    case pcResetAllPresets: reread = reader.rereadAllPresets(); break;
+    case pcResetSettings: reread = reader.rereadSettings(); break;
     default: break;
     }
+    // Stale copies: nothing more goes out (no edit, no store) until the unit
+    // is unplugged and read out again, as after a failed read-out.
+    if (!reread)
+        mode_ = Mode::Held;
 }
 
 void UsbLinkTask::servePass()
