@@ -247,6 +247,12 @@ ReadoutResult UsbReadout::run()
         return fail();
     if (stopping())
         return ReadoutResult::Stopped;
+    // The unit must make the same preset current, or every later edit would
+    // land on another one.
+    if (auto select = frames::selectPreset(current, 1)) {
+        if (!sender_.send(*select) && (stopping() || !sender_.send(*select)))
+            return fail();
+    }
 
     state_.withImages([&](LinkImages& images) {
         images.Settings = staged->Settings;
@@ -257,8 +263,6 @@ ReadoutResult UsbReadout::run()
         images.PresetBank = staged->PresetBank;
         images.takePreset(current);
     });
-    if (auto select = frames::selectPreset(current, 1))
-        sender_.send(*select);
     ui_.refreshIRLists();
     ui_.showConnected();
     return ReadoutResult::Completed;
