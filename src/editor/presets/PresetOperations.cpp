@@ -277,6 +277,27 @@ void PresetOperations::showDownloadBusy(int n)
     setHeader(n, QStringLiteral("LOADING..."));
 }
 
+bool PresetOperations::refusedWhileReplaced(int other)
+{
+    // A preset reset (read back from the unit when its turn comes) and a
+    // backup import replace the editor's copies of their preset: a store,
+    // paste or rename of that preset (or a paste from it) queued behind them
+    // would carry the old values over the new ones. They are refused until
+    // the replacement has landed, and the header says so.
+    const int cur = state_.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
+    const auto replaces = [](const link::Command& c, int n) {
+        return c.number == link::pcResetAllPresets || (c.number == link::pcResetPreset && c.CmdArg1() == n)
+            || (c.number == link::pcImportPreset && c.boundPreset == n);
+    };
+    const bool replaced = state_.commandPending([&](const link::Command& c) {
+        return replaces(c, cur) || (other >= 0 && replaces(c, other));
+    });
+    if (!replaced)
+        return false;
+    setHeader(cur, QStringLiteral("PLEASE WAIT!"));
+    return true;
+}
+
 bool PresetOperations::refusedWhileDownloading()
 {
     const int pending = state_.withImages([](const link::LinkImages& im) { return im.PresetDownload; });
@@ -344,7 +365,7 @@ void PresetOperations::Layout472Click()
 void PresetOperations::Layout477Click()
 {
     // Without a link the store would never reach the unit; the mark stays.
-    if (state_.connState() == link::connNone || refusedWhileDownloading())
+    if (state_.connState() == link::connNone || refusedWhileDownloading() || refusedWhileReplaced())
         return;
     // Blocks edited just before the store go out first, so the unit stores
     // what the bank is about to hold. They are marked sent in the same step,
@@ -390,6 +411,11 @@ void PresetOperations::Layout475Click()
     const link::Byte conn = state_.connState();
     if (conn == link::connNone || refusedWhileDownloading())
         return;
+    const int source = state_.withImages([](const link::LinkImages& im) {
+        return im.PresetClipboard.valid ? int(im.PresetClipboard.source) : -1;
+    });
+    if (refusedWhileReplaced(source))
+        return;
     const auto command = state_.withImages([conn](const link::LinkImages& im) -> std::optional<link::Command> {
         // Over Bluetooth LE the source must be in the bank, or the edit buffer
         // would take an empty image while the unit copies the real preset.
@@ -421,7 +447,7 @@ void PresetOperations::Layout474Click()
 
 void PresetOperations::Layout226Click()
 {
-    if (refusedWhileDownloading()) {
+    if (refusedWhileDownloading() || refusedWhileReplaced()) {
         if (host_.hideOverlay)
             host_.hideOverlay();
         return;

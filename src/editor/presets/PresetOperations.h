@@ -100,6 +100,10 @@ private:
     // Over Bluetooth LE while a selected preset is still downloading: the
     // header shows the busy state and the operation is refused (true).
     bool refusedWhileDownloading();
+    // While a preset reset waits for its read-back or a backup import for its
+    // turn, on the current preset or on `other`: the header says so and the
+    // operation is refused (true).
+    bool refusedWhileReplaced(int other = -1);
     void showDownloadBusy(int n);
     QString listItemText(int n, const QString& name) const;
 

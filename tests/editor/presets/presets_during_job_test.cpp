@@ -53,6 +53,11 @@ public:
         open_ = true;
         changed_.notify_all();
     }
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+    }
     bool waitStarted(int jobs)
     {
         std::unique_lock lock(mutex_);
@@ -255,6 +260,43 @@ TEST_F(PresetsDuringJobTest, StoreEditsAndSelectionWhileAJobRunsAllLand)
     EXPECT_EQ(u.bank[12].nameText(), "Preset 12");
     EXPECT_EQ(u.live.Delay.Wet, 66);
     expectEditorEqualsUnit();
+}
+
+// An import or a preset reset waiting for its turn replaces the preset when
+// it lands: a store, paste or rename made meanwhile would carry the old values
+// over it, so they are refused (the header says to wait) and nothing else of
+// the player's is lost.
+TEST_F(PresetsDuringJobTest, StoreRenameAndPasteWaitingBehindAReplacementAreRefused)
+{
+    struct Case {
+        const char* what;
+        bool import;
+    };
+    for (const Case c : {Case{"import", true}, Case{"reset", false}}) {
+        SCOPED_TRACE(c.what);
+        nextFile = QString::fromStdString((dir.path() / "out.bkp").string());
+        backup->btnExportClick();  // holds the link
+        ASSERT_TRUE(gated.waitStarted(c.import ? 1 : 3));
+        if (c.import) {
+            nextFile = QString::fromStdString(importFile().string());
+            backup->btnImportClick();
+        } else {
+            ops->CornerButton1Click();
+            ops->lyConfirmClick();
+        }
+        ops->Layout478Click();
+        state.withImages([](link::LinkImages& im) { im.Preset.Gate.MixR = 77; });
+        ops->Layout477Click();
+        rename(QStringLiteral("LOST"));
+        ops->Layout475Click();
+        gated.open();
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(ui.texts(sim::UiCall::BackupFailed).empty()) << ui.texts(sim::UiCall::BackupFailed).front();
+        EXPECT_EQ(unit.data().bank[5].nameText(), c.import ? "IMPORTED" : unit.data().bank[5].nameText());
+        EXPECT_NE(unit.data().bank[5].nameText(), "LOST");
+        expectEditorEqualsUnit();
+        gated.close();
+    }
 }
 
 }  // namespace
