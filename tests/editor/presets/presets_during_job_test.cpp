@@ -6,6 +6,7 @@
 
 #include "editor/connection/BackupScreens.h"
 #include "editor/effects/EditorView.h"
+#include "editor/presets/OneIrBackup.h"
 #include "editor/presets/PresetOperations.h"
 #include "link/jobs/PresetBackup.h"
 #include "support/TempDir.h"
@@ -128,24 +129,7 @@ protected:
         ops->renamePage()->findChild<QLineEdit*>(QStringLiteral("edBankName"))->setText(name);
         ops->Layout226Click();
     }
-    // A backup of one IR whose record is unlike every preset of the unit.
-    fs::path importFile()
-    {
-        link::backup::BackupFile file;
-        file.record = sim::UnitData::sample().bank[20];
-        file.record.setNameText("IMPORTED");
-        file.record.bytes()[link::backup::kIRModeByte] = 1;
-        for (std::size_t slotByte : link::backup::kSlotBytes)
-            file.record.bytes()[slotByte] = 0;
-        file.layout = link::backup::layoutFor(1);
-        std::vector<Byte> image(link::backup::kBlockBytes, 0);
-        image[0] = 0x3F;
-        image[64512] = 0x22;
-        image[64513] = 'C';
-        file.blocks.push_back(image);
-        const auto bytes = link::backup::serialize(file);
-        return dir.write("in.bkp", *bytes);
-    }
+    std::filesystem::path importFile() { return writeOneIrBackup(dir, 'C'); }
     // Every image of the editor is the unit's: bank, current preset and edit buffer.
     void expectEditorEqualsUnit()
     {

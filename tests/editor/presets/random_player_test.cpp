@@ -13,6 +13,7 @@
 
 #include "editor/connection/BackupScreens.h"
 #include "editor/effects/EditorView.h"
+#include "editor/presets/OneIrBackup.h"
 #include "editor/presets/PresetOperations.h"
 #include "link/core/WireCodes.h"
 #include "link/jobs/IrLibraryJobs.h"
@@ -174,22 +175,7 @@ public:
 
     QString exportPath() { return QString::fromStdString((dir.path() / ("out" + std::to_string(++exports) + ".bkp")).string()); }
 
-    std::filesystem::path importFile()
-    {
-        link::backup::BackupFile file;
-        file.record = sim::UnitData::sample().bank[40];
-        file.record.setNameText("IMPORTED");
-        file.record.bytes()[link::backup::kIRModeByte] = 1;
-        for (std::size_t slotByte : link::backup::kSlotBytes)
-            file.record.bytes()[slotByte] = 0;
-        file.layout = link::backup::layoutFor(1);
-        std::vector<Byte> image(link::backup::kBlockBytes, 0);
-        image[0] = 0x3F;
-        image[64512] = 0x22;
-        image[64513] = 'Z';
-        file.blocks.push_back(image);
-        return dir.write("in.bkp", *link::backup::serialize(file));
-    }
+    std::filesystem::path importFile() { return writeOneIrBackup(dir, 'Z'); }
 
     // Until the queue is empty, no pass runs and no change waits, or the
     // changes have waited long enough to count as not sent (a held link).
