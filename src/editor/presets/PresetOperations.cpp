@@ -6,7 +6,6 @@
 #include "editor/presets/CurrentPresetMark.h"
 #include "editor/presets/PresetLogic.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -373,9 +372,11 @@ void PresetOperations::Layout477Click()
     std::vector<std::uint32_t> unsent;
     std::optional<link::TPresetConfig> sentBefore;
     std::optional<link::TPresetConfig> editedImage;
+    int cur = -1;
     state_.withImages([&](link::LinkImages& im) {
         if (!presetInBank(im.CurPresetNo))
             return;
+        cur = im.CurPresetNo;
         unsent = unsentBlockCommands(im);
         sentBefore = im.PresetSent;
         editedImage = im.Preset;
@@ -386,7 +387,6 @@ void PresetOperations::Layout477Click()
     bool queued = true;
     // The blocks carry the bytes they had now and the store names this
     // preset: a selection made before the link task gets to them changes neither.
-    const int cur = state_.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
     for (std::uint32_t command : unsent)
         queued = queued && state_.queue(link::Command::bound(command, cur, &*editedImage));
     queued = queued && state_.queue(link::Command::bound(link::pcSavePreset, cur));
@@ -459,9 +459,8 @@ void PresetOperations::Layout226Click()
         const bool done = renamePreset(im, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         return std::pair{done, int(im.CurPresetNo)};
     });
-    if (ok)
-        queueRename(n);
     if (ok) {
+        queueRename(n);
         if (auto* item = list_->item(n))
             item->setText(listItemText(n, text));
         setHeader(n, text);
