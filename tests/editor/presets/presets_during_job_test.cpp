@@ -207,7 +207,8 @@ TEST_F(PresetsDuringJobTest, ExportsQueuedBehindAJobExportTheirOwnPreset)
     gated.open();
     ASSERT_TRUE(waitIdle());
 
-    const auto stored = unit.data().bank[5].bytes();
+    const sim::UnitData u = unit.data();
+    const auto stored = u.bank[5].bytes();
     for (const fs::path& file : {first, second}) {
         const std::vector<Byte> bytes = readAll(file);
         ASSERT_GE(bytes.size(), link::kPresetSize) << file;
