@@ -369,6 +369,13 @@ std::string play(const std::vector<Step>& steps)
     return quietPoint(steps.size());
 }
 
+// What the seeds found before their faults were mended (length 12):
+//   4, 25  a block or select frame the unit refused was counted as sent
+//   11, 40 a store queued behind a preset reset carried the old values over it
+//   37     a paste from a preset whose reset was still waiting
+//   44, 48 a store or rename queued behind an import of the same preset
+//   8      (garbage answers, since left out) a wrong store answer named a slot
+//          the IR never went to
 TEST(RandomPlayer, EditorAndUnitStayEqualOrThePlayerIsTold)
 {
     constexpr int kLength = 12;
