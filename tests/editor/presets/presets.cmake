@@ -15,3 +15,11 @@ irr_add_test(presets_ui_test LABELS presets
 irr_add_test(presets_e2e_test LABELS presets e2e
   SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/presets_e2e_test.cpp
   LIBS ireditor irtestsupport)
+
+irr_add_test(presets_during_job_test LABELS presets e2e
+  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/presets_during_job_test.cpp
+  LIBS ireditor irlink irtestsupport)
+
+irr_add_test(random_player_test LABELS presets e2e
+  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/random_player_test.cpp
+  LIBS ireditor irlink irtestsupport)
