@@ -379,8 +379,11 @@ std::string play(const std::vector<Step>& steps)
 //   11, 40 a store queued behind a preset reset carried the old values over it
 //   37     a paste from a preset whose reset was still waiting
 //   44, 48 a store or rename queued behind an import of the same preset
-//   8      (garbage answers, since left out) a wrong store answer named a slot
-//          the IR never went to
+//   8      (garbage answers to every request, since left out) a wrong store
+//          answer named a slot the IR never went to
+// With noise and doubled answers to the IR store in the alphabet:
+//   76, 149, 174, 197  a store answered with noise named a slot the IR never went to
+//   33     a store answer that came twice passed for the answer to the next request
 TEST(RandomPlayer, EditorAndUnitStayEqualOrThePlayerIsTold)
 {
     constexpr int kLength = 12;
