@@ -251,6 +251,17 @@ protected:
         return s;
     }
 
+    // A duo backup whose record points at no slot yet, as the import rewrites them.
+    fs::path duoBackup() const
+    {
+        const fs::path file = dir.path() / "duo.bkp";
+        Bytes duo = backupBytes(2, 21);
+        for (const std::size_t at : {kSlotA, kSlotC, kSlotB, kSlotD})
+            duo[at] = 0;
+        writeAll(file, duo);
+        return file;
+    }
+
     std::vector<double> nData = std::vector<double>(48000, 0.0);
     // What the window's wiring checks of an imported record; none unless a test sets it.
     PresetBackupJobs::RecordCheck recordCheck;
@@ -530,11 +541,7 @@ TEST_F(BackupJobTest, ExportOfAnEditedPresetHoldsTheStoredPresetAndItsOwnIRs)
 
 TEST_F(BackupJobTest, ImportStoppedHalfWayLeavesThePresetAndSaysWhichSlotsWereMade)
 {
-    const fs::path file = dir.path() / "duo.bkp";
-    Bytes duo = backupBytes(2, 21);
-    for (const std::size_t at : {kSlotA, kSlotC, kSlotB, kSlotD})
-        duo[at] = 0;
-    writeAll(file, duo);
+    const fs::path file = duoBackup();
     struct Case {
         const char* name;
         std::function<void(SimulatedUnit&)> inject;
@@ -618,11 +625,7 @@ TEST_F(BackupJobTest, ImportStoppedHalfWayLeavesThePresetAndSaysWhichSlotsWereMa
 // the second IR would be named in the first one's slot.
 TEST_F(BackupJobTest, AStoreAnswerThatComesTwiceIsNotTakenForTheNextOne)
 {
-    const fs::path file = dir.path() / "duo.bkp";
-    Bytes duo = backupBytes(2, 21);
-    for (const std::size_t at : {kSlotA, kSlotC, kSlotB, kSlotD})
-        duo[at] = 0;
-    writeAll(file, duo);
+    const fs::path file = duoBackup();
     unit.setFaultFilter([n = std::make_shared<int>(0)](const Report& r) { return r[1] == 0x0B && ++*n == 1; });
     unit.setReplyFault(ReplyFault::Duplicate);
     run(pcImportPreset, file);
