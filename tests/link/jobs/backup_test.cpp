@@ -631,7 +631,8 @@ TEST_F(BackupJobTest, AStoreAnswerThatComesTwiceIsNotTakenForTheNextOne)
     run(pcImportPreset, file);
     ASSERT_EQ(ui.count(UiCall::BackupImported), 1)
         << (ui.count(UiCall::BackupFailed) ? ui.texts(UiCall::BackupFailed).front() : "");
-    const auto bytes = current().bytes();
+    const TPresetConfig imported = current();
+    const auto bytes = imported.bytes();
     EXPECT_EQ(bytes[kSlotA], 2);
     EXPECT_EQ(bytes[kSlotC], 5);  // the next slot the unit had free
     EXPECT_EQ(unit.slotImage(5).size(), std::size_t{kIRSlotImageSize});
