@@ -11,4 +11,8 @@ struct KnobRange {
     constexpr bool contains(float v) const { return v >= min && v <= max; }
 };
 
+// The plain knobs of the effect pages that run from 0 to 100 and are stored as
+// they are (depths, levels, mixes, cuts).
+inline constexpr KnobRange kPercentRange{0, 100};
+
 }  // namespace irr::editor

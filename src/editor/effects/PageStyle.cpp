@@ -122,6 +122,8 @@ controls::KnobSetup knobSetup(float kMin, float kMax, bool showValue)
     return setup;
 }
 
+controls::KnobSetup knobSetup(KnobRange range, bool showValue) { return knobSetup(range.min, range.max, showValue); }
+
 QString editorStyleSheet()
 {
     return QStringLiteral(

@@ -10,6 +10,7 @@
 
 #include "controls/KnobSetup.h"
 #include "controls/KnobStyle.h"
+#include "editor/effects/KnobRange.h"
 
 #include <cstdint>
 #include <span>
@@ -35,6 +36,7 @@ QString latin1Text(std::string_view s);
 
 // A knob in whole steps from kMin to kMax (kMax may lie below kMin).
 controls::KnobSetup knobSetup(float kMin, float kMax, bool showValue = true);
+controls::KnobSetup knobSetup(KnobRange range, bool showValue = true);
 
 // Style sheet of a whole editor view (stage, chain bar, radios, check boxes).
 QString editorStyleSheet();

@@ -190,6 +190,8 @@ bool IrLibraryJobs::loadIRToBuffer(UsbJobContext& context, Byte buffer, const st
         return false;
     }
     const std::span<const Byte, kIRSlotImageSize> bytes(image->data(), kIRSlotImageSize);
+    std::optional<IRName>& uploaded = uploadedNames_[frames::previewBuffer(buffer)];
+    uploaded.reset();
     if (!uploadSlotImage(context.hid, buffer, bytes, context.state.StopThreads)) {
         fail(context, "\"" + displayName(path)
                           + "\" could not be sent to the unit completely (it was unplugged or stopped taking "
@@ -197,12 +199,14 @@ bool IrLibraryJobs::loadIRToBuffer(UsbJobContext& context, Byte buffer, const st
                           + kLeftAsItWas);
         return false;
     }
+    uploaded = slotNameOfImage(bytes);
     return true;
 }
 
 void IrLibraryJobs::saveIRToDevice(UsbJobContext& context, Byte buffer)
 {
-    const StoreOutcome stored = storePreviewBuffer(context.hid, buffer, context.timing.replyIRSave);
+    const StoreOutcome stored = storePreviewBuffer(context.hid, buffer, context.timing.replyIRSave,
+                                                   uploadedNames_[frames::previewBuffer(buffer)]);
     switch (stored.kind) {
     case StoreOutcome::Stored:
         context.state.withImages([&](LinkImages& images) { images.IRNames[stored.slot] = stored.name; });
@@ -218,6 +222,12 @@ void IrLibraryJobs::saveIRToDevice(UsbJobContext& context, Byte buffer)
     case StoreOutcome::NoReply:
         fail(context, "The unit did not answer the request to store the IR, so it may or may not hold it now."
                       " Read the IR names again to see.");
+        return;
+    case StoreOutcome::Mismatch:
+        fail(context, "The unit's answer to the request to store the IR does not match that IR (it names slot "
+                          + std::to_string(stored.slot)
+                          + " with another IR's name), so where the IR went is not known. Read the IR names again"
+                            " to see what the unit holds.");
         return;
     }
 }

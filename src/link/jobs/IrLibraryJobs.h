@@ -11,6 +11,7 @@
 
 #include "link/usb/UsbJobs.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,6 +66,10 @@ private:
 
     std::span<const double> nData_;
     JobRunner* others_;
+    // The name of the image last sent into each preview buffer, so that a
+    // store's answer can be told from noise or a stale answer; nothing while
+    // it is not known (before the first upload, after one that failed).
+    std::array<std::optional<IRName>, 2> uploadedNames_;
     std::jthread prepare_;  // last: joined before the members it reads go
 };
 

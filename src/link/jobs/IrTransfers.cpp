@@ -1,6 +1,7 @@
 #include "link/jobs/IrTransfers.h"
 
 #include "link/jobs/IrFrames.h"
+#include "signal/ir/SlotCodec.h"
 
 #include <algorithm>
 
@@ -19,7 +20,14 @@ bool uploadSlotImage(HidExchange& hid, Byte buffer, std::span<const Byte, kIRSlo
     return true;
 }
 
-StoreOutcome storePreviewBuffer(HidExchange& hid, Byte buffer, Millis timeout)
+IRName slotNameOfImage(std::span<const Byte, kIRSlotImageSize> image)
+{
+    IRName name{};
+    std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(signal::kSlotNameOffset), kNameLength, name.begin());
+    return name;
+}
+
+StoreOutcome storePreviewBuffer(HidExchange& hid, Byte buffer, Millis timeout, const std::optional<IRName>& expectedName)
 {
     StoreOutcome out;
     Reply reply{};
@@ -29,6 +37,8 @@ StoreOutcome storePreviewBuffer(HidExchange& hid, Byte buffer, Millis timeout)
     std::copy_n(reply.begin() + 2, kNameLength, out.name.begin());
     if (out.slot == 255)
         out.kind = StoreOutcome::Refused;
+    else if (expectedName && out.name != *expectedName)
+        out.kind = StoreOutcome::Mismatch;
     else if (out.slot >= kIRSlotCount)
         out.kind = StoreOutcome::BadSlot;
     else

@@ -10,6 +10,7 @@
 #include "link/usb/HidExchange.h"
 
 #include <atomic>
+#include <optional>
 #include <span>
 
 namespace irr::link {
@@ -27,14 +28,23 @@ struct StoreOutcome {
         Refused,    // the unit stored nothing (255)
         BadSlot,    // the unit named a slot that does not exist (200..254)
         NoReply,    // no whole reply within the time-out
+        Mismatch,   // the answer is not the one for this store: another IR's name, or a slot already taken
     };
     Kind kind = NoReply;
     Byte slot = 0;   // as the unit sent it
     IRName name{};   // reply bytes 2..63
 };
 
+// The name the unit reports for a slot that holds `image`: the first 62 bytes
+// of the image's name area.
+IRName slotNameOfImage(std::span<const Byte, kIRSlotImageSize> image);
+
 // Asks the unit to store preview buffer `buffer` in a free slot of its choice.
-StoreOutcome storePreviewBuffer(HidExchange& hid, Byte buffer, Millis timeout);
+// When the name of the image in that buffer is known, an answer that carries
+// another name is no answer to this store (noise, or an earlier answer come
+// twice): Mismatch, and the slot it names is not to be believed.
+StoreOutcome storePreviewBuffer(HidExchange& hid, Byte buffer, Millis timeout,
+                                const std::optional<IRName>& expectedName = std::nullopt);
 
 // Reads blocks 0..blocks-1 of `slot` into `image` (64 bytes each); the rest of
 // `image` is left alone. False at the first block without a whole reply, for

@@ -339,12 +339,21 @@ void PresetBackupJobs::importPreset(UsbJobContext& context, const std::string& p
                                       + " could not be sent to the unit (it was unplugged or stopped taking reports)."));
             return;
         }
-        const StoreOutcome stored = storePreviewBuffer(context.hid, 0, context.timing.replyIRSave);
+        StoreOutcome stored = storePreviewBuffer(context.hid, 0, context.timing.replyIRSave, slotNameOfImage(image));
+        // The unit only stores into a free slot: one this import has just
+        // filled is an earlier answer come again, not this store's.
+        if (stored.kind == StoreOutcome::Stored
+            && std::find(created.begin(), created.end(), int{stored.slot}) != created.end())
+            stored.kind = StoreOutcome::Mismatch;
         if (stored.kind != StoreOutcome::Stored) {
             const std::string why = stored.kind == StoreOutcome::Refused
                 ? " was not stored: the unit's IR library may be full."
                 : stored.kind == StoreOutcome::BadSlot
                 ? " was stored in slot " + std::to_string(stored.slot) + " by the unit's answer, which does not exist."
+                : stored.kind == StoreOutcome::Mismatch
+                ? " went to the unit, but the answer to its store does not match it (it names slot "
+                      + std::to_string(stored.slot) + " with another IR's name or a slot this import already filled),"
+                      " so where it went is not known. Read the IR names again to see what the unit holds."
                 : " may not have been stored: the unit did not answer.";
             fail(context, stoppedText(std::string("The ") + blockName(layout, j) + why));
             return;

@@ -3,8 +3,9 @@
 // paste, the three resets, backup export and import, IR delete and export,
 // unplug and plug) at random moments, also while a job runs, with faults of
 // the unit (silence, short and refused reports, an unplug half-way) in the
-// same alphabet. Wrong answers are left out over USB: a block or name reply
-// is 64 bare bytes that name no request, so nothing could tell one apart.
+// same alphabet. Wrong and doubled answers are in it only for the IR store,
+// whose answer carries the stored IR's name: a block or name reply is 64 bare
+// bytes that name no request, so nothing could tell a wrong one apart.
 //
 // At every quiet point the editor's images, names and IR table are the
 // unit's, or something the player saw said why not (a failure screen, a job's
@@ -75,7 +76,7 @@ std::string describe(const Step& s)
     std::ostringstream out;
     out << name(s.act);
     if (s.act == Act::Fault) {
-        static constexpr const char* kinds[] = {"silent", "short", "nak", "unplug"};
+        static constexpr const char* kinds[] = {"silent", "short", "nak", "unplug", "store-noise", "store-twice"};
         out << "(" << kinds[s.a] << " x" << s.b << ")";
     } else if (s.act != Act::Quiet && s.act != Act::Replug && s.act != Act::Copy && s.act != Act::Save) {
         out << "(" << s.a << "," << s.b << ")";
@@ -112,7 +113,7 @@ std::vector<Step> sequenceFor(std::uint32_t seed, int length)
         case Act::IrDelete:
         case Act::IrExport: s.a = std::uniform_int_distribution<int>(0, 7)(rng); break;
         case Act::Fault:
-            s.a = std::uniform_int_distribution<int>(0, 3)(rng);
+            s.a = std::uniform_int_distribution<int>(0, 5)(rng);
             s.b = std::uniform_int_distribution<int>(1, 3)(rng);
             break;
         default: break;
@@ -299,14 +300,18 @@ public:
         case Act::Replug: break;  // the driver does it
         case Act::Fault: {
             static constexpr sim::ReplyFault kinds[] = {sim::ReplyFault::Silent, sim::ReplyFault::Short,
-                                                         sim::ReplyFault::Nak};
+                                                         sim::ReplyFault::Nak, sim::ReplyFault::None,
+                                                         sim::ReplyFault::Garbage, sim::ReplyFault::Duplicate};
             if (s.a == 3) {
                 unit.unplugAfterReports(s.b);
                 break;
             }
+            const bool storeOnly = kinds[s.a] == sim::ReplyFault::Garbage || kinds[s.a] == sim::ReplyFault::Duplicate;
             auto left = std::make_shared<std::atomic<int>>(s.b);
             unit.setReplyFault(kinds[s.a]);
-            unit.setFaultFilter([left](const sim::Report&) { return left->fetch_sub(1) > 0; });
+            unit.setFaultFilter([left, storeOnly](const sim::Report& r) {
+                return (!storeOnly || r[1] == link::cmdSaveIR) && left->fetch_sub(1) > 0;
+            });
             break;
         }
         case Act::Quiet: break;
@@ -374,8 +379,11 @@ std::string play(const std::vector<Step>& steps)
 //   11, 40 a store queued behind a preset reset carried the old values over it
 //   37     a paste from a preset whose reset was still waiting
 //   44, 48 a store or rename queued behind an import of the same preset
-//   8      (garbage answers, since left out) a wrong store answer named a slot
-//          the IR never went to
+//   8      (garbage answers to every request, since left out) a wrong store
+//          answer named a slot the IR never went to
+// With noise and doubled answers to the IR store in the alphabet:
+//   76, 149, 174, 197  a store answered with noise named a slot the IR never went to
+//   33     a store answer that came twice passed for the answer to the next request
 TEST(RandomPlayer, EditorAndUnitStayEqualOrThePlayerIsTold)
 {
     constexpr int kLength = 12;

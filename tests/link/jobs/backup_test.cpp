@@ -251,6 +251,17 @@ protected:
         return s;
     }
 
+    // A duo backup whose record points at no slot yet, as the import rewrites them.
+    fs::path duoBackup() const
+    {
+        const fs::path file = dir.path() / "duo.bkp";
+        Bytes duo = backupBytes(2, 21);
+        for (const std::size_t at : {kSlotA, kSlotC, kSlotB, kSlotD})
+            duo[at] = 0;
+        writeAll(file, duo);
+        return file;
+    }
+
     std::vector<double> nData = std::vector<double>(48000, 0.0);
     // What the window's wiring checks of an imported record; none unless a test sets it.
     PresetBackupJobs::RecordCheck recordCheck;
@@ -530,15 +541,12 @@ TEST_F(BackupJobTest, ExportOfAnEditedPresetHoldsTheStoredPresetAndItsOwnIRs)
 
 TEST_F(BackupJobTest, ImportStoppedHalfWayLeavesThePresetAndSaysWhichSlotsWereMade)
 {
-    const fs::path file = dir.path() / "duo.bkp";
-    Bytes duo = backupBytes(2, 21);
-    for (const std::size_t at : {kSlotA, kSlotC, kSlotB, kSlotD})
-        duo[at] = 0;
-    writeAll(file, duo);
+    const fs::path file = duoBackup();
     struct Case {
         const char* name;
         std::function<void(SimulatedUnit&)> inject;
         std::vector<int> created;  // slots stored before the fault
+        const char* says = "left as it was";
     };
     // Only the second store of the import is hit.
     auto secondStore = [] {
@@ -562,6 +570,17 @@ TEST_F(BackupJobTest, ImportStoppedHalfWayLeavesThePresetAndSaysWhichSlotsWereMa
              });
          },
          {}},
+        {"an answer of noise",
+         [&](SimulatedUnit& u) { u.setFaultFilter(secondStore()); u.setReplyFault(ReplyFault::Garbage); }, {2},
+         "the answer to its store does not match it"},
+        {"an answer with another IR's name",
+         [](SimulatedUnit& u) {
+             u.setReplyEditor([n = std::make_shared<int>(0)](const Report& r, sim::ReplyBytes& reply) {
+                 if (r[1] == 0x0B && ++*n == 2)
+                     reply[2] = 'X';
+             });
+         },
+         {2}, "the answer to its store does not match it"},
         {"unplug", [](SimulatedUnit& u) { u.unplugAfterReports(1058 + 1 + 500); }, {2}},
     };
     const auto unitNames = unit.data().irNames;
@@ -579,6 +598,7 @@ TEST_F(BackupJobTest, ImportStoppedHalfWayLeavesThePresetAndSaysWhichSlotsWereMa
         ASSERT_EQ(ui.count(UiCall::BackupFailed), 1);
         const std::string text = ui.texts(UiCall::BackupFailed).front();
         EXPECT_NE(text.find("left as it was"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_EQ(ui.count(UiCall::BackupImported), 0);
         EXPECT_EQ(countCode(reportsSince(mark), 0x22), 0);
         EXPECT_EQ(recordBytes(current()), recordBytes(presetBefore));
@@ -599,6 +619,24 @@ TEST_F(BackupJobTest, ImportStoppedHalfWayLeavesThePresetAndSaysWhichSlotsWereMa
         // Free what the unit took, so every case starts from the same free slots.
         unit.withData([&](sim::UnitData& d) { d.irNames = unitNames; });
     }
+}
+
+// A store answer that comes twice must not pass for the next store's answer:
+// the second IR would be named in the first one's slot.
+TEST_F(BackupJobTest, AStoreAnswerThatComesTwiceIsNotTakenForTheNextOne)
+{
+    const fs::path file = duoBackup();
+    unit.setFaultFilter([n = std::make_shared<int>(0)](const Report& r) { return r[1] == 0x0B && ++*n == 1; });
+    unit.setReplyFault(ReplyFault::Duplicate);
+    run(pcImportPreset, file);
+    ASSERT_EQ(ui.count(UiCall::BackupImported), 1)
+        << (ui.count(UiCall::BackupFailed) ? ui.texts(UiCall::BackupFailed).front() : "");
+    const TPresetConfig imported = current();
+    const auto bytes = imported.bytes();
+    EXPECT_EQ(bytes[kSlotA], 2);
+    EXPECT_EQ(bytes[kSlotC], 5);  // the next slot the unit had free
+    EXPECT_EQ(unit.slotImage(5).size(), std::size_t{kIRSlotImageSize});
+    EXPECT_EQ(state.withImages([](const LinkImages& im) { return im.irNameText(5); }), "blk1");
 }
 
 }  // namespace

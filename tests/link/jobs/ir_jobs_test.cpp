@@ -711,6 +711,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, IrJobFaultTest,
     ::testing::Values(FaultCase{"addStoreSilent", pcAddIR, 0, 0x0B, -1, ReplyFault::Silent, 0},
                       FaultCase{"addStoreShort", pcAddIR, 0, 0x0B, -1, ReplyFault::Short, 0},
+                      FaultCase{"addStoreAnsweredWithNoise", pcAddIR, 0, 0x0B, -1, ReplyFault::Garbage, 0},
                       FaultCase{"addUnplugMidUpload", pcAddIR, 0, 0, -1, ReplyFault::None, 500},
                       FaultCase{"previewUnplugMidUpload", pcLoadIRPreview, 1, 0, -1, ReplyFault::None, 1000},
                       FaultCase{"exportBlockSilent", pcExportIR, 12, 0x0D, 300, ReplyFault::Silent, 0},

@@ -69,6 +69,30 @@ TEST_F(IrTransfersTest, AFullLibraryRefusesTheStore)
     EXPECT_EQ(storePreviewBuffer(*hid, 0, Millis{30}).kind, StoreOutcome::NoReply);
 }
 
+// An answer is taken only for the store it answers: noise, or an answer that
+// came twice and is read by the next store, names a slot the IR never went to.
+TEST_F(IrTransfersTest, AStoreAnswerNotForThisImageIsAMismatch)
+{
+    const Bytes first = patternImage(1);
+    const Bytes second = patternImage(2);
+    ASSERT_NE(slotNameOfImage(whole(first)), slotNameOfImage(whole(second)));
+
+    ASSERT_TRUE(uploadSlotImage(*hid, 0, whole(first), stop));
+    unit.setReplyFault(sim::ReplyFault::Duplicate);
+    const StoreOutcome once = storePreviewBuffer(*hid, 0, Millis{200}, slotNameOfImage(whole(first)));
+    ASSERT_EQ(once.kind, StoreOutcome::Stored);
+    EXPECT_EQ(once.slot, 2);
+    unit.setReplyFault(sim::ReplyFault::None);
+    ASSERT_TRUE(uploadSlotImage(*hid, 0, whole(second), stop));
+    const StoreOutcome next = storePreviewBuffer(*hid, 0, Millis{200}, slotNameOfImage(whole(second)));
+    EXPECT_EQ(next.kind, StoreOutcome::Stored);
+    EXPECT_EQ(next.slot, 5);  // the next free slot, not the first answer once more
+    EXPECT_EQ(unit.slotImage(5), second);
+
+    unit.setReplyFault(sim::ReplyFault::Garbage);
+    EXPECT_EQ(storePreviewBuffer(*hid, 0, Millis{200}, slotNameOfImage(whole(second))).kind, StoreOutcome::Mismatch);
+}
+
 TEST_F(IrTransfersTest, EachTransferStopsAtTheFirstFailure)
 {
     Bytes image(kIRSlotImageSize, 0x55);

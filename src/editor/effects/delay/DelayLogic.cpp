@@ -137,7 +137,7 @@ Byte applyStereoKnobs(link::TPresetConfig& preset, const DelayStereoKnobs& v)
 {
     const Byte flag = delayFlagForSwitchOn(preset);
     auto& d = preset.Delay;
-    d.Index = 1;
+    d.Index = kDelayStereo;
     d.Bypass = 0;
     d.FBack = truncToByte(v.feedback);
     d.LP = truncToByte(v.hiCut);
@@ -158,7 +158,7 @@ Byte applyQuadKnobs(link::TPresetConfig& preset, const DelayQuadKnobs& v)
 {
     const Byte flag = delayFlagForSwitchOn(preset);
     auto& d = preset.Delay;
-    d.Index = 2;
+    d.Index = kDelayFourTaps;
     d.Bypass = 0;
     d.FBack = truncToByte(v.feedback);
     d.LP = truncToByte(v.hiCut);
@@ -205,7 +205,7 @@ void applyModeTails(link::TPresetConfig& preset, int modeItem, int tailsItem)
         d.Mode = static_cast<Byte>(modeItem);
     if (tailsItem >= 0 && tailsItem < static_cast<int>(kDelayTailsNames.size()))
         d.Tails = static_cast<Byte>(tailsItem);
-    d.Index = 1;
+    d.Index = kDelayStereo;
     d.Bypass = 0;
 }
 
@@ -214,7 +214,7 @@ void applyQuadTails(link::TPresetConfig& preset, int tailsItem)
     auto& d = preset.Delay;
     if (tailsItem >= 0 && tailsItem < static_cast<int>(kDelayTailsNames.size()))
         d.Tails = static_cast<Byte>(tailsItem);
-    d.Index = 2;
+    d.Index = kDelayFourTaps;
     d.Bypass = 0;
 }
 

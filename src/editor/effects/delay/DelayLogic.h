@@ -4,6 +4,7 @@
 // preset record; the ones that may switch the block on return the frame flag
 // to store with them. Nothing here knows a widget.
 
+#include "editor/effects/KnobRange.h"
 #include "link/core/PresetConfig.h"
 
 #include <array>
@@ -18,6 +19,12 @@ inline constexpr int kStereoTimeTop = 92;  // 1300 ms, the top of the stereo tim
 inline constexpr int kQuadTimeTop = 107;   // 2600 ms, the top of the four-tap time knobs
 inline constexpr int kDelayLfoCount = 6;
 inline constexpr int kDelayTapCount = 4;
+inline constexpr link::Byte kDelayStereo = 1;  // Index of the stereo page
+inline constexpr link::Byte kDelayFourTaps = 2;  // Index of the four-tap page
+inline constexpr KnobRange kDelayRateRange{0, 2};
+inline constexpr KnobRange kDuckTimeRange{25, 250};  // switch time and release
+inline constexpr KnobRange kDuckAttenuationRange{-50, 0};  // dB; the knob runs from 0 down
+inline constexpr KnobRange kTapPanRange{-100, 100};
 
 // The manual delay times in ms, ascending.
 extern const std::array<std::uint16_t, kDelayTimeCount> kDelayTimesMs;

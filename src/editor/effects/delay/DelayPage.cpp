@@ -107,11 +107,11 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
     syncR->move(slotX(1) + (kKnobSize - syncR->width()) / 2, top + 10);
     syncL_ = syncL->valueLabel();
     syncR_ = syncR->valueLabel();
-    feedback_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob26", slot(top, slotX(2)), "FEEDBACK", "");
-    hiCut_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob14", slot(top, slotX(3)), "FB HI CUT", "");
-    lowCut_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob15", slot(top, slotX(4)), "LOW CUT", "");
-    dry_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob118", slot(top, slotX(5)), "DRY", "");
-    wet_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob119", slot(top, slotX(6)), "WET", "");
+    feedback_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange), this), this, "Knob26", slot(top, slotX(2)), "FEEDBACK", "");
+    hiCut_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange), this), this, "Knob14", slot(top, slotX(3)), "FB HI CUT", "");
+    lowCut_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange), this), this, "Knob15", slot(top, slotX(4)), "LOW CUT", "");
+    dry_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange), this), this, "Knob118", slot(top, slotX(5)), "DRY", "");
+    wet_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange), this), this, "Knob119", slot(top, slotX(6)), "WET", "");
     const int popupX = slotX(7) + 40;
     smallLabel(this, QStringLiteral("MODE"), QRect(popupX, top + 40, 160, 18));
     mode_ = makeCombo(this, "PopupBox4", kDelayModeNames, QRect(popupX, top + 60, 160, 30));
@@ -127,12 +127,12 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
     makePanel(this, QRect(duckX0, low, duckW, 236));
     const auto modX = [](int i) { return kPanelX + 16 + i * (kKnobSize + 14); };
     smallLabel(this, QStringLiteral("MODULATION"), QRect(modX(0), low + 12, 200, 18));
-    controls::KnobSetup rateSetup = knobSetup(0, 2);
+    controls::KnobSetup rateSetup = knobSetup(kDelayRateRange);
     rateSetup.kStep = 0.01F;
     rateSetup.valueType = controls::KnobValueType::Float;
     rateSetup.kDig = 2;
     rate_ = placeKnob(new controls::TKnob(rateSetup, this), this, "Knob89", slot(low, modX(0)), "RATE", "");
-    depth_ = placeKnob(new controls::TKnob(knobSetup(0, 100, false), this), this, "Knob18", slot(low, modX(1)), "DEPTH", "");
+    depth_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange, false), this), this, "Knob18", slot(low, modX(1)), "DEPTH", "");
     depthLabel_ = addValueLabel(depth_, QString::fromLatin1("Label72"));
     const int lfoLeft = modX(2);
     for (int value = 0; value < kDelayLfoCount; ++value) {
@@ -151,13 +151,13 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
         return QRect(centre - duckKnob / 2, low + 62 + (kKnobSize - duckKnob), duckKnob, duckKnob);
     };
     smallLabel(this, QStringLiteral("DUCKING"), QRect(duckX0 + 16, low + 12, 200, 18));
-    ducking_ = placeKnob(new controls::TKnob(knobSetup(0, 100, false), this), this, "Knob19", duckSlot(0), "DUCKING", "");
+    ducking_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange, false), this), this, "Knob19", duckSlot(0), "DUCKING", "");
     duckLabel_ = addValueLabel(ducking_, QString::fromLatin1("Label29"));
-    attack_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob20", duckSlot(1), "ATTACK", "");
-    swTime_ = placeKnob(new controls::TKnob(knobSetup(25, 250), this), this, "Knob21", duckSlot(2), "SW.TIME", "");
-    release_ = placeKnob(new controls::TKnob(knobSetup(25, 250), this), this, "Knob22", duckSlot(3), "RELEASE", "");
+    attack_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange), this), this, "Knob20", duckSlot(1), "ATTACK", "");
+    swTime_ = placeKnob(new controls::TKnob(knobSetup(kDuckTimeRange), this), this, "Knob21", duckSlot(2), "SW.TIME", "");
+    release_ = placeKnob(new controls::TKnob(knobSetup(kDuckTimeRange), this), this, "Knob22", duckSlot(3), "RELEASE", "");
     // The attenuation knob runs from 0 down to -50.
-    duckAtt_ = placeKnob(new controls::TKnob(knobSetup(0, -50), this), this, "Knob40", duckSlot(4), "ATTENUATION", "dB");
+    duckAtt_ = placeKnob(new controls::TKnob(knobSetup(kDuckAttenuationRange.max, kDuckAttenuationRange.min), this), this, "Knob40", duckSlot(4), "ATTENUATION", "dB");
 
     for (controls::KnobWidget* k :
          {dry_, wet_, hiCut_, lowCut_, feedback_, rate_, depth_, ducking_, attack_, swTime_, release_, duckAtt_})
@@ -246,7 +246,7 @@ void DelayStereoPage::switchToQuadClick()
 {
     if (updating(state_))
         return;
-    writeFlagged(state_, [](link::TPresetConfig& p) { p.Delay.Index = 2; });
+    writeFlagged(state_, [](link::TPresetConfig& p) { p.Delay.Index = kDelayFourTaps; });
     refreshPage_(6);
 }
 
@@ -348,9 +348,9 @@ DelayQuadPage::DelayQuadPage(link::LinkState& state, std::function<void(int)> re
         time_[at] = placeKnob(new controls::TKnob(knobSetup(0, kQuadTimeTop, false), this), this, n.time,
                               QRect(mid - kKnobSize / 2, top + 92, kKnobSize, kKnobSize), "DELAY", "mS");
         timeLabel_[at] = addValueLabel(time_[at], QString::fromLatin1(n.timeLabel));
-        level_[at] = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, n.level,
+        level_[at] = placeKnob(new controls::TKnob(knobSetup(kPercentRange), this), this, n.level,
                                QRect(mid - small / 2, top + 258, small, small), "LEVEL", "");
-        pan_[at] = placeKnob(new controls::TPanKnob(knobSetup(-100, 100, false), this), this, n.pan,
+        pan_[at] = placeKnob(new controls::TPanKnob(knobSetup(kTapPanRange, false), this), this, n.pan,
                              QRect(mid - small / 2, top + 400, small, small), "PAN", "");
         panLabel_[at] = addValueLabel(pan_[at], QString::fromLatin1(n.panLabel));
     }
@@ -361,13 +361,13 @@ DelayQuadPage::DelayQuadPage(link::LinkState& state, std::function<void(int)> re
     makePanel(this, QRect(x, top, w, 540));
     const int left = x + w / 4 - small / 2;
     const int right = x + 3 * w / 4 - small / 2;
-    feedback_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob17", QRect(left, top + 24, small, small),
+    feedback_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange), this), this, "Knob17", QRect(left, top + 24, small, small),
                           "FEEDBACK", "");
-    hiCut_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob30", QRect(right, top + 24, small, small),
+    hiCut_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange), this), this, "Knob30", QRect(right, top + 24, small, small),
                        "FB HI CUT", "");
-    dry_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob23", QRect(left, top + 180, small, small),
+    dry_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange), this), this, "Knob23", QRect(left, top + 180, small, small),
                      "DRY - WET", "DRY");
-    wet_ = placeKnob(new controls::TKnob(knobSetup(0, 100), this), this, "Knob24", QRect(right, top + 180, small, small),
+    wet_ = placeKnob(new controls::TKnob(knobSetup(kPercentRange), this), this, "Knob24", QRect(right, top + 180, small, small),
                      "DRY - WET", "WET");
     smallLabel(this, QStringLiteral("TAILS"), QRect(x + w / 2 - 60, top + 340, 120, 18));
     tails_ = makeCombo(this, "PopupBox1", kDelayTailsNames, QRect(x + w / 2 - 60, top + 360, 120, 30));
@@ -454,7 +454,7 @@ void DelayQuadPage::switchToStereoClick()
 {
     if (updating(state_))
         return;
-    writeFlagged(state_, [](link::TPresetConfig& p) { p.Delay.Index = 1; });
+    writeFlagged(state_, [](link::TPresetConfig& p) { p.Delay.Index = kDelayStereo; });
     refreshPage_(6);
 }
 

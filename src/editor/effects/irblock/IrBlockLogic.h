@@ -4,6 +4,7 @@
 // and the writers that turn a page's control values into the block's bytes.
 // Nothing here knows a widget.
 
+#include "editor/effects/KnobRange.h"
 #include "link/core/PresetConfig.h"
 
 #include <array>
@@ -15,6 +16,11 @@ namespace irr::editor {
 enum IrMode : link::Byte { irSingle = 1, irDuo = 2, irQuad = 3, irSerial = 4 };
 
 inline constexpr int kCutPositions = 40;
+// The knobs of the four pages, in their own units.
+inline constexpr KnobRange kIrCutRange{0, kCutPositions - 1};
+inline constexpr KnobRange kIrPanRange{-50, 50};         // source pan, stored + 50
+inline constexpr KnobRange kIrQualityRange{0, 4};        // the single page's; the others write 4
+inline constexpr KnobRange kIrSerialLevelRange{-20, 20};  // dB, stored + 20
 extern const std::array<const char*, kCutPositions> LowCutNames;
 extern const std::array<const char*, kCutPositions> HighCutNames;
 

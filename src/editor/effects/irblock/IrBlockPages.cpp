@@ -28,8 +28,7 @@ struct IrKnob {
     KnobKind kind;
     const char* caption;
     const char* unit;
-    float kMin;
-    float kMax;
+    KnobRange range;
     float kStep;
     const char* valueLabel;  // nullptr: the knob shows its own value
     bool hidden;
@@ -37,37 +36,37 @@ struct IrKnob {
 
 // Each page's knobs in a row across the top, left to right.
 constexpr std::array<IrKnob, 25> kIrKnobs{{
-    {irSingle, IrKnobId::singleLowCut, "Knob157", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label159", false},
-    {irSingle, IrKnobId::singleHighCut, "Knob158", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label158", false},
-    {irSingle, IrKnobId::singlePan, "Knob90", KnobKind::Pan, "LEFT - RIGHT", "SOURCE", -50, 50, 1, "Label194", false},
-    {irSingle, IrKnobId::singleLeftMix, "Knob91", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irSingle, IrKnobId::singleRightMix, "Knob92", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irSingle, IrKnobId::singleQuality, "Knob156", KnobKind::Rotary, "QUALITY", "LOW - HIGH", 0, 4, 1, nullptr, true},
-    {irDuo, IrKnobId::duoLeftLowCut, "Knob98", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label39", false},
-    {irDuo, IrKnobId::duoLeftHighCut, "Knob102", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label62", false},
-    {irDuo, IrKnobId::duoLeftMix, "Knob96", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irDuo, IrKnobId::duoWidth, "Knob95", KnobKind::Rotary, "LEFT - RIGHT", "WIDTH", 0, 100, 1, nullptr, false},
-    {irDuo, IrKnobId::duoRightMix, "Knob97", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irDuo, IrKnobId::duoRightLowCut, "Knob101", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label61", false},
-    {irDuo, IrKnobId::duoRightHighCut, "Knob100", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label63", false},
-    {irDuo, IrKnobId::duoQuality, "Knob153", KnobKind::Rotary, "QUALITY", "LOW - HIGH", 0, 40, 10, nullptr, true},
-    {irQuad, IrKnobId::quadLeftLowCut, "Knob160", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label172", false},
-    {irQuad, IrKnobId::quadLeftHighCut, "Knob163", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label160", false},
-    {irQuad, IrKnobId::quadLeftMix, "Knob94", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irQuad, IrKnobId::quadWidth, "Knob93", KnobKind::Rotary, "LEFT - RIGHT", "WIDTH", 0, 100, 1, nullptr, false},
-    {irQuad, IrKnobId::quadRightMix, "Knob159", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irQuad, IrKnobId::quadRightLowCut, "Knob162", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label174", false},
-    {irQuad, IrKnobId::quadRightHighCut, "Knob161", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label173", false},
-    {irSerial, IrKnobId::serialLowCut, "Knob44", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label262", false},
-    {irSerial, IrKnobId::serialHighCut, "Knob45", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label267", false},
-    {irSerial, IrKnobId::serialPan, "PanKnob4", KnobKind::Pan, "LEFT - RIGHT", "SOURCE", -50, 50, 1, "Label257", false},
-    {irSerial, IrKnobId::serialLevel, "PanKnob5", KnobKind::Pan, "LEVEL", "dB", -20, 20, 1, "Label249", false},
+    {irSingle, IrKnobId::singleLowCut, "Knob157", KnobKind::Rotary, "LOW CUT", "Hz", kIrCutRange, 1, "Label159", false},
+    {irSingle, IrKnobId::singleHighCut, "Knob158", KnobKind::Rotary, "HIGH CUT", "Hz", kIrCutRange, 1, "Label158", false},
+    {irSingle, IrKnobId::singlePan, "Knob90", KnobKind::Pan, "LEFT - RIGHT", "SOURCE", kIrPanRange, 1, "Label194", false},
+    {irSingle, IrKnobId::singleLeftMix, "Knob91", KnobKind::Rotary, "LEFT", "DRY - WET", kPercentRange, 1, nullptr, false},
+    {irSingle, IrKnobId::singleRightMix, "Knob92", KnobKind::Rotary, "RIGHT", "DRY - WET", kPercentRange, 1, nullptr, false},
+    {irSingle, IrKnobId::singleQuality, "Knob156", KnobKind::Rotary, "QUALITY", "LOW - HIGH", kIrQualityRange, 1, nullptr, true},
+    {irDuo, IrKnobId::duoLeftLowCut, "Knob98", KnobKind::Rotary, "LOW CUT", "Hz", kIrCutRange, 1, "Label39", false},
+    {irDuo, IrKnobId::duoLeftHighCut, "Knob102", KnobKind::Rotary, "HIGH CUT", "Hz", kIrCutRange, 1, "Label62", false},
+    {irDuo, IrKnobId::duoLeftMix, "Knob96", KnobKind::Rotary, "LEFT", "DRY - WET", kPercentRange, 1, nullptr, false},
+    {irDuo, IrKnobId::duoWidth, "Knob95", KnobKind::Rotary, "LEFT - RIGHT", "WIDTH", kPercentRange, 1, nullptr, false},
+    {irDuo, IrKnobId::duoRightMix, "Knob97", KnobKind::Rotary, "RIGHT", "DRY - WET", kPercentRange, 1, nullptr, false},
+    {irDuo, IrKnobId::duoRightLowCut, "Knob101", KnobKind::Rotary, "LOW CUT", "Hz", kIrCutRange, 1, "Label61", false},
+    {irDuo, IrKnobId::duoRightHighCut, "Knob100", KnobKind::Rotary, "HIGH CUT", "Hz", kIrCutRange, 1, "Label63", false},
+    {irDuo, IrKnobId::duoQuality, "Knob153", KnobKind::Rotary, "QUALITY", "LOW - HIGH", KnobRange{0, 40}, 10, nullptr, true},
+    {irQuad, IrKnobId::quadLeftLowCut, "Knob160", KnobKind::Rotary, "LOW CUT", "Hz", kIrCutRange, 1, "Label172", false},
+    {irQuad, IrKnobId::quadLeftHighCut, "Knob163", KnobKind::Rotary, "HIGH CUT", "Hz", kIrCutRange, 1, "Label160", false},
+    {irQuad, IrKnobId::quadLeftMix, "Knob94", KnobKind::Rotary, "LEFT", "DRY - WET", kPercentRange, 1, nullptr, false},
+    {irQuad, IrKnobId::quadWidth, "Knob93", KnobKind::Rotary, "LEFT - RIGHT", "WIDTH", kPercentRange, 1, nullptr, false},
+    {irQuad, IrKnobId::quadRightMix, "Knob159", KnobKind::Rotary, "RIGHT", "DRY - WET", kPercentRange, 1, nullptr, false},
+    {irQuad, IrKnobId::quadRightLowCut, "Knob162", KnobKind::Rotary, "LOW CUT", "Hz", kIrCutRange, 1, "Label174", false},
+    {irQuad, IrKnobId::quadRightHighCut, "Knob161", KnobKind::Rotary, "HIGH CUT", "Hz", kIrCutRange, 1, "Label173", false},
+    {irSerial, IrKnobId::serialLowCut, "Knob44", KnobKind::Rotary, "LOW CUT", "Hz", kIrCutRange, 1, "Label262", false},
+    {irSerial, IrKnobId::serialHighCut, "Knob45", KnobKind::Rotary, "HIGH CUT", "Hz", kIrCutRange, 1, "Label267", false},
+    {irSerial, IrKnobId::serialPan, "PanKnob4", KnobKind::Pan, "LEFT - RIGHT", "SOURCE", kIrPanRange, 1, "Label257", false},
+    {irSerial, IrKnobId::serialLevel, "PanKnob5", KnobKind::Pan, "LEVEL", "dB", kIrSerialLevelRange, 1, "Label249", false},
 }};
 // The serial page's two mix knobs follow its four above; kept apart so the
 // table above stays one row per page position.
 constexpr std::array<IrKnob, 2> kSerialMixKnobs{{
-    {irSerial, IrKnobId::serialLeftMix, "Knob42", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irSerial, IrKnobId::serialRightMix, "Knob43", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irSerial, IrKnobId::serialLeftMix, "Knob42", KnobKind::Rotary, "LEFT", "DRY - WET", kPercentRange, 1, nullptr, false},
+    {irSerial, IrKnobId::serialRightMix, "Knob43", KnobKind::Rotary, "RIGHT", "DRY - WET", kPercentRange, 1, nullptr, false},
 }};
 
 constexpr int kKnobTop = 84;
@@ -110,8 +109,8 @@ IrBlockPages::IrBlockPages(link::LinkState& state, EditorView& view)
     auto place = [&](const IrKnob& k) {
         QWidget* page = pages_[modeIndex(k.page)];
         controls::KnobSetup setup;
-        setup.kMin = k.kMin;
-        setup.kMax = k.kMax;
+        setup.kMin = k.range.min;
+        setup.kMax = k.range.max;
         setup.kStep = k.kStep;
         setup.showValue = k.valueLabel == nullptr;
         controls::KnobWidget* w = nullptr;

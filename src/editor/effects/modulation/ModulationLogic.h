@@ -4,6 +4,7 @@
 // unit must hear as "block switched on" return the frame flag to store with
 // them. Nothing here knows a widget.
 
+#include "editor/effects/KnobRange.h"
 #include "link/core/PresetConfig.h"
 
 #include <array>
@@ -17,6 +18,10 @@ enum class ModEffect { chorus, tremolo };
 inline constexpr int kChorusModeCount = 11;
 inline constexpr int kTremoloModeCount = 7;
 inline constexpr int kLfoButtonCount = 6;
+// The rate knobs in Hz: the chorus never stands still, the tremolo may.
+inline constexpr KnobRange kChorusRateRange{0.01F, 24};
+inline constexpr KnobRange kTremoloRateRange{0, 24};
+inline constexpr KnobRange kChorusFeedbackRange{-100, 100};
 
 // Item texts of the popups, the index being the byte.
 extern const std::array<std::string_view, kChorusModeCount> kChorusModeNames;

@@ -47,11 +47,11 @@ constexpr int kLfoLeft = kPanelX + 812;
 constexpr int kLfoW = 72;
 constexpr int kLfoH = 78;
 
-controls::KnobSetup rateSetup(float kMin)
+controls::KnobSetup rateSetup(KnobRange range)
 {
     controls::KnobSetup setup;
-    setup.kMin = kMin;
-    setup.kMax = 24;
+    setup.kMin = range.min;
+    setup.kMax = range.max;
     setup.kStep = 0.01F;
     setup.valueType = controls::KnobValueType::Float;
     setup.kDig = 2;
@@ -140,21 +140,21 @@ void ModulationPage::buildEffect(ModEffect effect, int top)
         return k;
     };
     if (chorus) {
-        chRate_ = place(new controls::TKnob(rateSetup(0.01F), this), "Knob6", "RATE", "Hz");
-        chDepth_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob7", "DEPTH", "");
-        chDelay_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob8", "DELAY", "");
-        controls::KnobSetup fb = knobSetup(-100, 100);
+        chRate_ = place(new controls::TKnob(rateSetup(kChorusRateRange), this), "Knob6", "RATE", "Hz");
+        chDepth_ = place(new controls::TKnob(knobSetup(kPercentRange), this), "Knob7", "DEPTH", "");
+        chDelay_ = place(new controls::TKnob(knobSetup(kPercentRange), this), "Knob8", "DELAY", "");
+        controls::KnobSetup fb = knobSetup(kChorusFeedbackRange);
         fb.showValue = false;  // the value label shows it
         chFBack_ = place(new controls::TPanKnob(fb, this), "Knob9", "FEEDBACK", "");
         feedbackLabel_ = addValueLabel(chFBack_, QStringLiteral("Label19"));
-        chLowCut_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob10", "LOW CUT", "");
-        chDry_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob127", "CHORUS", "DRY");
-        chWet_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob130", "CHORUS", "WET");
+        chLowCut_ = place(new controls::TKnob(knobSetup(kPercentRange), this), "Knob10", "LOW CUT", "");
+        chDry_ = place(new controls::TKnob(knobSetup(kPercentRange), this), "Knob127", "CHORUS", "DRY");
+        chWet_ = place(new controls::TKnob(knobSetup(kPercentRange), this), "Knob130", "CHORUS", "WET");
     } else {
-        trRate_ = place(new controls::TKnob(rateSetup(0), this), "Knob11", "RATE", "Hz");
-        trDepth_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob12", "DEPTH", "");
-        trDry_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob128", "TREMOLO", "DRY");
-        trWet_ = place(new controls::TKnob(knobSetup(0, 100), this), "Knob129", "TREMOLO", "WET");
+        trRate_ = place(new controls::TKnob(rateSetup(kTremoloRateRange), this), "Knob11", "RATE", "Hz");
+        trDepth_ = place(new controls::TKnob(knobSetup(kPercentRange), this), "Knob12", "DEPTH", "");
+        trDry_ = place(new controls::TKnob(knobSetup(kPercentRange), this), "Knob128", "TREMOLO", "DRY");
+        trWet_ = place(new controls::TKnob(knobSetup(kPercentRange), this), "Knob129", "TREMOLO", "WET");
     }
 
     // LFO buttons: two rows of three, value = row x 3 + position.

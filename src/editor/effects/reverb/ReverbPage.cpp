@@ -87,7 +87,7 @@ ReverbPage::ReverbPage(link::LinkState& state, std::function<void(int)> refreshP
     makePanel(this, QRect(kPanelX, kLevelTop, kPanelWidth, kLevelPanelHeight));
     const int knobTop = kLevelTop + 24;
     auto placeKnob = [&](QWidget* parentWidget, const char* name, int x, const char* caption) {
-        auto* k = new controls::TKnob(knobSetup(0, 100), parentWidget);
+        auto* k = new controls::TKnob(knobSetup(kPercentRange), parentWidget);
         k->setObjectName(QString::fromLatin1(name));
         const QRect g(x, parentWidget == this ? knobTop : 0, kKnobSize, kKnobSize);
         k->setGeometry(g);
