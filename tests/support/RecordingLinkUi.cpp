@@ -25,6 +25,7 @@ const char* toString(UiCall call)
     case UiCall::BackupExported: return "BackupExported";
     case UiCall::BackupImported: return "BackupImported";
     case UiCall::BackupFailed: return "BackupFailed";
+    case UiCall::RereadFailed: return "RereadFailed";
     }
     return "?";
 }

@@ -33,6 +33,7 @@ enum class UiCall {
     BackupExported,
     BackupImported,
     BackupFailed,         // text: the message
+    RereadFailed,         // text: the message after a reset's read-back
 };
 
 struct UiEvent {
@@ -70,6 +71,7 @@ public:
     void showBackupExported() override { record({UiCall::BackupExported, 0, {}}); }
     void showBackupImported() override { record({UiCall::BackupImported, 0, {}}); }
     void showBackupFailed(const std::string& text) override { record({UiCall::BackupFailed, 0, text}); }
+    void showRereadFailed(const std::string& text) override { record({UiCall::RereadFailed, 0, text}); }
 
     // What the export dialog answers: a path, or nothing (cancelled, the default).
     void setExportChoice(std::optional<std::string> path);
