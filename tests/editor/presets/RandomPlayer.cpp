@@ -63,6 +63,7 @@ const char* toString(Act act)
     case Act::Select: return "select";
     case Act::Step: return "step";
     case Act::Edit: return "edit";
+    case Act::EditSettings: return "edit-settings";
     case Act::Save: return "save";
     case Act::Rename: return "rename";
     case Act::Copy: return "copy";
@@ -115,7 +116,8 @@ std::vector<Action> drawSequence(std::uint32_t seed, const Alphabet& alphabet)
         switch (a.act) {
         case Act::Select: a.arg = pick(0, 12); break;  // a few presets, so they meet again
         case Act::Step: a.arg = pick(0, 1); break;
-        case Act::Edit: a.arg = pick(0, 4 * 64 - 1); break;  // field and value
+        case Act::Edit: a.arg = pick(0, 6 * 64 - 1); break;  // field and value
+        case Act::EditSettings: a.arg = pick(0, 16); break;
         case Act::Rename: a.arg = pick(0, static_cast<int>(std::size(kNames)) - 1); break;
         case Act::IrDelete:
         case Act::IrExport: a.arg = pick(0, 11); break;
@@ -305,11 +307,16 @@ void PlayerBench::perform(const Action& a)
             case 0: im.Preset.Gate.TresholdL = value; break;
             case 1: im.Preset.Gate.MixR = value; break;
             case 2: im.Preset.General.OutputLevel[0] = static_cast<Byte>(value % 61); break;
-            default: im.Preset.EQ.Level[0] = static_cast<Byte>(value % 31); break;
+            case 3: im.Preset.EQ.Level[0] = static_cast<Byte>(value % 31); break;
+            case 4: im.Preset.Reverb.Wet = value; break;
+            default: im.Preset.Delay.Wet = value; break;
             }
         });
         break;
     }
+    case Act::EditSettings:
+        state.withImages([&](link::LinkImages& im) { im.Settings.MIDIChannel = static_cast<Byte>(a.arg); });
+        break;
     case Act::Save: ops_->Layout477Click(); break;
     case Act::Rename: {
         renamed_.insert(state.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); }));

@@ -36,6 +36,7 @@ enum class Act {
     Select,         // double-click on a row of the preset list
     Step,           // the previous or next tile
     Edit,           // a knob turn: one byte of a block, as the page writes it
+    EditSettings,   // the MIDI channel on the settings page
     Save,
     Rename,
     Copy,

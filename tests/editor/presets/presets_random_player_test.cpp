@@ -46,7 +46,7 @@ void playSeeds(const Alphabet& alphabet, std::uint32_t first, std::uint32_t coun
     }
 }
 
-const std::vector<Act> kPresetActs{Act::Select, Act::Step,        Act::Edit,     Act::Save,
+const std::vector<Act> kPresetActs{Act::Select, Act::Step,        Act::Edit,     Act::EditSettings, Act::Save,
                                    Act::Rename, Act::Copy,        Act::Paste,    Act::ResetPreset,
                                    Act::ResetAll, Act::ResetSettings, Act::Quiet};
 const std::vector<Act> kJobActs{Act::IrAdd,        Act::IrDelete,     Act::IrExport,
