@@ -1,5 +1,7 @@
 #include "signal_support.h"
 
+#include "signal/SignalLibrary.h"
+
 #include <sndfile.h>
 
 #include <cmath>
@@ -129,6 +131,22 @@ std::filesystem::path recording(const char* name, double seconds, int rate, std:
     }
     writeWave(file, interleaved, 2, rate, 24);
     return file;
+}
+
+bool uploadChain(const std::filesystem::path& file, std::span<const double> nData)
+{
+    std::vector<double> raw(kRawBufferLength, 0.0);
+    const std::span<double> ir(raw.data(), kIrSampleCount);
+    if (!xGetSamplesFromWaveMono(file, ir))
+        return false;
+    xMPT(ir);
+    xNormalize(ir, nData, kUploadLevelDb);
+    std::vector<double> slot(kSlotValueCapacity, 0.0);
+    std::vector<std::uint8_t> image(kSlotImageBytes, 0);
+    xRawToSlotFloat(raw, slot);
+    xSlotFloatToSlotBin(std::span<const double>(slot).first(kSlotSampleCount), std::span(image).first(kSlotAudioBytes));
+    image[kSlotMarkerOffset] = kSlotMarker;
+    return true;
 }
 
 }  // namespace irr::signal::bench

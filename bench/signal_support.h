@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 namespace irr::signal::bench {
@@ -31,5 +32,10 @@ void writeWave(const std::filesystem::path& file, const std::vector<double>& int
 // tones, different in each channel. Written once per run (kept if present and
 // of the right size in a kept folder).
 std::filesystem::path recording(const char* name, double seconds, int rate, std::uint64_t seed);
+
+// The IR upload chain as the USB task runs it, from the file to the slot image
+// (its buffers made per upload, as the job makes them). False when the file is
+// not read.
+bool uploadChain(const std::filesystem::path& file, std::span<const double> nData);
 
 }  // namespace irr::signal::bench

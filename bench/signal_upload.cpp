@@ -3,8 +3,11 @@
 // reference noise, encode). Aim: under 5 ms. Each stage is timed alone too.
 // Argument 0: a cabinet-like IR (noise under a 5 ms decay behind a direct peak);
 // 1: a mixed-phase one (a reflection louder than the direct sound); 2: a smooth
-// one (a resonant low-pass after a high-pass, as a speaker model gives). The
-// minimum phase takes the same fixed-size transforms for all three.
+// one (a resonant low-pass after a high-pass, as a speaker model gives); 3: the
+// cabinet with a DC offset of 0.02; 4: noise that fades only about 18 dB. The
+// minimum phase takes one size of transforms for the first three; 3 and 4 may
+// miss its check and take longer ones. bench/reference/upload_reference.py
+// times a numpy FFT of 2^20 points beside it.
 #include "signal/SignalLibrary.h"
 #include "signal_support.h"
 
@@ -50,21 +53,29 @@ std::vector<double> smoothIr(std::size_t length)
     return ir;
 }
 
+constexpr std::int64_t kKinds = 5;
+
 std::vector<double> irOfKind(std::int64_t kind)
 {
     if (kind == 2)
         return smoothIr(22050);
+    if (kind == 4)
+        return cabinetIr(22050, 3675.0, 35);  // fades about 18 dB over the slot's 8,192 samples
     std::vector<double> ir = cabinetIr(22050, 220.0, 31 + static_cast<std::uint64_t>(kind));
     if (kind == 1)
         ir[40] += 1.5;
+    if (kind == 3) {
+        for (double& v : ir)
+            v += 0.02;
+    }
     return ir;
 }
 
 const std::filesystem::path& irFile(std::int64_t kind)
 {
-    static const std::array<std::filesystem::path, 3> files = [] {
-        std::array<std::filesystem::path, 3> made;
-        for (std::int64_t k = 0; k < 3; ++k) {
+    static const std::array<std::filesystem::path, kKinds> files = [] {
+        std::array<std::filesystem::path, kKinds> made;
+        for (std::int64_t k = 0; k < kKinds; ++k) {
             made[static_cast<std::size_t>(k)] = workFolder() / ("ir_44k1_" + std::to_string(k) + ".wav");
             writeWave(made[static_cast<std::size_t>(k)], irOfKind(k), 1, kRate, 24);
         }
@@ -83,19 +94,11 @@ void BM_UploadChain(benchmark::State& st)
 {
     const auto& file = irFile(st.range(0));
     const std::vector<double> nData = nDataBuffer();
-    Buffers b;
     for (auto _ : st) {
-        b.raw.fill(0.0);
-        if (!xGetSamplesFromWaveMono(file, std::span(b.raw).first(8192))) {
+        if (!uploadChain(file, nData)) {
             st.SkipWithError("read failed");
             return;
         }
-        xMPT(std::span(b.raw).first(8192));
-        xNormalize(std::span(b.raw).first(8192), nData, kUploadLevelDb);
-        xRawToSlotFloat(b.raw, b.slot);
-        xSlotFloatToSlotBin(std::span(b.slot).first(16128), std::span(b.image).first(64512));
-        b.image[64512] = 0x22;
-        benchmark::DoNotOptimize(b.image.data());
     }
 }
 
@@ -144,9 +147,9 @@ void BM_StageEncode(benchmark::State& st)
     }
 }
 
-BENCHMARK(BM_UploadChain)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadChain)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageRead)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StageMinimumPhase)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageMinimumPhase)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageNormalise)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageEncode)->Unit(benchmark::kMillisecond);
 

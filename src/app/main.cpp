@@ -2,6 +2,7 @@
 // and its start-up, then the event loop until the window is closed.
 #include "editor/effects/EditorView.h"
 #include "editor/shell/MainWindow.h"
+#include "editor/shell/ProcessEnd.h"
 #include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/wiring/ProgramHooks.h"
 #include "link/core/LinkState.h"
@@ -29,5 +30,5 @@ int main(int argc, char** argv)
     if (const QScreen* screen = QApplication::primaryScreen())
         window.placeOnScreen(screen->availableGeometry());
     window.show();
-    return QApplication::exec();
+    return irr::editor::endAfterClose(window, QApplication::exec());
 }

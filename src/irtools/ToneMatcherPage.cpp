@@ -483,23 +483,45 @@ void ToneMatcherPage::exportResult(Export kind)
                        });
 }
 
+QString exportFailureText(const QString& file, const std::vector<signal::KeptAside>& keptAside)
+{
+    QString text = QStringLiteral("The matched IR could not be written to %1.").arg(QDir::toNativeSeparators(file));
+    if (keptAside.empty())
+        return text;
+    // The write moved the player's earlier files aside and could not put them
+    // back: they are whole, but under names the player would never look for.
+    QStringList kept;
+    for (const signal::KeptAside& k : keptAside) {
+        kept << QStringLiteral("%1 is now %2")
+                    .arg(QString::fromStdU16String(k.target.filename().u16string()),
+                         QDir::toNativeSeparators(QString::fromStdU16String(k.keptAt.u16string())));
+    }
+    return text + QStringLiteral(" Your earlier files there could not be put back, but they are whole under "
+                                 "hidden names; rename them back to keep them: %1.")
+                      .arg(kept.join(QStringLiteral("; ")));
+}
+
 void ToneMatcherPage::save(Export kind, const QString& file)
 {
-    worker_->post<bool>(
+    struct Outcome {
+        bool ok = false;
+        std::vector<signal::KeptAside> keptAside;
+    };
+    worker_->post<Outcome>(
         [kind, path = toLibraryPath(file)] {
+            Outcome outcome;
             switch (kind) {
-            case Export::Wave32Normalised: return signal::xSaveMatchingWave(path, 8192, 32, true);
-            case Export::Wave32Matched: return signal::xSaveMatchingWave(path, 8192, 32, false);
-            case Export::Wave24Normalised: return signal::xSaveMatchingWave(path, 8192, 24, true);
-            case Export::Pack: return signal::xSaveMatchingWavePack(path);
+            case Export::Wave32Normalised: outcome.ok = signal::xSaveMatchingWave(path, 8192, 32, true); break;
+            case Export::Wave32Matched: outcome.ok = signal::xSaveMatchingWave(path, 8192, 32, false); break;
+            case Export::Wave24Normalised: outcome.ok = signal::xSaveMatchingWave(path, 8192, 24, true); break;
+            case Export::Pack: outcome.ok = signal::xSaveMatchingWavePack(path, &outcome.keptAside); break;
             }
-            return false;
+            return outcome;
         },
-        [this, file](bool ok) {
+        [this, file](Outcome outcome) {
             // A failed write is said so; nothing else is reported.
-            if (!ok)
-                services_.showMessage(this, QStringLiteral("The matched IR could not be written to %1.")
-                                                .arg(QDir::toNativeSeparators(file)));
+            if (!outcome.ok)
+                services_.showMessage(this, exportFailureText(file, outcome.keptAside));
         });
 }
 

@@ -9,10 +9,12 @@
 #include "irtools/FileServices.h"
 #include "irtools/SpectrumChart.h"
 #include "link/core/LinkState.h"
+#include "signal/wav/WaveOut.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -114,5 +116,9 @@ private:
 // Items of the popups, in order.
 QStringList blockSizeItems();
 QStringList scenarioItems();
+
+// The message of a failed export: the file, and where the player's earlier
+// files are when the write could not put them back.
+QString exportFailureText(const QString& file, const std::vector<signal::KeptAside>& keptAside);
 
 }  // namespace irr::irtools

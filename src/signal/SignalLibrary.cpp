@@ -2,12 +2,14 @@
 
 #include "signal/ir/MinimumPhase.h"
 #include "signal/ir/Normalize.h"
+#include "signal/ir/Resample.h"
 #include "signal/TestSignal.h"
 #include "signal/wav/WaveIn.h"
 #include "signal/wav/WaveOut.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace irr::signal {
 
@@ -39,13 +41,29 @@ ToneMatcher& sharedToneMatcher()
     return matcher;
 }
 
-bool xGetSamplesFromWaveMono(const std::filesystem::path& file, std::span<double> samples, int rate)
+bool xGetSamplesFromWaveMono(const std::filesystem::path& file, std::span<double> samples, int rate,
+                             MixLevels* levels)
 {
     std::fill(samples.begin(), samples.end(), 0.0);
     auto reader = WaveReader::open(file);
     if (!reader)
         return false;
-    return readMonoAt(*reader, samples, rate);
+    return readMonoAt(*reader, samples, rate, levels);
+}
+
+void xPrepareIrUpload(std::span<const double> reference)
+{
+    std::vector<double> ir(kRawBufferLength, 0.0);
+    const std::vector<double> click = {1.0, -0.5, 0.25};
+    const std::vector<double> resampled = resampleTo(click, 44100.0, kNormalizeRate, click.size() * 2);
+    std::copy(resampled.begin(), resampled.end(), ir.begin());
+    const std::span<double> samples(ir.data(), kIrSampleCount);
+    xMPT(samples);
+    xNormalize(samples, reference, kUploadLevelDb);
+    std::vector<double> slotValues(kSlotValueCapacity, 0.0);
+    std::vector<std::uint8_t> image(kSlotAudioBytes, 0);
+    xRawToSlotFloat(ir, slotValues);
+    xSlotFloatToSlotBin(std::span<const double>(slotValues).first(kSlotSampleCount), image);
 }
 
 void xMPT(std::span<double> samples)
@@ -134,9 +152,9 @@ bool xSaveMatchingWave(const std::filesystem::path& file, int length, int bits, 
     return sharedToneMatcher().saveResult(file, length, bits, normaliseTo0dB);
 }
 
-bool xSaveMatchingWavePack(const std::filesystem::path& file)
+bool xSaveMatchingWavePack(const std::filesystem::path& file, std::vector<KeptAside>* keptAside)
 {
-    return sharedToneMatcher().saveResultPack(file);
+    return sharedToneMatcher().saveResultPack(file, keptAside);
 }
 
 bool xTestSignalWave(const std::filesystem::path& file, double gainDb, double lengthSeconds, double rate)

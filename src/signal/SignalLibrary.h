@@ -23,6 +23,8 @@
 
 #include "signal/ir/SlotCodec.h"
 #include "signal/spectra/Matcher.h"
+#include "signal/wav/WaveIn.h"
+#include "signal/wav/WaveOut.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +42,20 @@ inline constexpr int kDefaultLevelRangeDb = 100;
 // Fills all of `samples` (8,192 for an IR) with the file as one channel (mean of
 // its channels) at `rate`, resampled at very high quality when the file's rate
 // differs, zero-padded or cut. Any WAV that libsndfile reads with PCM 8..32-bit
-// or float samples, 1..16 channels. False (and `samples` zeroed) when the file
-// is missing, empty, malformed or holds NaN/infinity.
+// or float samples, 1..16 channels. A resampled file keeps the resampling
+// filter's ringing before its first sample (see readMonoAt). False (and
+// `samples` zeroed) when the file is missing, empty, malformed or holds
+// NaN/infinity. `levels`, when given, gets the levels of its channels and of
+// their mix.
 bool xGetSamplesFromWaveMono(const std::filesystem::path& file, std::span<double> samples,
-                             int rate = kNormalizeRate);
+                             int rate = kNormalizeRate, MixLevels* levels = nullptr);
+
+// Runs the upload chain once on a made-up IR, so that a player's first upload
+// finds its transforms planned, the resampler's tables made and the heap grown
+// instead of paying for them (several times a later upload's cost). Meant for
+// a thread of its own at start; an upload meanwhile only waits for the plans it
+// shares.
+void xPrepareIrUpload(std::span<const double> reference);
 
 // In place: the minimum-phase IR of the same magnitude response (real cepstrum
 // in single precision on a 16x zero-padded FFT; accuracy in MinimumPhase.h),
@@ -113,7 +125,9 @@ bool xConvolve(int direction);
 bool xSaveMatchingWave(const std::filesystem::path& file, int length, int bits, bool normaliseTo0dB);
 // The result at 44.1, 48, 88.2, 96, 176.4 and 192 kHz, one 32-bit float file
 // each, named <stem>_44k1<ext> ... <stem>_192k<ext>, all the same length in time.
-bool xSaveMatchingWavePack(const std::filesystem::path& file);
+// All or none; on failure `keptAside` (when given) lists the player's earlier
+// files that could not be put back, and where they are kept instead.
+bool xSaveMatchingWavePack(const std::filesystem::path& file, std::vector<KeptAside>* keptAside = nullptr);
 
 // ---- Test signal -------------------------------------------------------------
 

@@ -561,6 +561,25 @@ TEST(ToneMatcherPage, ACancelledSaveWritesNothingAndAFailedOneIsReported)
     EXPECT_TRUE(rig.fakes.messages[0].contains("curve.wav")) << rig.fakes.messages[0].toStdString();
 }
 
+// A pack whose write failed and could not put the player's earlier files back
+// says where they are: whole, under hidden names beside their places.
+TEST(ToneMatcherPage, AFailedPackSaysWhereThePlayersFilesAreKept)
+{
+    const QString file = QStringLiteral("/music/irs/Match.wav");
+    EXPECT_EQ(exportFailureText(file, {}),
+              QStringLiteral("The matched IR could not be written to /music/irs/Match.wav."));
+    const std::vector<signal::KeptAside> kept = {
+        {"/music/irs/Match_48k.wav", "/music/irs/.Match_48k.wav.Ab12Cd"},
+        {"/music/irs/Match_44k1.wav", "/music/irs/.Match_44k1.wav.x9Y8z7"}};
+    const QString text = exportFailureText(file, kept);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The matched IR could not be written to /music/irs/Match.wav. ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Match_48k.wav is now /music/irs/.Match_48k.wav.Ab12Cd; "
+                                             "Match_44k1.wav is now /music/irs/.Match_44k1.wav.x9Y8z7")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("could not be put back"))) << text.toStdString();
+}
+
 TEST(ToneMatcherPage, TheExportMenuPopsUpUnderTheButton)
 {
     PageRig rig;

@@ -147,6 +147,63 @@ TEST_P(MinimumPhaseProperty, IsIdempotent)
 INSTANTIATE_TEST_SUITE_P(Irs, MinimumPhaseProperty, ::testing::ValuesIn(irCases()),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// IR classes as players' files bring them, each with ten seeds of its noise.
+struct SeededClass {
+    const char* name;
+    double decaySamples;  // of the noise under the direct peak
+    double dcOffset;      // added over the whole IR
+    double extraPeak;     // a reflection at sample 40 (mixed phase), 0 for none
+};
+
+struct SeededCase {
+    SeededClass kind;
+    std::uint64_t seed;
+};
+
+std::vector<SeededCase> seededCases()
+{
+    const SeededClass kinds[] = {
+        {"cabinet_like", 400.0, 0.0, 0.0},
+        {"mixed_phase", 600.0, 0.0, 1.5},
+        {"long_tail", 3000.0, 0.0, 0.0},
+        {"noise_fading_18dB", 4000.0, 0.0, 0.0},  // exp(-8192 / 4000): -17.8 dB
+        {"dc_offset_0_02", 400.0, 0.02, 0.0},
+        {"dc_offset_0_001", 400.0, 0.001, 0.0},
+        {"dc_offset_0_02_long_tail", 3000.0, 0.02, 0.0},
+    };
+    std::vector<SeededCase> cases;
+    for (const SeededClass& kind : kinds) {
+        for (std::uint64_t seed = 1; seed <= 10; ++seed)
+            cases.push_back({kind, seed});
+    }
+    return cases;
+}
+
+class MinimumPhaseSeeds : public ::testing::TestWithParam<SeededCase> {};
+
+// Within 0.05 dB over 1/24 octave wherever the input is within 60 dB of its
+// peak, for every seed: also where the response has zeros close to the unit
+// circle (a DC offset under the whole IR, noise that fades only 18 dB), whose
+// cepstrum is longer than a fixed padding gives room for.
+TEST_P(MinimumPhaseSeeds, KeepsTheMagnitudeOverOneTwentyFourthOctave)
+{
+    const SeededCase& c = GetParam();
+    std::vector<double> input = test::decayingNoiseIr(kIrSampleCount, c.kind.decaySamples, c.seed);
+    input[40] += c.kind.extraPeak;
+    for (double& v : input)
+        v += c.kind.dcOffset;
+    std::vector<double> output = input;
+    xMPT(output);
+    for (std::size_t n : {16 * kIrSampleCount, 32 * kIrSampleCount}) {
+        const auto in = test::magnitudeSpectrum(input, n);
+        const auto out = test::magnitudeSpectrum(output, n);
+        EXPECT_LT(worstDifferenceDb(bandPowers(in, n), bandPowers(out, n), 1e-6), 0.05) << "grid " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClassesAndSeeds, MinimumPhaseSeeds, ::testing::ValuesIn(seededCases()),
+                         [](const auto& p) { return std::string(p.param.kind.name) + "_seed" + std::to_string(p.param.seed); });
+
 struct ImpulseCase {
     std::size_t delay;
     double value;

@@ -103,15 +103,27 @@ void renameFailingOnThird(const std::filesystem::path& from, const std::filesyst
         std::filesystem::rename(from, to, error);
 }
 
-TEST(WaveOut, SetFailingHalfWayPutsThePlayersFilesBack)
-{
+// The player's a.wav and b.wav, and a set of three files that replaces them
+// and adds c.wav.
+struct PlayersFilesAndASet {
+    PlayersFilesAndASet()
+    {
+        EXPECT_TRUE(xSaveWave32bit(dir / "a.wav", std::vector<double>(10, 0.25), 48000));
+        EXPECT_TRUE(xSaveWave32bit(dir / "b.wav", std::vector<double>(20, -0.5), 48000));
+    }
     TempDir dir;
-    ASSERT_TRUE(xSaveWave32bit(dir / "a.wav", std::vector<double>(10, 0.25), 48000));
-    ASSERT_TRUE(xSaveWave32bit(dir / "b.wav", std::vector<double>(20, -0.5), 48000));
-    const std::vector<double> fresh(30, 0.75);
+    const std::vector<double> fresh = std::vector<double>(30, 0.75);
     const std::vector<WaveToWrite> waves = {{dir / "a.wav", fresh, 48000, WaveEncoding::Float32},
                                             {dir / "b.wav", fresh, 48000, WaveEncoding::Float32},
                                             {dir / "c.wav", fresh, 48000, WaveEncoding::Float32}};
+};
+
+TEST(WaveOut, SetFailingHalfWayPutsThePlayersFilesBack)
+{
+    const PlayersFilesAndASet set;
+    const TempDir& dir = set.dir;
+    const auto& waves = set.waves;
+    const auto& fresh = set.fresh;
     EXPECT_FALSE(writeWaves(waves, renameFailingOnThird));
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"a.wav", "b.wav"}));
     EXPECT_EQ(test::readSound(dir / "a.wav").interleaved, std::vector<double>(10, 0.25));
@@ -121,6 +133,46 @@ TEST(WaveOut, SetFailingHalfWayPutsThePlayersFilesBack)
     EXPECT_TRUE(writeWaves(waves));
     EXPECT_EQ(dir.files(), (std::vector<std::string>{"a.wav", "b.wav", "c.wav"}));
     EXPECT_EQ(test::readSound(dir / "b.wav").interleaved, fresh);
+}
+
+// The drive goes away half-way: the third file's rename fails and so does
+// every rename after it, so the first two of the player's files cannot be put
+// back. They are whole under hidden names beside their places, and the write
+// says which and where.
+void renameFailingFromThird(const std::filesystem::path& from, const std::filesystem::path& to,
+                            std::error_code& error)
+{
+    static int renames = 0;
+    if (from.empty()) {  // a new run
+        renames = 0;
+        return;
+    }
+    // Two renames per replaced file (aside, then in); the fifth is c.wav's.
+    if (++renames >= 5)
+        error = std::make_error_code(std::errc::no_such_device);
+    else
+        std::filesystem::rename(from, to, error);
+}
+
+TEST(WaveOut, SetFailingForGoodSaysWhereThePlayersFilesAre)
+{
+    const PlayersFilesAndASet set;
+    const TempDir& dir = set.dir;
+    const auto& waves = set.waves;
+    std::error_code reset;
+    renameFailingFromThird({}, {}, reset);
+    std::vector<KeptAside> kept;
+    EXPECT_FALSE(writeWaves(waves, renameFailingFromThird, &kept));
+    ASSERT_EQ(kept.size(), 2u);
+    for (const KeptAside& k : kept) {
+        EXPECT_EQ(k.keptAt.parent_path(), dir.path());
+        EXPECT_EQ(k.keptAt.filename().string().rfind("." + k.target.filename().string() + ".", 0), 0u) << k.keptAt;
+        const double value = k.target.filename() == "a.wav" ? 0.25 : -0.5;
+        EXPECT_EQ(test::readSound(k.keptAt).interleaved,
+                  std::vector<double>(k.target.filename() == "a.wav" ? 10 : 20, value));
+    }
+    EXPECT_EQ(kept[0].target.filename(), "b.wav");  // undone last first
+    EXPECT_EQ(kept[1].target.filename(), "a.wav");
 }
 
 }  // namespace

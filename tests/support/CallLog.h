@@ -14,8 +14,10 @@ namespace irr::sim {
 template <class Entry>
 class CallLog {
 public:
-    // Appends `e` and wakes every waiter, then runs the hook on the calling
-    // thread outside the lock, so that the hook may log or read in turn.
+    // Appends `e`, runs the hook on the calling thread outside the lock (so
+    // that the hook may log or read in turn), then wakes every waiter. A
+    // waiter returns only once no hook is running, so what a hook records
+    // for an entry is there when the wait for that entry ends.
     void append(const Entry& e)
     {
         std::function<void(const Entry&)> hook;
@@ -23,10 +25,15 @@ public:
             std::lock_guard lock(mutex_);
             entries_.push_back(e);
             hook = hook_;
+            ++hooksRunning_;
         }
-        changed_.notify_all();
         if (hook)
             hook(e);
+        {
+            std::lock_guard lock(mutex_);
+            --hooksRunning_;
+        }
+        changed_.notify_all();
     }
     std::vector<Entry> entries() const
     {
@@ -54,7 +61,7 @@ public:
     bool waitForCount(Pred pred, int times, std::chrono::milliseconds timeout) const
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return countLocked(pred) >= times; });
+        return changed_.wait_for(lock, timeout, [&] { return hooksRunning_ == 0 && countLocked(pred) >= times; });
     }
 
 private:
@@ -68,6 +75,7 @@ private:
     mutable std::condition_variable changed_;
     std::vector<Entry> entries_;
     std::function<void(const Entry&)> hook_;
+    int hooksRunning_ = 0;
 };
 
 }  // namespace irr::sim

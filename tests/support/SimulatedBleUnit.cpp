@@ -76,6 +76,10 @@ struct SimulatedBleUnit::Core {
     std::optional<int> mtuReported;
     int mtuCarried = 0;
     std::optional<std::pair<Byte, std::size_t>> cut;
+    BleAnswerFault answerFault = BleAnswerFault::None;
+    int answerFaultTimes = 0;
+    std::function<bool(const BleValue&)> answerFaultPick;
+    BleAnswerFault faultNow = BleAnswerFault::None;  // for the request being answered
 
     // The link.
     bool linked = false;
@@ -173,10 +177,40 @@ struct SimulatedBleUnit::Core {
         }
     }
 
+    // The answer to another request of the same kind.
+    BleValue wrongAnswer(const BleValue& v) const
+    {
+        switch (v[0]) {
+        case bleIRName: {
+            const Byte n = static_cast<Byte>((v[1] + 1) % kIRSlotCount);
+            return nameValue(bleIRName, n, data.irNames[n].data());
+        }
+        case blePresetName: {
+            const Byte n = static_cast<Byte>((v[1] + 1) % kPresetCount);
+            return nameValue(blePresetName, n, data.bank[n].Name);
+        }
+        case blePresetChunk:
+        case blePresetDownloadChunk: return chunkValue(v[0], v[1], static_cast<Byte>(kBleChunks - 1 - v[2]));
+        default: return nameValue(bleIRName, 0, data.irNames[0].data());
+        }
+    }
+
     void answerLocked(BleValue v)
     {
         noiseBefore(v);
+        if (faultNow == BleAnswerFault::Wrong && v.size() > 2)
+            v = wrongAnswer(v);
+        if (faultNow == BleAnswerFault::Duplicate)
+            sendLocked(v);
         sendLocked(std::move(v));
+    }
+
+    BleValue settingsValueLocked() const
+    {
+        BleValue v{bleSettings};
+        const auto s = data.settings.bytes();
+        v.insert(v.end(), s.begin(), s.end());
+        return v;
     }
 
     BleValue chunkValue(Byte type, Byte preset, Byte chunk) const
@@ -198,6 +232,12 @@ struct SimulatedBleUnit::Core {
     {
         if (silent || w.empty())
             return;
+        faultNow = BleAnswerFault::None;
+        if (answerFaultTimes != 0 && (!answerFaultPick || answerFaultPick(w))) {
+            faultNow = answerFault;
+            if (answerFaultTimes > 0)
+                --answerFaultTimes;
+        }
         const Byte t = w[0];
         const auto arg = [&w](std::size_t i) { return i < w.size() ? w[i] : Byte{0}; };
         const auto deviceInfo = [this] { return bleDeviceInfoValue(data.version, data.serial); };
@@ -217,10 +257,7 @@ struct SimulatedBleUnit::Core {
         } else if (password && !authorised) {
             answerLocked({blePasswordRequest});
         } else if (t == bleSettings && w.size() == 3) {
-            BleValue v{bleSettings};
-            const auto s = data.settings.bytes();
-            v.insert(v.end(), s.begin(), s.end());
-            answerLocked(v);
+            answerLocked(settingsValueLocked());
         } else if (t == bleIRName && w.size() == 2 && arg(1) < kIRSlotCount) {
             answerLocked(nameValue(bleIRName, arg(1), data.irNames[arg(1)].data()));
         } else if (t == blePresetChunk && (w.size() == 2 || w.size() == 3) && arg(1) < kPresetCount
@@ -362,6 +399,20 @@ void SimulatedBleUnit::cutAnswers(Byte type, std::size_t length)
 {
     std::lock_guard lock(core_->mutex);
     core_->cut = std::pair{type, length};
+}
+
+void SimulatedBleUnit::setAnswerFault(BleAnswerFault fault, int times, std::function<bool(const BleValue&)> pick)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->answerFault = fault;
+    core_->answerFaultTimes = fault == BleAnswerFault::None ? 0 : times;
+    core_->answerFaultPick = std::move(pick);
+}
+
+BleValue SimulatedBleUnit::settingsValue() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->settingsValueLocked();
 }
 
 void SimulatedBleUnit::setNeverAnswers(bool never)

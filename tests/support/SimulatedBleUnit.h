@@ -4,8 +4,8 @@
 // the read-out requests and the password with its own data (the same UnitData
 // as the simulated HID unit), records every value written to it and injects
 // faults: a password, "busy on USB", silence, garbage and short notifications
-// before each answer, a connection that never completes, dropping the link
-// after N writes. Other devices (not the unit) can be put in range too.
+// before each answer, wrong and duplicated answers, a connection that never
+// completes, dropping the link after N writes. Other devices (not the unit) can be put in range too.
 //
 // Answers arrive on a thread of the simulation's own, as a radio's would.
 // Thread-safe: the link task talks to it while the test looks on.
@@ -24,6 +24,11 @@
 namespace irr::sim {
 
 using BleValue = std::vector<Byte>;
+
+// Answers that are not the one asked for: `Wrong` answers another slot,
+// preset or chunk of the same kind (chunk 7 for chunk 0), `Duplicate` sends
+// the right answer twice.
+enum class BleAnswerFault { None, Wrong, Duplicate };
 
 class SimulatedBleUnit : public link::BleCentral {
 public:
@@ -68,6 +73,9 @@ public:
     void setMtu(int reported, int carried);
     // Answers of `type` arrive cut to `length` bytes.
     void cutAnswers(Byte type, std::size_t length);
+    // The next `times` requests for which `pick` is true (null: every request)
+    // get `fault` (a negative `times`: every one from now on).
+    void setAnswerFault(BleAnswerFault fault, int times = 1, std::function<bool(const BleValue&)> pick = nullptr);
     // Drops the link right after the n-th write from now on (0 = off).
     void dropLinkAfterWrites(int n);
     // Holds the n-th write from now on (0 = off) before it is answered: the
@@ -80,6 +88,8 @@ public:
     void dropLink();
     // Sends one value as the unit would, now (when linked and subscribed).
     void notify(BleValue value, int gattStatus = 0);
+    // The settings message the unit sends, with its settings as they are now.
+    BleValue settingsValue() const;
 
     // --- what the unit saw ----------------------------------------------
     std::vector<BleValue> writes() const;

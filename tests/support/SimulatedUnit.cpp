@@ -176,6 +176,8 @@ void SimulatedUnit::Core::reply(const Report& request, const ReplyBytes& bytes)
     if (f == ReplyFault::Short)
         pr.length = std::clamp(shortLength, 1, kReportSize - 1);
     replies.push_back(pr);
+    if (f == ReplyFault::Duplicate)
+        replies.push_back(pr);
     changed.notify_all();
 }
 

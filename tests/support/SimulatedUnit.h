@@ -59,6 +59,7 @@ enum class ReplyFault {
     Garbage,  // 64 bytes of noise
     Short,    // fewer than 64 bytes
     Nak,      // the request's output report is refused: the write fails and the unit never acts on it
+    Duplicate,  // the reply arrives twice
 };
 
 class SimulatedUnit : public link::HidBus {

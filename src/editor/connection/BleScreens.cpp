@@ -96,9 +96,22 @@ void ConnectionScreens::showIRJobFailed(const std::string& text)
 
 // --- Bluetooth LE read-out ----------------------------------------------------
 
+void ConnectionScreens::hidePasswordOverlay()
+{
+    if (currentPageName(named(root_, "tabsUP")) == QLatin1String("tabBTPass") && hooks_.hideOverlay)
+        hooks_.hideOverlay();
+}
+
+void ConnectionScreens::hideSearchAgain()
+{
+    if (auto* w = named(root_, "btnBleRetry"))
+        w->hide();
+}
+
 void ConnectionScreens::showBleReadoutStart()
 {
     showWaitingText(kBleLinkText, QString());
+    hideSearchAgain();  // a unit that is being read out is found already
     if (hooks_.hideOverlay)
         hooks_.hideOverlay();
     if (auto* box = named<QSpinBox>(root_, "NumberBox9"))
@@ -158,6 +171,8 @@ void ConnectionScreens::showBlePresetDownloaded()
 
 void ConnectionScreens::showBleUsbBusy(const std::string& text)
 {
+    // The link that asked for the password is gone: its overlay goes with it.
+    hidePasswordOverlay();
     showWaitingText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), QString());
     if (auto* w = named(root_, "btnBleRetry"))
         w->show();
@@ -165,6 +180,7 @@ void ConnectionScreens::showBleUsbBusy(const std::string& text)
 
 void ConnectionScreens::showBleLinkEnded(const std::string& text)
 {
+    hidePasswordOverlay();
     showWaitingText(kBleLinkText, fromUtf8(text));
     if (auto* w = named(root_, "btnBleRetry"))
         w->show();
@@ -172,14 +188,18 @@ void ConnectionScreens::showBleLinkEnded(const std::string& text)
 
 void ConnectionScreens::btnBleRetryClick()
 {
-    if (auto* w = named(root_, "btnBleRetry"))
-        w->hide();
+    hideSearchAgain();
     if (hooks_.bleTask)
         hooks_.bleTask->searchNow();
 }
 
 void ConnectionScreens::showBlePasswordRequest()
 {
+    // The unit answers this link now: a notice of an earlier try (busy on
+    // USB, a link that ended) and its SEARCH AGAIN must not stand under the
+    // overlay as if they were still true.
+    showWaitingText(kBleLinkText, QString());
+    hideSearchAgain();
     if (auto* box = named<QSpinBox>(root_, "NumberBox9"))
         box->setValue(kDefaultBtPin);
     if (hooks_.showOverlay)

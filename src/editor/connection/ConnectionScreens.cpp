@@ -82,8 +82,7 @@ void ConnectionScreens::showSplash()
         w->hide();
     // A password asked for by a link that is gone is not wanted any more; the
     // next link asks again.
-    if (currentPageName(control("tabsUP")) == QLatin1String("tabBTPass") && hooks_.hideOverlay)
-        hooks_.hideOverlay();
+    hidePasswordOverlay();
 
     // Read once per showing when the window asks the adapter itself; else
     // what the Bluetooth LE task found (it never blocks this thread).
@@ -145,6 +144,7 @@ void ConnectionScreens::showWaitingText(const QString& headline, const QString& 
 void ConnectionScreens::showReadoutStart()
 {
     showWaitingText(QStringLiteral("USB: BLUMO:IR"), QString());
+    hideSearchAgain();  // the unit is found (over USB)
     if (auto* bar = control<QProgressBar>("pbConnection")) {
         bar->setMaximum(kReadoutProgressMax);
         bar->setValue(1);

@@ -121,6 +121,9 @@ private:
     void fillBankList(const PresetSnapshot& snap);
     bool closing() const;
     void paintBluetoothSign(bool on);
+    // The password overlay, when it is the one shown (no other overlay).
+    void hidePasswordOverlay();
+    void hideSearchAgain();
 
     std::shared_ptr<link::LinkState> state_;
     QPointer<QWidget> root_;

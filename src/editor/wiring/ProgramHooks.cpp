@@ -2,6 +2,7 @@
 
 #include "editor/connection/BleTaskHandle.h"
 #include "editor/version/VersionCheckTask.h"
+#include "editor/wiring/ImportedRecordCheck.h"
 #include "editor/wiring/NData.h"
 #include "link/jobs/FirmwareUpdate.h"
 #include "link/jobs/IrLibraryJobs.h"
@@ -22,7 +23,7 @@ TaskBody usbLinkTask(const TaskContext& context)
     return [state = context.state, ui = context.ui, timing = context.timing] {
         link::HidApiBus bus;
         // Each runner hands the commands it does not serve to the next.
-        link::PresetBackupJobs backup;
+        link::PresetBackupJobs backup(nullptr, importedRecordProblem);
         link::FirmwareJobs firmware(link::firmware::builtinImage(), &backup);
         link::IrLibraryJobs jobs(NDataBuf(), &firmware);
         link::UsbLinkTask task(*state, bus, *ui, jobs, timing);

@@ -11,8 +11,10 @@ namespace {
 // A unit that floods notifications faster than the task takes them loses the
 // excess instead of growing the queue without end.
 constexpr std::size_t kInboxLimit = 4096;
-// A malformed answer is asked for once more before the link is ended.
-constexpr int kResendsAfterMalformed = 1;
+// A cut or wrong answer is asked for once more before the link is ended.
+constexpr int kResendsAfterBadAnswer = 1;
+// A device that took the link this many times and never answered is not the unit.
+constexpr int kSilentTriesBeforeNotTheUnit = 3;
 }  // namespace
 
 BleLinkTask::BleLinkTask(LinkState& state, BleCentral& central, LinkUi& ui, const Timing& timing)
@@ -84,35 +86,51 @@ void BleLinkTask::waitForEvent(Millis d, bool orWork)
 
 // --- writes -------------------------------------------------------------------
 
-void BleLinkTask::rememberRequest(std::span<const std::uint8_t> message)
+void BleLinkTask::noteRequest(std::span<const std::uint8_t> message, bool resendable)
 {
+    // Edits' frames (first byte 0) and the preset select are not answered.
+    const std::optional<BleAnswerKey> key = bleAnswerFor(message);
+    if (!key)
+        return;
     std::lock_guard lock(inboxMutex_);
-    lastRequest_.assign(message.begin(), message.end());
+    taken_.erase(*key);
+    const auto due = Clock::now() + timing_.bleReply;
+    BleBytes request = resendable ? BleBytes(message.begin(), message.end()) : BleBytes{};
+    const std::uint64_t asked = ++requestsWritten_;
+    for (Outstanding& o : outstanding_) {
+        if (o.key == *key) {
+            o.request = std::move(request);
+            o.due = due;
+            o.asked = asked;
+            return;
+        }
+    }
+    outstanding_.push_back(Outstanding{*key, std::move(request), due, asked});
+}
+
+std::optional<BleLinkTask::Clock::time_point> BleLinkTask::earliestDue() const
+{
+    std::optional<Clock::time_point> earliest;
+    for (const Outstanding& o : outstanding_)
+        if (!earliest || o.due < *earliest)
+            earliest = o.due;
+    return earliest;
 }
 
 bool BleLinkTask::writeFrame(std::span<const std::uint8_t> frame)
 {
     if (!linkUp())
         return false;
-    if (!frame.empty() && frame[0] != 0)
-        rememberRequest(frame);  // a read-out request (an edit's frame starts with 0)
+    // Noted before the write: the answer may come before write() returns.
+    noteRequest(frame, true);
     return central_.write(frame);
 }
 
-void BleLinkTask::expectAnswer()
-{
-    std::lock_guard lock(inboxMutex_);
-    answerDue_ = Clock::now() + timing_.bleReply;
-}
-
-bool BleLinkTask::writeMessage(const BleBytes& message, bool answerExpected, bool resendable)
+bool BleLinkTask::writeMessage(const BleBytes& message, bool resendable)
 {
     if (!linkUp())
         return false;
-    if (answerExpected)
-        expectAnswer();
-    if (resendable)
-        rememberRequest(message);
+    noteRequest(message, resendable);
     return central_.write(message);
 }
 
@@ -127,7 +145,7 @@ bool BleLinkTask::sendPassword(std::int32_t pin)
     // The unit answers with its device information or asks again. The
     // buffer is wiped once written, so the PIN stays in no memory of ours.
     BleBytes message = blemsg::password(pin);
-    const bool sent = writeMessage(message, true, false);
+    const bool sent = writeMessage(message, false);
     std::fill(message.begin(), message.end(), Byte{0});
     return sent;
 }
@@ -137,7 +155,7 @@ bool BleLinkTask::requestPresetDownload(Byte preset)
     if (preset >= kPresetCount)
         return false;
     state_.withImages([preset](LinkImages& images) { images.PresetDownload = preset; });
-    if (writeMessage(blemsg::reqPresetDownload(preset, 0), true))
+    if (writeMessage(blemsg::reqPresetDownload(preset, 0)))
         return true;
     state_.withImages([preset](LinkImages& images) {
         if (images.PresetDownload == preset)
@@ -152,7 +170,7 @@ bool BleLinkTask::sendSelectPreset(Byte preset)
         return false;
     // A download still on its way is no longer what the player wants.
     state_.withImages([](LinkImages& images) { images.PresetDownload = -1; });
-    return writeMessage(blemsg::selectPreset(preset), false);
+    return writeMessage(blemsg::selectPreset(preset));
 }
 
 void BleLinkTask::rereadAfterReset(const Command& cmd)
@@ -162,12 +180,14 @@ void BleLinkTask::rereadAfterReset(const Command& cmd)
     // settings, are asked for at once, so no edit sends the old values back.
     if (cmd.number == pcResetSettings) {
         readout_.expectSettingsReread();
-        writeMessage(blemsg::reqSettings(), true);
+        writeMessage(blemsg::reqSettings());
         return;
     }
     if (cmd.number != pcResetPreset && cmd.number != pcResetAllPresets)
         return;
     const Byte reset = cmd.CmdArg1();
+    if (cmd.number == pcResetPreset && reset >= kPresetCount)
+        return;
     const std::optional<Byte> current = state_.withImages([&](LinkImages& images) -> std::optional<Byte> {
         for (int n = 0; n < kPresetCount; ++n)
             if (cmd.number == pcResetAllPresets || n == reset)
@@ -178,14 +198,21 @@ void BleLinkTask::rereadAfterReset(const Command& cmd)
     });
     if (current)
         requestPresetDownload(*current);
+    // The names too, so the preset list shows the factory names as over USB.
+    if (cmd.number == pcResetAllPresets)
+        readout_.rereadNames(0, kPresetCount - 1);
+    else
+        readout_.rereadNames(reset, reset);
 }
 
 // --- the link -----------------------------------------------------------------
 
 bool BleLinkTask::mayBeTheUnit(const BlePeer& peer) const
 {
+    if (notTheUnit_.contains(peer.address))
+        return false;
     if (peer.services.empty())
-        return !notTheUnit_.contains(peer.address);
+        return true;
     return std::find(peer.services.begin(), peer.services.end(), kBleServiceUuid) != peer.services.end();
 }
 
@@ -195,11 +222,13 @@ void BleLinkTask::dropLink(bool showSplash)
     central_.disconnect();
     {
         std::lock_guard lock(inboxMutex_);
-        answerDue_.reset();
+        outstanding_.clear();
+        taken_.clear();
         inbox_.clear();
     }
     readout_.reset();
-    malformedAnswers_ = 0;
+    badAnswers_ = 0;
+    lastBad_ = {};
     resends_ = 0;
     if (wasUp && state_.connState() == connBle)
         state_.setConnState(connNone);  // also clears the queue and hands PoolReady back
@@ -226,7 +255,8 @@ BleLinkTask::ConnectResult BleLinkTask::connectTo(const BlePeer& peer)
     {
         std::lock_guard lock(inboxMutex_);
         inbox_.clear();  // nothing of an earlier link may reach this one
-        answerDue_.reset();
+        outstanding_.clear();
+        taken_.clear();
     }
     const std::optional<std::vector<BleServiceInfo>> services = central_.connect(peer, timing_.bleConnect, state_.StopThreads);
     if (!services)
@@ -266,7 +296,7 @@ BleLinkTask::ConnectResult BleLinkTask::connectTo(const BlePeer& peer)
     readout_.reset();
     peerAddress_ = peer.address;
     linkUp_.store(true, std::memory_order_release);
-    writeMessage(blemsg::reqDeviceInfo(), true);
+    writeMessage(blemsg::reqDeviceInfo());
     return ConnectResult::Linked;
 }
 
@@ -306,27 +336,80 @@ void BleLinkTask::search()
         state_.BLEScanStarted.store(false, std::memory_order_release);
 }
 
+void BleLinkTask::badAnswer(std::size_t length, std::size_t layoutLength, std::optional<BleAnswerKey> got)
+{
+    std::lock_guard lock(inboxMutex_);
+    ++badAnswers_;
+    lastBad_ = BadAnswer{length, layoutLength, got, {}};
+    if (!outstanding_.empty())
+        lastBad_.asked = outstanding_.front().key;
+    // The whole answer, if it comes at all, follows at once: no need to wait
+    // out the full time-out before asking again.
+    const auto soon = Clock::now() + timing_.bleAnswerGrace;
+    for (Outstanding& o : outstanding_)
+        o.due = std::min(o.due, soon);
+}
+
 void BleLinkTask::handleValue(const InboxItem& item)
 {
+    const std::optional<BleMessage> message
+        = item.gattStatus == 0 ? parseBleMessage(item.value) : std::optional<BleMessage>{};
+    if (message && !bleUnitInitiated(message->type)) {
+        const BleAnswerKey key = bleKeyOf(*message);
+        BleAnswerFit fit = BleAnswerFit::Unasked;
+        {
+            std::lock_guard lock(inboxMutex_);
+            const auto due = std::find_if(outstanding_.begin(), outstanding_.end(),
+                                          [&](const Outstanding& o) { return o.key == key; });
+            if (due != outstanding_.end()) {
+                fit = BleAnswerFit::Asked;
+                outstanding_.erase(due);
+                taken_.insert(key);
+            } else if (!outstanding_.empty()) {
+                fit = taken_.contains(key) ? BleAnswerFit::Duplicate : BleAnswerFit::Wrong;
+            }
+        }
+        switch (fit) {
+        case BleAnswerFit::Asked: break;
+        case BleAnswerFit::Duplicate:
+            // Its request was answered already; the answer that is due still comes.
+            return;
+        case BleAnswerFit::Wrong:
+            // Never stored as the one asked for: it would put another chunk,
+            // name or slot in its place.
+            badAnswer(item.value.size(), 0, key);
+            return;
+        case BleAnswerFit::Unasked:
+            readout_.handleUnasked(*message);
+            return;
+        }
+    }
+    // Requests written from here on (the player's password, typed while this
+    // message is handled) are not what it answers.
+    std::uint64_t writtenBefore = 0;
+    {
+        std::lock_guard lock(inboxMutex_);
+        writtenBefore = requestsWritten_;
+    }
     const BleStep step = readout_.handle(item.value, item.gattStatus);
     if (step != BleStep::Malformed && step != BleStep::Dropped && step != BleStep::GattError) {
-        malformedAnswers_ = 0;
+        badAnswers_ = 0;
         resends_ = 0;
     }
     switch (step) {
-    case BleStep::Requested:
-        expectAnswer();
-        break;
     case BleStep::Completed:
         retryDelay_ = Millis{0};  // the unit takes the link again: no more waiting after a refusal
-        [[fallthrough]];
+        silentTries_.erase(peerAddress_);
+        break;
+    case BleStep::Requested:
     case BleStep::Downloaded:
     case BleStep::Reread:
+        break;
     case BleStep::Refused:            // the link stays; nothing more is asked
     case BleStep::PasswordRequested:  // the player types; no time-out
     {
         std::lock_guard lock(inboxMutex_);
-        answerDue_.reset();
+        std::erase_if(outstanding_, [&](const Outstanding& o) { return o.asked <= writtenBefore; });
         break;
     }
     case BleStep::UsbBusy:
@@ -336,41 +419,75 @@ void BleLinkTask::handleValue(const InboxItem& item)
         // shows the notice until the next try, which waits longer each time.
         endRefused([this] { ui_.showBleUsbBusy(BleReadout::usbBusyText()); });
         break;
-    case BleStep::Malformed:
-        ++malformedAnswers_;
-        break;  // the answer that is due may still come whole
+    case BleStep::Malformed: {
+        const BleReadout::Malformed m = readout_.lastMalformed();
+        bool cutAnswerDue = false;
+        if (m.length < m.layoutLength && !item.value.empty()) {
+            std::lock_guard lock(inboxMutex_);
+            cutAnswerDue = std::any_of(outstanding_.begin(), outstanding_.end(),
+                                       [&](const Outstanding& o) { return o.key.type == item.value[0]; });
+        }
+        if (cutAnswerDue) {
+            badAnswer(m.length, m.layoutLength);
+        } else {
+            ++badAnswers_;  // the answer that is due may still come whole
+            lastBad_ = BadAnswer{m.length, m.layoutLength, {}, {}};
+        }
+        break;
+    }
     case BleStep::GattError:
     case BleStep::Dropped:
         break;  // the answer that is due still has to come
     }
 }
 
+void BleLinkTask::silentPeer()
+{
+    if (++silentTries_[peerAddress_] < kSilentTriesBeforeNotTheUnit) {
+        unusable_.insert(peerAddress_);
+        return;
+    }
+    // It offers the unit's service but never answers: connecting to it again
+    // and again would hold the link state (and keep USB waiting) for nothing.
+    notTheUnit_.insert(peerAddress_);
+    silentTries_.erase(peerAddress_);
+    ui_.showBleLinkEnded("The Bluetooth device " + peerAddress_ + " offers the unit's service but never answered ("
+                         + std::to_string(kSilentTriesBeforeNotTheUnit)
+                         + " tries). It is passed over until you press SEARCH AGAIN.");
+}
+
 void BleLinkTask::answerOverdue()
 {
-    if (malformedAnswers_ == 0) {
+    if (badAnswers_ == 0) {
         // A unit that stopped answering (or a device that is not the unit and
         // never answered) ends the link; the search goes on.
-        if (!readout_.gatePassed())
-            unusable_.insert(peerAddress_);
+        const bool neverAnswered = !readout_.gatePassed();
         dropLink(true);
+        if (neverAnswered)
+            silentPeer();
         return;
     }
-    if (resends_ < kResendsAfterMalformed) {
+    BleBytes again;
+    {
+        std::lock_guard lock(inboxMutex_);
+        const auto now = Clock::now();
+        for (const Outstanding& o : outstanding_)
+            if (o.due <= now && again.empty())
+                again = o.request;
+    }
+    if (resends_ < kResendsAfterBadAnswer && !again.empty()) {
         ++resends_;
-        malformedAnswers_ = 0;
-        BleBytes again;
-        {
-            std::lock_guard lock(inboxMutex_);
-            again = lastRequest_;
-        }
-        writeMessage(again, true);
+        badAnswers_ = 0;
+        writeMessage(again);
         return;
     }
-    // The same request answered malformed again: a link that cuts long
-    // messages (a small MTU the stack did not tell) or a unit that sends
-    // nonsense. Asking on would loop; the player learns why instead.
-    const BleReadout::Malformed m = readout_.lastMalformed();
-    endRefused([this, m] { ui_.showBleLinkEnded(bleMalformedAnswerText(m.length, m.layoutLength)); });
+    // The same request answered cut or wrong again: a link that cuts long
+    // messages (a small MTU the stack did not tell) or a unit that answers
+    // something else. Asking on would loop; the player learns why instead.
+    const BadAnswer bad = lastBad_;
+    const std::string text = bad.got && bad.asked ? bleWrongAnswerText(*bad.asked, *bad.got)
+                                                  : bleMalformedAnswerText(bad.length, bad.layoutLength);
+    endRefused([this, text] { ui_.showBleLinkEnded(text); });
 }
 
 void BleLinkTask::drainInbox()
@@ -428,8 +545,12 @@ void BleLinkTask::run()
 {
     central_.setEvents(this);
     while (!stopping()) {
-        if (searchNow_.exchange(false, std::memory_order_acq_rel))
+        if (searchNow_.exchange(false, std::memory_order_acq_rel)) {
             retryAt_.reset();
+            notTheUnit_.clear();
+            silentTries_.clear();
+            unusable_.clear();
+        }
         drainInbox();
         if (stopping())
             break;
@@ -462,7 +583,8 @@ void BleLinkTask::run()
         bool overdue = false;
         {
             std::lock_guard lock(inboxMutex_);
-            overdue = answerDue_ && Clock::now() >= *answerDue_;
+            const auto due = earliestDue();
+            overdue = due && Clock::now() >= *due;
         }
         if (overdue) {
             answerOverdue();
@@ -484,8 +606,8 @@ void BleLinkTask::run()
             Millis wait = timing_.bleSearch;
             {
                 std::lock_guard lock(inboxMutex_);
-                if (answerDue_)
-                    wait = std::min(wait, std::chrono::ceil<Millis>(*answerDue_ - Clock::now()) + Millis{1});
+                if (const auto due = earliestDue())
+                    wait = std::min(wait, std::chrono::ceil<Millis>(*due - Clock::now()) + Millis{1});
             }
             waitForEvent(std::max(wait, Millis{1}), true);
             continue;

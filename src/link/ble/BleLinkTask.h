@@ -13,6 +13,7 @@
 // joins it at close after requestStop(). No wait is unbounded: discovery,
 // connection and every answer of the read-out have their time-outs.
 
+#include "link/ble/BleAnswers.h"
 #include "link/ble/BleReadout.h"
 #include "link/core/LinkState.h"
 #include "link/core/LinkUi.h"
@@ -26,6 +27,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -56,7 +58,8 @@ public:
     // Makes a loaded preset current on the unit.
     bool sendSelectPreset(Byte preset);
 
-    // The player asks to look for the unit now: a wait after a refusal ends.
+    // The player asks to look for the unit now: a wait after a refusal ends,
+    // and devices passed over as not the unit are tried again.
     void searchNow();
 
     bool linkUp() const { return linkUp_.load(std::memory_order_acquire); }
@@ -83,13 +86,14 @@ private:
     bool writeFrame(std::span<const std::uint8_t> frame) override;
 
     bool stopping() const { return state_.StopThreads.load(std::memory_order_acquire); }
-    // `resendable`: written again when its answer comes malformed (never the password).
-    bool writeMessage(const BleBytes& message, bool expectAnswer, bool resendable = true);
-    void rememberRequest(std::span<const std::uint8_t> message);
-    void expectAnswer();
+    // `resendable`: written again when its answer comes cut or wrong (never the password).
+    bool writeMessage(const BleBytes& message, bool resendable = true);
+    // A request went out: its answer is now due (and no longer a duplicate).
+    void noteRequest(std::span<const std::uint8_t> message, bool resendable);
     void search();
     ConnectResult connectTo(const BlePeer& peer);
-    // Advertises the unit's service, or no service at all (checked once connected).
+    // Advertises the unit's service, or no service at all (checked once connected),
+    // and was not found to be something else.
     bool mayBeTheUnit(const BlePeer& peer) const;
     // Ends the link: the central's link dropped, ConnState 0, the search goes on.
     void dropLink(bool showSplash);
@@ -97,10 +101,17 @@ private:
     // shows why, and the next search waits longer each time (see backOff()).
     void endRefused(const std::function<void()>& notice);
     void backOff();
-    // An answer is overdue: asked again after a malformed one, else the link ends.
+    // A device that took the link and never answered: after a few such tries it
+    // counts as not the unit until the player searches again.
+    void silentPeer();
+    // An answer is overdue: asked again after a cut or wrong one, else the link ends.
     void answerOverdue();
     void drainInbox();
     void handleValue(const InboxItem& item);
+    // An answer came that cannot be the one asked for: dropped; the request is
+    // asked again soon (see answerOverdue()).
+    void badAnswer(std::size_t length = 0, std::size_t layoutLength = 0, std::optional<BleAnswerKey> got = {});
+    std::optional<Clock::time_point> earliestDue() const;  // under inboxMutex_
     // Waits up to `d` for an event of the central (or the stop; with `orWork`
     // also for an edit or a queued command).
     void waitForEvent(Millis d, bool orWork = false);
@@ -118,8 +129,10 @@ private:
     std::string peerAddress_;
     std::set<std::string> unusable_;  // peers that offered no unit; passed over while others are found
     // Peers that advertised no service and, once connected, did not offer the
-    // unit's: never connected again.
+    // unit's, and peers that never answered a few times: not connected again
+    // until the player searches again.
     std::set<std::string> notTheUnit_;
+    std::map<std::string, int> silentTries_;
     Clock::time_point lastPass_{};
 
     // Waiting after a refusal: none until the first, then doubling up to a bound.
@@ -128,18 +141,34 @@ private:
     std::atomic<bool> searchNow_{false};
     std::optional<bool> adapterOn_;  // as last told to the window
 
-    // The due answer came malformed this many times since the last good one,
-    // and how often its request went out again.
-    int malformedAnswers_ = 0;
+    // Answers that could not be taken (cut, out of range, not the one asked)
+    // since the last good one, the last of them, and how often the due
+    // request went out again.
+    int badAnswers_ = 0;
+    struct BadAnswer {
+        std::size_t length = 0;
+        std::size_t layoutLength = 0;
+        std::optional<BleAnswerKey> got;  // a whole answer to another request
+        std::optional<BleAnswerKey> asked;
+    } lastBad_;
     int resends_ = 0;
+
+    // A request whose answer is due.
+    struct Outstanding {
+        BleAnswerKey key;
+        BleBytes request;  // empty when it may not be written again
+        Clock::time_point due;
+        std::uint64_t asked = 0;  // order of the writes
+    };
 
     std::mutex inboxMutex_;
     std::condition_variable inboxWake_;
     std::deque<InboxItem> inbox_;
-    std::optional<Clock::time_point> answerDue_;  // under inboxMutex_
+    std::vector<Outstanding> outstanding_;  // under inboxMutex_
+    std::set<BleAnswerKey> taken_;          // under inboxMutex_: answered since asked last
+    std::uint64_t requestsWritten_ = 0;     // under inboxMutex_
     int wakeListener_ = 0;
-    bool workSignalled_ = false;                  // under inboxMutex_: LinkState woke us
-    BleBytes lastRequest_;                        // under inboxMutex_
+    bool workSignalled_ = false;  // under inboxMutex_: LinkState woke us
 };
 
 }  // namespace irr::link

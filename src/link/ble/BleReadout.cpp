@@ -131,6 +131,7 @@ void BleReadout::reset()
 {
     gatePassed_ = false;
     settingsReread_ = false;
+    namesRereadLast_.reset();
     progress_ = 0;
     lastMalformed_ = {};
 }
@@ -266,11 +267,62 @@ void BleReadout::takeCurrentPreset()
     state_.wake();
 }
 
+void BleReadout::rereadNames(Byte first, Byte last)
+{
+    namesRereadLast_ = last;
+    writer_.writeFrame(blemsg::reqPresetName(first));
+}
+
+void BleReadout::handleUnasked(const BleMessage& m)
+{
+    // Nothing of a refused unit (or one that has not told its version yet) is stored.
+    if (!gatePassed_)
+        return;
+    switch (m.type) {
+    case bleSettings: {
+        // The unit's own settings; a change of the player's still on its way wins.
+        const bool taken = state_.withImages([&](LinkImages& images) {
+            if (!(images.Settings == images.SettingsSent))
+                return false;
+            std::copy(m.data.begin(), m.data.end(), images.Settings.bytes().begin());
+            images.SettingsSent = images.Settings;
+            return true;
+        });
+        if (taken)
+            ui_.showUnitReread();
+        return;
+    }
+    case bleIRName:
+        state_.withImages(
+            [&](LinkImages& images) { std::copy(m.data.begin(), m.data.end(), images.IRNames[m.index].begin()); });
+        ui_.refreshIRLists();
+        return;
+    case blePresetName:
+        state_.withImages(
+            [&](LinkImages& images) { std::copy(m.data.begin(), m.data.end(), images.PresetBank[m.index].Name); });
+        ui_.showUnitReread();
+        return;
+    default:
+        // Device information, chunks: taking them would restart the read-out
+        // or put bytes nobody asked for into a preset.
+        return;
+    }
+}
+
 BleStep BleReadout::presetName(const BleMessage& m)
 {
     state_.withImages([&](LinkImages& images) {
         std::copy(m.data.begin(), m.data.end(), images.PresetBank[m.index].Name);
     });
+    if (namesRereadLast_) {
+        if (m.index < *namesRereadLast_) {
+            writer_.writeFrame(blemsg::reqPresetName(static_cast<Byte>(m.index + 1)));
+            return BleStep::Requested;
+        }
+        namesRereadLast_.reset();
+        ui_.showUnitReread();
+        return BleStep::Reread;
+    }
     if (m.index < kPresetCount - 1) {
         writer_.writeFrame(blemsg::reqPresetName(static_cast<Byte>(m.index + 1)));
         progress();

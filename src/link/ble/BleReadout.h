@@ -107,6 +107,13 @@ public:
     // The next settings message answers a re-read after a reset: it replaces
     // Settings and SettingsSent and nothing more (no IR names, no presets).
     void expectSettingsReread() { settingsReread_ = true; }
+    // After a reset of presets: asks for the names of presets `first` to
+    // `last` again; once the last is in, the preset list shows them.
+    void rereadNames(Byte first, Byte last);
+    // A message that answers nothing the editor asked: what it carries goes
+    // into the images as its type says (never over an edit that is not sent
+    // yet), and nothing is written to the unit.
+    void handleUnasked(const BleMessage& m);
     // What the last Malformed step saw: the value's length and its layout's.
     struct Malformed {
         std::size_t length = 0;
@@ -133,6 +140,7 @@ private:
     LinkUi& ui_;
     bool gatePassed_ = false;
     bool settingsReread_ = false;
+    std::optional<Byte> namesRereadLast_;  // the last name of a re-read after a reset
     int progress_ = 0;
     Malformed lastMalformed_;
 };

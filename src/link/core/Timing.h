@@ -29,6 +29,7 @@ struct Timing {
     Millis bleWhileUsb{1000};     // BLE task sleep while the unit is on USB
     Millis bleConnect{10000};     // bound on connecting, finding the services and subscribing
     Millis bleReply{5000};        // bound on each answer of the Bluetooth LE read-out
+    Millis bleAnswerGrace{250};   // after a cut or wrong answer: the whole one, if any, comes within this
     Millis bleRetryFirst{2000};   // first wait before linking again after the unit refused the link
     Millis bleRetryMax{30000};    // the wait doubles after each refusal up to this
     Millis uiCallPoll{50};        // how often a blocked call onto the main thread looks at StopThreads

@@ -122,13 +122,17 @@ constexpr Millis kReadSlice{50};
 
 bool stopping(const UsbJobContext& context) { return context.state.StopThreads.load(std::memory_order_acquire); }
 
-// A reply that came after its request's time-out must not pass for the
-// answer to the next request.
-void drainLateReplies(HidDevice& device)
+// A reply that came after its request's time-out, or a second reply to one
+// request, must not pass for the answer to the next request: the replies
+// carry no chunk index, so a chunk's answer is only what arrives after the
+// chunk was sent. Returns how many were dropped.
+int drainLateReplies(HidDevice& device)
 {
     Reply late{};
-    for (int i = 0; i < 64 && device.read(late, Millis{0}) > 0; ++i) {
-    }
+    int dropped = 0;
+    while (dropped < 64 && device.read(late, Millis{0}) > 0)
+        ++dropped;
+    return dropped;
 }
 
 // Waits up to `timeout` for one input report, in slices so a close is not
@@ -223,7 +227,6 @@ void FirmwareJobs::update(UsbJobContext& context, const std::string& path)
         context.ui.showFirmwareFailed(firmware::eraseFailedText(n, reply[2]));
         return;
     }
-    bool late = false;
     const double maximum = firmware::progressMaximum(image.size());
     int progress = 1;
     context.ui.showFirmwareProgress(progress, maximum);
@@ -232,8 +235,7 @@ void FirmwareJobs::update(UsbJobContext& context, const std::string& path)
     for (std::size_t i = 0; i < chunks; ++i) {
         if (stopping(context))
             return;
-        if (late)
-            drainLateReplies(hid.device());
+        drainLateReplies(hid.device());
         const std::optional<Frame> frame = firmware::chunk(image, i);
         if (!frame || !hid.send(*frame)) {
             context.ui.showFirmwareFailed(goneText("at chunk " + std::to_string(i) + " of " + std::to_string(chunks)));
@@ -241,7 +243,6 @@ void FirmwareJobs::update(UsbJobContext& context, const std::string& path)
         }
         reply.fill(0);
         n = readReply(context, reply, context.timing.replyFwChunk);
-        late = n != kReportSize;
         if (stopping(context))
             return;
         context.ui.showFirmwareProgress(++progress, maximum);

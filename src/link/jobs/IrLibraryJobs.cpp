@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace irr::link {
@@ -34,9 +36,50 @@ std::string displayName(const std::string& path)
 
 constexpr const char* kLeftAsItWas = " The IR lists were left as they were.";
 
+// A mix this far below its channels is what is left when they cancel out (one
+// the other inverted, differing by dither or rounding); no real stereo IR
+// loses that much in its mix.
+constexpr double kCancelledMixDb = 60.0;
+// No real IR peaks this low: below a 16-bit file's smallest step. Normalising
+// such a file would raise its hiss by 100 dB and more.
+constexpr double kQuietestIrPeakDbfs = -100.0;
+
+double decibels(double powerRatio) { return 10.0 * std::log10(powerRatio); }
+
+std::string oneDecimal(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+std::string refusalText(const std::string& name, const IrLibraryJobs::WaveRefusal& why)
+{
+    using Refusal = IrLibraryJobs::WaveRefusal;
+    const std::string quoted = "\"" + name + "\"";
+    switch (why.reason) {
+    case Refusal::Silent:
+        return quoted + " is silent once its channels are mixed to one (channels in opposite polarity cancel "
+                        "out). Nothing was sent to the unit.";
+    case Refusal::ChannelsCancel:
+        return quoted + " is all but silent once its channels are mixed to one: they cancel out (one is the "
+                        "other in opposite polarity), leaving a trace " + oneDecimal(why.levelDb)
+            + " dB below them that the upload would raise to full-level hiss. Nothing was sent to the unit.";
+    case Refusal::TooQuiet:
+        return quoted + " is too quiet to be an IR: its loudest sample is at " + oneDecimal(why.levelDb)
+            + " dBFS, and raised to the unit's level it would be hiss. Nothing was sent to the unit.";
+    case Refusal::Unreadable:
+        break;
+    }
+    return quoted + " could not be read as a WAV file. Nothing was sent to the unit.";
+}
+
 }  // namespace
 
-IrLibraryJobs::IrLibraryJobs(std::span<const double> nData, JobRunner* others) : nData_(nData), others_(others) {}
+IrLibraryJobs::IrLibraryJobs(std::span<const double> nData, JobRunner* others)
+    : nData_(nData), others_(others), prepare_([nData] { signal::xPrepareIrUpload(nData); })
+{
+}
 
 bool IrLibraryJobs::isIrJob(std::uint32_t number)
 {
@@ -96,9 +139,9 @@ std::string IrLibraryJobs::slotNameOf(const std::string& path)
 std::optional<std::vector<Byte>> IrLibraryJobs::imageFromWave(const std::string& path, std::span<const double> nData,
                                                               WaveRefusal* why)
 {
-    const auto refuse = [why](WaveRefusal reason) {
+    const auto refuse = [why](WaveRefusal::Reason reason, double levelDb = 0.0) {
         if (why != nullptr)
-            *why = reason;
+            *why = {reason, levelDb};
         return std::nullopt;
     };
     const fs::path file = pathFromUtf8(path);
@@ -108,8 +151,18 @@ std::optional<std::vector<Byte>> IrLibraryJobs::imageFromWave(const std::string&
 
     std::vector<double> samples(signal::kRawBufferLength, 0.0);  // the IR, then 128 zeros
     const std::span<double> ir(samples.data(), signal::kIrSampleCount);
-    if (!signal::xGetSamplesFromWaveMono(file, ir, signal::kNormalizeRate))
+    signal::MixLevels levels;
+    if (!signal::xGetSamplesFromWaveMono(file, ir, signal::kNormalizeRate, &levels))
         return refuse(WaveRefusal::Unreadable);
+    // Normalisation lifts whatever is left to the unit's level: a trace of
+    // dither or rounding would become a slot of full-level hiss.
+    double peak = 0.0;
+    for (double v : ir)
+        peak = std::max(peak, std::abs(v));
+    if (peak > 0.0 && levels.mix < levels.channels * std::pow(10.0, -kCancelledMixDb / 10.0))
+        return refuse(WaveRefusal::ChannelsCancel, decibels(levels.channels / levels.mix));
+    if (peak > 0.0 && 20.0 * std::log10(peak) < kQuietestIrPeakDbfs)
+        return refuse(WaveRefusal::TooQuiet, 20.0 * std::log10(peak));
     signal::xMPT(ir);
     // Nothing to scale means a silent IR: a slot that would mute the unit.
     if (!signal::xNormalize(ir, nData, signal::kUploadLevelDb))
@@ -130,14 +183,10 @@ std::optional<std::vector<Byte>> IrLibraryJobs::imageFromWave(const std::string&
 
 bool IrLibraryJobs::loadIRToBuffer(UsbJobContext& context, Byte buffer, const std::string& path)
 {
-    WaveRefusal refusal = WaveRefusal::Unreadable;
+    WaveRefusal refusal;
     const std::optional<std::vector<Byte>> image = imageFromWave(path, nData_, &refusal);
     if (!image) {
-        fail(context, "\"" + displayName(path)
-                          + (refusal == WaveRefusal::Silent
-                                 ? "\" is silent once its channels are mixed to one (channels in opposite "
-                                   "polarity cancel out). Nothing was sent to the unit."
-                                 : "\" could not be read as a WAV file. Nothing was sent to the unit."));
+        fail(context, refusalText(displayName(path), refusal));
         return false;
     }
     const std::span<const Byte, kIRSlotImageSize> bytes(image->data(), kIRSlotImageSize);

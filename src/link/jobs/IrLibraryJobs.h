@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace irr::link {
@@ -21,17 +22,29 @@ namespace irr::link {
 class IrLibraryJobs : public JobRunner {
 public:
     // `nData` is the normalisation noise (48,000 values) and must outlive the
-    // runner. Commands that are not IR jobs go to `others` when given.
+    // runner. Commands that are not IR jobs go to `others` when given. The
+    // upload's transforms are prepared at once on a thread of the runner's own
+    // (joined when it goes), so the first upload costs no more than later ones.
     explicit IrLibraryJobs(std::span<const double> nData, JobRunner* others = nullptr);
 
     static bool isIrJob(std::uint32_t number);
     void runUsbJob(const Command& cmd, UsbJobContext& context) override;
 
-    enum class WaveRefusal { Unreadable, Silent };
+    // Why a file makes no slot image.
+    struct WaveRefusal {
+        enum Reason {
+            Unreadable,      // missing, or not a WAV we read
+            Silent,          // nothing but zeros once its channels are mixed to one
+            ChannelsCancel,  // its channels cancel out in the mix, leaving a trace far below them
+            TooQuiet,        // its loudest sample lies below anything a real IR reaches
+        } reason = Unreadable;
+        double levelDb = 0.0;  // ChannelsCancel: the mix below its channels; TooQuiet: the peak in dBFS
+    };
     // The slot image of a WAV file (65,536 bytes): minimum phase, normalised to
     // the reference level, the marker and the file's name. Nothing when the
-    // file is missing or not a readable WAV, or when it is silent once its
-    // channels are mixed to one (`why` tells which, when given).
+    // file is missing or not a readable WAV, or when its mix to one channel is
+    // silent or so nearly silent that normalising it would fill the slot with
+    // full-level hiss (`why` tells which, when given).
     static std::optional<std::vector<Byte>> imageFromWave(const std::string& path, std::span<const double> nData,
                                                           WaveRefusal* why = nullptr);
     // The name a slot image carries: the file name without folder and without
@@ -52,6 +65,7 @@ private:
 
     std::span<const double> nData_;
     JobRunner* others_;
+    std::jthread prepare_;  // last: joined before the members it reads go
 };
 
 }  // namespace irr::link

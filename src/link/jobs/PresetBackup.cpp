@@ -2,6 +2,7 @@
 
 #include "link/core/WireCodes.h"
 #include "link/jobs/IrTransfers.h"
+#include "signal/ir/SlotCodec.h"
 
 #include <QSaveFile>
 #include <QString>
@@ -69,12 +70,41 @@ std::variant<BackupFile, Error> parse(std::span<const Byte> bytes)
 std::optional<std::string> recordProblem(const TPresetConfig& record)
 {
     const auto bytes = record.bytes();
+    if (record.General.Version == 0)
+        return std::string("its preset's General.Version byte is 0, which marks a preset that was never stored");
     const Byte mode = bytes[kIRModeByte];
     if (mode < 1 || mode > 4)
         return "its preset's IR mode is " + std::to_string(mode) + ", not 1 to 4";
     for (const std::size_t at : kSlotBytes)
         if (bytes[at] >= kIRSlotCount)
             return "its preset names IR slot " + std::to_string(bytes[at]) + ", which does not exist";
+    return std::nullopt;
+}
+
+const char* blockName(const Layout& layout, int j)
+{
+    if (layout.fileBlocks == 1)
+        return "IR";
+    static constexpr const char* names[] = {"IR A", "IR B", "IR C", "IR D"};
+    // Quad plays the blocks as A, C, B, D; duo and serial in block order.
+    static constexpr int quadOrder[] = {0, 2, 1, 3};
+    return names[layout.usedCount() == 4 ? quadOrder[j] : j];
+}
+
+std::optional<std::string> imageProblem(const BackupFile& file)
+{
+    for (int j = 0; j < file.layout.fileBlocks; ++j) {
+        const auto at = static_cast<std::size_t>(j);
+        if (!file.layout.used[at] || at >= file.blocks.size() || file.blocks[at].size() != kBlockBytes)
+            continue;
+        const Byte marker = file.blocks[at][signal::kSlotMarkerOffset];
+        if (marker != signal::kSlotMarker) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            const std::string found{'0', 'x', hex[marker >> 4], hex[marker & 0xF]};
+            return std::string("its ") + blockName(file.layout, j) + " is damaged: the IR image's marker byte (byte "
+                   + std::to_string(signal::kSlotMarkerOffset) + ") is " + found + " instead of 0x22";
+        }
+    }
     return std::nullopt;
 }
 
@@ -171,15 +201,7 @@ std::string displayName(const std::string& path)
     return std::string(name.begin(), name.end());
 }
 
-const char* blockName(const backup::Layout& layout, int j)
-{
-    if (layout.fileBlocks == 1)
-        return "IR";
-    static constexpr const char* names[] = {"IR A", "IR B", "IR C", "IR D"};
-    // Quad plays the blocks as A, C, B, D; duo and serial in block order.
-    static constexpr int quadOrder[] = {0, 2, 1, 3};
-    return names[layout.usedCount() == 4 ? quadOrder[j] : j];
-}
+using backup::blockName;
 
 std::string slotList(const std::vector<int>& slotNos)
 {
@@ -191,7 +213,7 @@ std::string slotList(const std::vector<int>& slotNos)
 
 }  // namespace
 
-PresetBackupJobs::PresetBackupJobs(JobRunner* others) : others_(others) {}
+PresetBackupJobs::PresetBackupJobs(JobRunner* others, RecordCheck check) : others_(others), check_(std::move(check)) {}
 
 void PresetBackupJobs::runUsbJob(const Command& cmd, UsbJobContext& context)
 {
@@ -279,7 +301,14 @@ void PresetBackupJobs::importPreset(UsbJobContext& context, const std::string& p
         return;
     }
     backup::BackupFile file = std::move(std::get<backup::BackupFile>(parsed));
-    if (const std::optional<std::string> problem = backup::recordProblem(file.record)) {
+    // Everything is checked before the first frame: a record or an IR image
+    // that no page would write must not reach the unit half-way.
+    std::optional<std::string> problem = backup::recordProblem(file.record);
+    if (!problem && check_)
+        problem = check_(file.record);
+    if (!problem)
+        problem = backup::imageProblem(file);
+    if (problem) {
         fail(context, "\"" + displayName(path) + "\" is not a preset backup that can be loaded: " + *problem
                           + ". Nothing was sent to the unit.");
         return;

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,9 +67,15 @@ std::variant<BackupFile, Error> parse(std::span<const Byte> bytes);
 // The file's bytes; nothing when the blocks do not fit the layout.
 std::optional<std::vector<Byte>> serialize(const BackupFile& file);
 
-// What makes a record unfit to load (an IR mode other than 1..4, a slot byte
-// above 199), or nothing when it can be loaded.
+// What makes a record unfit to load (a version byte of 0, which no stored
+// preset has; an IR mode other than 1..4; a slot byte above 199), or nothing
+// when it can be loaded.
 std::optional<std::string> recordProblem(const TPresetConfig& record);
+// What makes one of the file's IR images unfit to upload (its slot marker is
+// not there), naming the IR; nothing when every image the record plays is whole.
+std::optional<std::string> imageProblem(const BackupFile& file);
+// The name of block j as the player knows it ("IR", "IR A" .. "IR D").
+const char* blockName(const Layout& layout, int j);
 
 // Reads at most one byte more than the largest backup, so a huge file costs nothing.
 std::variant<BackupFile, Error> readFile(const std::string& path);
@@ -94,7 +101,11 @@ std::optional<Frame> writePresetChunk(const TPresetConfig& record, int k);
 // were stored.
 class PresetBackupJobs : public JobRunner {
 public:
-    explicit PresetBackupJobs(JobRunner* others = nullptr);
+    // Says which field of an imported record holds a value the editor's pages
+    // (or the rename box) would never write, or nothing when all are fine.
+    using RecordCheck = std::function<std::optional<std::string>(const TPresetConfig&)>;
+
+    explicit PresetBackupJobs(JobRunner* others = nullptr, RecordCheck check = {});
 
     void runUsbJob(const Command& cmd, UsbJobContext& context) override;
 
@@ -103,6 +114,7 @@ private:
     void importPreset(UsbJobContext& context, const std::string& path);
 
     JobRunner* others_;
+    RecordCheck check_;
 };
 
 }  // namespace irr::link

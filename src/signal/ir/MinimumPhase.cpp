@@ -15,6 +15,13 @@ constexpr double kFloorBelowPeak = 1e-6;  // -120 dB
 // as it is. IRs are 8,192 samples.
 constexpr std::size_t kLargestTransform = std::size_t{1} << 22;
 constexpr std::size_t kLongestSignal = kLargestTransform / kMinimumPhasePadding;
+// The check of a result: bands of 1/24 octave from 20 Hz (at 48 kHz) up, within
+// 60 dB of the loudest band, each within 0.03 dB of the input's (which leaves
+// room under the 0.05 dB promised on any finer grid).
+constexpr double kCheckedBandOctaves = 1.0 / 24.0;
+constexpr double kLowestCheckedFrequency = 1.0 / 2400.0;
+constexpr double kCheckedRangeDb = 60.0;
+constexpr double kBandToleranceDb = 0.03;
 
 std::size_t strongestIndex(std::span<const double> samples)
 {
@@ -60,6 +67,76 @@ void minimumPhaseFromLogMagnitude(const BasicRealFft<Real>& fft, FftArray<std::c
         signal[i] *= scale;
 }
 
+std::size_t transformSize(std::size_t length, std::size_t padding)
+{
+    return std::max<std::size_t>(1024, nextPowerOfTwo(length * padding));
+}
+
+// Power of the response in bands of 1/24 octave, from 1/2400 of the sample rate
+// (20 Hz at 48 kHz) up to its Nyquist frequency, the way a player's ear and the
+// tone matcher's chart smooth it.
+using BandPowers = std::vector<double>;
+
+BandPowers bandPowersOf(const ComplexBufferF& spectrum)
+{
+    const std::size_t bins = spectrum.size();
+    const double binsPerRate = static_cast<double>(bins - 1) * 2.0;
+    const double step = std::pow(2.0, kCheckedBandOctaves);
+    BandPowers powers;
+    for (double low = kLowestCheckedFrequency; low < 0.5; low *= step) {
+        const auto first = static_cast<std::size_t>(std::ceil(low * binsPerRate));
+        const auto last = std::min(bins - 1, static_cast<std::size_t>(std::floor(low * step * binsPerRate)));
+        double power = 0.0;
+        for (std::size_t k = first; k <= last; ++k)
+            power += static_cast<double>(std::norm(spectrum[k]));
+        powers.push_back(power);
+    }
+    return powers;
+}
+
+// Whether every band within kCheckedRangeDb of the loudest one kept its power
+// within kBandToleranceDb.
+bool keepsBandPowers(const BandPowers& wanted, const BandPowers& got)
+{
+    const double loudest = *std::max_element(wanted.begin(), wanted.end());
+    const double lowest = loudest * std::pow(10.0, -kCheckedRangeDb / 10.0);
+    const double tolerance = std::pow(10.0, kBandToleranceDb / 10.0);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (!(wanted[i] > 0.0) || wanted[i] < lowest)
+            continue;
+        const double ratio = got[i] / wanted[i];
+        if (!(ratio <= tolerance && ratio * tolerance >= 1.0))
+            return false;
+    }
+    return true;
+}
+
+// One minimum-phase pass on an FFT of size n, in single precision: its rounding
+// (about 1e-7 of the peak) lies far below the cepstrum's own aliasing, and it
+// halves the time. `result` gets the first result.size() samples.
+void minimumPhasePass(std::span<const double> samples, std::size_t n, std::vector<float>& result,
+                      BandPowers* inputBands = nullptr)
+{
+    const RealFftF& fft = RealFftF::ofSize(n);
+    RealBufferF time(n);
+    std::copy(samples.begin(), samples.end(), time.data());
+    ComplexBufferF spectrum(fft.bins());
+    fft.forward(time, spectrum);
+    if (inputBands != nullptr)
+        *inputBands = bandPowersOf(spectrum);
+    // Squared magnitudes throughout: log |X| = log(|X|^2) / 2, with no square root.
+    float peakPower = 0.0F;
+    for (std::size_t k = 0; k < fft.bins(); ++k)
+        peakPower = std::max(peakPower, std::norm(spectrum[k]));
+    const float floorPower = peakPower * static_cast<float>(kFloorBelowPeak * kFloorBelowPeak);
+    for (std::size_t k = 0; k < fft.bins(); ++k)
+        spectrum[k] = 0.5F * std::log(std::max(std::norm(spectrum[k]), floorPower));
+
+    RealBufferF cepstrum(n);
+    minimumPhaseFromLogMagnitude(fft, spectrum, cepstrum, time);
+    std::copy_n(time.data(), result.size(), result.begin());
+}
+
 }  // namespace
 
 std::vector<double> minimumPhaseFromMagnitude(std::span<const double> magnitude, std::size_t n,
@@ -101,35 +178,43 @@ void makeMinimumPhase(std::span<double> samples)
     if (strongestValue == 0.0 || samples.size() > kLongestSignal)
         return;
 
-    // Single precision: its rounding (about 1e-7 of the peak) lies far below the
-    // cepstrum's own aliasing at this padding, and it halves the time.
-    const std::size_t n = std::max<std::size_t>(1024, nextPowerOfTwo(samples.size() * kMinimumPhasePadding));
-    const RealFftF& fft = RealFftF::ofSize(n);
-    RealBufferF time(n);
-    std::copy(samples.begin(), samples.end(), time.data());
-    ComplexBufferF spectrum(fft.bins());
-    fft.forward(time, spectrum);
-    // Squared magnitudes throughout: log |X| = log(|X|^2) / 2, with no square root.
-    float peakPower = 0.0F;
-    for (std::size_t k = 0; k < fft.bins(); ++k)
-        peakPower = std::max(peakPower, std::norm(spectrum[k]));
-    const float floorPower = peakPower * static_cast<float>(kFloorBelowPeak * kFloorBelowPeak);
-    for (std::size_t k = 0; k < fft.bins(); ++k)
-        spectrum[k] = 0.5F * std::log(std::max(std::norm(spectrum[k]), floorPower));
+    // Most IRs decay, and their cepstrum fits the first transform; the check
+    // costs one transform of that size. IRs whose response has zeros close to
+    // the unit circle (a DC offset over the whole IR, noise that hardly fades)
+    // have a cepstrum too long for it, whose aliasing bends the response by
+    // tenths of a dB up to several dB; they take longer transforms until the
+    // check holds.
+    const std::size_t checkSize = transformSize(samples.size(), kMinimumPhasePadding);
+    const std::size_t largest =
+        std::max(checkSize, std::min(kLargestTransform, nextPowerOfTwo(samples.size() * kMaxMinimumPhasePadding)));
+    const RealFftF& checkFft = RealFftF::ofSize(checkSize);
+    RealBufferF time(checkSize);
+    ComplexBufferF spectrum(checkFft.bins());
 
-    RealBufferF cepstrum(n);
-    minimumPhaseFromLogMagnitude(fft, spectrum, cepstrum, time);
+    // The first pass is on the check's own grid and gives the input's bands.
+    BandPowers wanted;
+    std::vector<float> result(samples.size());
+    for (std::size_t n = checkSize;; n *= 2) {
+        minimumPhasePass(samples, n, result, n == checkSize ? &wanted : nullptr);
+        if (n >= largest)
+            break;
+        time.fillZero();
+        std::copy(result.begin(), result.end(), time.data());
+        checkFft.forward(time, spectrum);
+        if (keepsBandPowers(wanted, bandPowersOf(spectrum)))
+            break;
+    }
 
     // The magnitude does not carry the sign; keep the one the player hears as the
     // IR's polarity, that of its strongest sample.
     std::size_t resultStrongest = 0;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (std::abs(time[i]) > std::abs(time[resultStrongest]))
+    for (std::size_t i = 1; i < result.size(); ++i) {
+        if (std::abs(result[i]) > std::abs(result[resultStrongest]))
             resultStrongest = i;
     }
-    const double sign = (time[resultStrongest] < 0.0F) == (strongestValue < 0.0) ? 1.0 : -1.0;
+    const double sign = (result[resultStrongest] < 0.0F) == (strongestValue < 0.0) ? 1.0 : -1.0;
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = sign * static_cast<double>(time[i]);
+        samples[i] = sign * static_cast<double>(result[i]);
 }
 
 }  // namespace irr::signal

@@ -8,8 +8,11 @@
 namespace irr::signal {
 
 // The zero-padding of the upload's minimum phase: the cepstrum is taken on an
-// FFT this many times the IR's length (8,192 taps -> 131,072 points).
+// FFT this many times the IR's length (8,192 taps -> 131,072 points) ...
 inline constexpr std::size_t kMinimumPhasePadding = 16;
+// ... and, for IRs whose result misses the check below, on FFTs twice as long
+// each time, up to this many times the IR's length (or 4,194,304 points).
+inline constexpr std::size_t kMaxMinimumPhasePadding = 512;
 
 // The minimum-phase signal, `length` samples long, whose magnitude response is
 // `magnitude` (linear, given on the n/2 + 1 bins of a real FFT of size n, n a
@@ -20,14 +23,17 @@ std::vector<double> minimumPhaseFromMagnitude(std::span<const double> magnitude,
 
 // Replaces `samples` by the minimum-phase signal of the same magnitude response,
 // keeping the polarity of the strongest sample. The cepstrum is computed in
-// single precision on an FFT kMinimumPhasePadding times the signal's length
-// (at least 1,024 points). Its aliasing leaves the magnitude, smoothed over
-// 1/24 octave, within 0.05 dB of the input's on IRs of 8,192 taps that decay
-// (measured: under 0.002 dB on cabinet-like, mixed-phase and long-tail IRs,
-// 0.02 to 0.05 dB on noise that fades only by about 18 dB over the IR). Noise
-// that does not fade at all can stray to about 0.2 dB, and single bins further
-// where the response lies far below its peak. Silence and non-finite values come back as zeros. A signal
-// longer than 262,144 samples (32 times an IR) is left as it is.
+// single precision on an FFT kMinimumPhasePadding times the signal's length (at
+// least 1,024 points), and the result is checked: its power in bands of 1/24
+// octave (from 1/2400 of the sample rate up, within 60 dB of the loudest band)
+// must lie within 0.03 dB of the input's. Where it misses (the cepstrum's
+// aliasing on responses with zeros close to the unit circle: a DC offset over
+// the IR, noise that hardly fades), the pass is repeated on FFTs twice as long
+// until the check holds or kMaxMinimumPhasePadding is reached. Measured on IRs
+// of 8,192 taps, over 1/24 octave: cabinet-like, mixed-phase and long-tail IRs,
+// noise fading by 18 dB, DC offsets of 0.001 and 0.02, all within 0.05 dB.
+// Silence and non-finite values come back as zeros. A signal longer than
+// 262,144 samples (32 times an IR) is left as it is.
 void makeMinimumPhase(std::span<double> samples);
 
 }  // namespace irr::signal

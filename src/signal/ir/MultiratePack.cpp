@@ -96,7 +96,7 @@ std::filesystem::path packMemberPath(const std::filesystem::path& file, int rate
 }
 
 bool writeMultiratePack(const std::filesystem::path& file, std::span<const double> ir, double irRate,
-                        double gain)
+                        double gain, std::vector<KeptAside>* keptAside)
 {
     if (ir.empty() || !(irRate > 0.0) || !std::isfinite(gain) || !file.has_filename())
         return false;
@@ -129,7 +129,7 @@ bool writeMultiratePack(const std::filesystem::path& file, std::span<const doubl
             v *= scale;
         waves.push_back({packMemberPath(file, kPackRates[i]), signals[i], kPackRates[i], WaveEncoding::Float32});
     }
-    return writeWaves(waves);
+    return writeWaves(waves, keptAside);
 }
 
 }  // namespace irr::signal

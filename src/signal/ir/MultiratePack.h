@@ -1,10 +1,13 @@
 // An IR written once per common sample rate.
 #pragma once
 
+#include "signal/wav/WaveOut.h"
+
 #include <array>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace irr::signal {
 
@@ -19,8 +22,9 @@ std::filesystem::path packMemberPath(const std::filesystem::path& file, int rate
 // at its own rate, a minimum-phase IR rebuilt from that response at the others,
 // silent above the IR's Nyquist) and the same length in time, as 32-bit float
 // WAVs scaled by `gain`, all lowered together where one would peak above full
-// scale. All files or none.
+// scale. All files or none; player's files that a failed write could not put
+// back are listed in `keptAside` (see writeWaves).
 bool writeMultiratePack(const std::filesystem::path& file, std::span<const double> ir, double irRate,
-                        double gain);
+                        double gain, std::vector<KeptAside>* keptAside = nullptr);
 
 }  // namespace irr::signal

@@ -3,6 +3,7 @@
 #include <soxr.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace irr::signal {
@@ -73,6 +74,17 @@ std::size_t StreamResampler::flush(std::span<double> output)
         written += outDone;
     }
     return written;
+}
+
+std::size_t resamplerLeadInput(double inputRate, double outputRate)
+{
+    constexpr double kLeadPeriods = 160.0;
+    return static_cast<std::size_t>(std::ceil(kLeadPeriods * std::max(1.0, inputRate / outputRate)));
+}
+
+double resamplerLead(double inputRate, double outputRate)
+{
+    return static_cast<double>(resamplerLeadInput(inputRate, outputRate)) * outputRate / inputRate;
 }
 
 std::vector<double> resampleTo(std::span<const double> input, double inputRate, double outputRate,

@@ -28,6 +28,14 @@ private:
     void* soxr_ = nullptr;
 };
 
+// The silence fed ahead of a file that is resampled for an upload, in input
+// samples: room for the linear-phase filter's ringing before the file's first
+// sample (about 136 periods of the lower of the two rates leave less than 1e-9
+// of the peak outside; the rest is margin).
+std::size_t resamplerLeadInput(double inputRate, double outputRate);
+// Where the file's first sample then lands in the output, in output samples.
+double resamplerLead(double inputRate, double outputRate);
+
 // The whole of `input` at `outputRate`, cut or zero-padded to `outputLength`.
 // Equal rates copy.
 std::vector<double> resampleTo(std::span<const double> input, double inputRate, double outputRate,

@@ -196,13 +196,13 @@ bool ToneMatcher::saveResult(const std::filesystem::path& file, int length, int 
                       bits == 32 ? WaveEncoding::Float32 : WaveEncoding::Pcm24});
 }
 
-bool ToneMatcher::saveResultPack(const std::filesystem::path& file) const
+bool ToneMatcher::saveResultPack(const std::filesystem::path& file, std::vector<KeptAside>* keptAside) const
 {
     const auto made = ir();
     if (!made)
         return false;
     const double peak = peakOf(*made);
-    return writeMultiratePack(file, *made, kIrRate, peak > 0.0 ? 1.0 / peak : 1.0);
+    return writeMultiratePack(file, *made, kIrRate, peak > 0.0 ? 1.0 / peak : 1.0, keptAside);
 }
 
 }  // namespace irr::signal

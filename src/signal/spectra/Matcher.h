@@ -6,6 +6,7 @@
 #pragma once
 
 #include "signal/spectra/Spectrum.h"
+#include "signal/wav/WaveOut.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -64,7 +65,7 @@ public:
     // 0 dB when `normalise`, else at the matched level.
     bool saveResult(const std::filesystem::path& file, int length, int bits, bool normalise) const;
     // Writes the result as a multirate pack (see MultiratePack.h), peak at 0 dB.
-    bool saveResultPack(const std::filesystem::path& file) const;
+    bool saveResultPack(const std::filesystem::path& file, std::vector<KeptAside>* keptAside = nullptr) const;
 
 private:
     using SpectrumPtr = std::shared_ptr<const Spectrum>;

@@ -57,8 +57,18 @@ private:
 
 // Reads the file as one channel (the mean of all channels) at `rate`, into all
 // of `samples`: resampled at very high quality when the file's rate differs,
-// then cut or zero-padded to samples.size(). False (and `samples` zeroed) for a
-// missing, unreadable, empty or non-finite file.
-bool readMonoAt(WaveReader& reader, std::span<double> samples, int rate);
+// then cut or zero-padded to samples.size(). A resampled file keeps the whole
+// of its resampled response: it starts resamplerLead() samples late (Resample.h), behind the
+// filter's ringing before its first sample (minimum phase realigns an IR). False
+// (and `samples` zeroed) for a missing, unreadable, empty or non-finite file.
+// The mean square of the samples read, over all channels, and of their mix to
+// one channel. Channels that cancel out (one the other in opposite polarity)
+// leave a mix far below them.
+struct MixLevels {
+    double channels = 0.0;
+    double mix = 0.0;
+};
+
+bool readMonoAt(WaveReader& reader, std::span<double> samples, int rate, MixLevels* levels = nullptr);
 
 }  // namespace irr::signal

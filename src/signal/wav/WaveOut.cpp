@@ -111,14 +111,26 @@ bool writeWave(const WaveToWrite& wave)
     return writeWaves(std::span<const WaveToWrite>(&wave, 1));
 }
 
-bool writeWaves(std::span<const WaveToWrite> waves)
+bool writeWaves(std::span<const WaveToWrite> waves, std::vector<KeptAside>* keptAside)
 {
-    return writeWaves(waves, [](const std::filesystem::path& from, const std::filesystem::path& to,
-                                std::error_code& error) { std::filesystem::rename(from, to, error); });
+    return writeWaves(
+        waves,
+        [](const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error) {
+            std::filesystem::rename(from, to, error);
+        },
+        keptAside);
 }
 
-bool writeWaves(std::span<const WaveToWrite> waves, RenameFile rename)
+bool writeWaves(std::span<const WaveToWrite> waves, RenameFile rename, std::vector<KeptAside>* keptAside)
 {
+    // Puts a file of the player's back where it stood; says where it is when
+    // that fails too.
+    const auto putBack = [rename, keptAside](const std::filesystem::path& aside, const std::filesystem::path& target) {
+        std::error_code error;
+        rename(aside, target, error);
+        if (error && keptAside != nullptr)
+            keptAside->push_back({target, aside});
+    };
     for (const auto& wave : waves) {
         if (!validRequest(wave))
             return false;
@@ -138,13 +150,13 @@ bool writeWaves(std::span<const WaveToWrite> waves, RenameFile rename)
         std::filesystem::path setAside;  // empty: there was no file
     };
     std::vector<Committed> committed;
-    const auto undo = [&committed, rename] {
+    const auto undo = [&committed, &putBack] {
         for (auto it = committed.rbegin(); it != committed.rend(); ++it) {
             std::error_code ignored;
             if (it->setAside.empty())
                 std::filesystem::remove(it->target, ignored);
             else
-                rename(it->setAside, it->target, ignored);
+                putBack(it->setAside, it->target);
         }
     };
     for (std::size_t i = 0; i < waves.size(); ++i) {
@@ -182,10 +194,8 @@ bool writeWaves(std::span<const WaveToWrite> waves, RenameFile rename)
         error.clear();
         rename(temporaries[i]->path(), target, error);
         if (error) {
-            if (!step.setAside.empty()) {
-                std::error_code ignored;
-                rename(step.setAside, target, ignored);
-            }
+            if (!step.setAside.empty())
+                putBack(step.setAside, target);
             undo();
             return false;
         }

@@ -328,6 +328,42 @@ TEST(BleScreens, ARefusedLinkOffersToSearchAgainAtOnce)
     }
 }
 
+TEST(BleScreens, SearchAgainGoesOnceAReadoutStartsAndNoOldNoticeStandsUnderThePasswordOverlay)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ConnectionScreens&)> next;
+        bool overlay;
+    };
+    const std::vector<Case> cases{
+        {"the unit is read out over Bluetooth", [](ConnectionScreens& s) { s.showBleReadoutStart(); }, false},
+        {"the unit is read out over USB", [](ConnectionScreens& s) { s.showReadoutStart(); }, false},
+        {"the unit asks for its password", [](ConnectionScreens& s) { s.showBlePasswordRequest(); }, true},
+    };
+    for (const bool busy : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (busy ? ", after busy on USB" : ", after a link that ended"));
+            BleRig rig;
+            rig.screens().showSplash();
+            if (busy)
+                rig.screens().showBleUsbBusy("BUSY");
+            else
+                rig.screens().showBleLinkEnded("ENDED");
+            ASSERT_FALSE(rig.hidden("btnBleRetry"));
+            c.next(rig.screens());
+            EXPECT_TRUE(rig.hidden("btnBleRetry"));
+            EXPECT_EQ(rig.form->overlayShown(), c.overlay);
+            EXPECT_NE(rig.text("lbWaitConn"), "BUSY");
+            EXPECT_NE(rig.text("lbConnHint"), "ENDED");
+        }
+    }
+    // And the other way: a link that ends takes its password overlay away.
+    BleRig rig;
+    rig.screens().showBlePasswordRequest();
+    rig.screens().showBleLinkEnded("ENDED");
+    EXPECT_FALSE(rig.form->overlayShown());
+}
+
 TEST(BleScreens, ConfirmWithoutALinkTellsThePlayerWithoutThePin)
 {
     BleRig rig;

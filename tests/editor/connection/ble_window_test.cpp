@@ -9,6 +9,7 @@
 #include "editor/connection/WindowLinkUi.h"
 #include "editor/effects/EditorView.h"
 #include "editor/shell/MainThreadCall.h"
+#include "editor/shell/ProcessEnd.h"
 #include "editor/shell/ShellTheme.h"
 #include "editor/shell/ShellWidgets.h"
 #include "editor/wiring/EditorViewEmbedding.h"
@@ -348,6 +349,27 @@ TEST(BleWindowLink, ABluetoothStackThatNeverAnswersHoldsUpNeitherTheWindowNorThe
     // Once the stack answers, the task sees the close and lets the central go.
     unit->setNeverAnswers(false);
     EXPECT_TRUE(pumpUntil([&] { return unit.use_count() == 1; }, 5s));
+}
+
+// The close gives up on a task stuck in the stack; the process must not then
+// wait for it in its own teardown (run in a child process, which ends).
+TEST(BleWindowLinkDeathTest, AfterTheCloseTheProcessEndsThoughTheBluetoothStackNeverAnswers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto closeAndEnd = [] {
+        testApp();
+        auto unit = std::make_shared<sim::SimulatedBleUnit>();
+        unit->setNeverAnswers(true);
+        auto state = std::make_shared<link::LinkState>();
+        FakeServices fakes;
+        auto form = windowOnCentral(unit, state, fakes);
+        if (!pumpUntil([&] { return unit->callsHanging() == 1; }, 5s))
+            std::_Exit(2);
+        form->FormClose();
+        // Returns only when every task ended, which this stack does not allow.
+        std::_Exit(endAfterClose(*form, 7) == 7 ? 3 : 4);
+    };
+    EXPECT_EXIT(closeAndEnd(), ::testing::ExitedWithCode(7), "");
 }
 
 TEST(BleWindowLink, TheBluetoothSignShowsWhatTheTaskFound)

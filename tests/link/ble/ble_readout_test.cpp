@@ -119,6 +119,30 @@ TEST_F(ReadoutStepsTest, NothingIsStoredBeforeTheGateHasPassed)
     EXPECT_EQ(state.withImages([](const LinkImages& i) { return i.IRNames[3][0]; }), 0);
 }
 
+TEST_F(ReadoutStepsTest, AnUnaskedMessageIsStoredAsItsTypeSaysAndAsksNothing)
+{
+    const Bytes name = filled({2, 3}, 64, 'X');
+    const auto message = [](const Bytes& value) { return *parseBleMessage(value); };
+    readout.handleUnasked(message(name));
+    EXPECT_EQ(state.withImages([](const LinkImages& i) { return i.IRNames[3][0]; }), 0) << "not before the gate";
+    passGate("1.50");
+    writer.written.clear();
+
+    readout.handleUnasked(message(name));
+    readout.handleUnasked(message(filled({4, 9}, 64, 'N')));
+    Bytes chunk = filled({3, 0, 2}, 131, 0x77);
+    readout.handleUnasked(message(chunk));
+    readout.handleUnasked(message(sim::bleDeviceInfoValue("1.60", "SN0000000002")));
+    state.withImages([](const LinkImages& i) {
+        EXPECT_EQ(i.IRNames[3][0], 'X');
+        EXPECT_EQ(i.PresetBank[9].Name[0], 'N');
+        EXPECT_EQ(i.PresetBank[i.CurPresetNo].bytes()[256], 0) << "a chunk nobody asked for is not stored";
+        EXPECT_EQ(i.HWVersion.substr(0, 4), "1.50");
+    });
+    EXPECT_TRUE(writer.written.empty());
+    EXPECT_EQ(ui.countOf("BleReadoutStart"), 1);
+}
+
 TEST_F(ReadoutStepsTest, DeviceInfoClearsTheBankAndKeepsTheTextsAsSent)
 {
     state.withImages([](LinkImages& i) { i.PresetBank[40].General.Version = 9; });

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace irr::link {
@@ -68,6 +69,14 @@ protected:
         EXPECT_FALSE(unit.linked());
     }
     void TearDown() override { stop(); }
+    // Ends the task and forgets what was seen, for the next case of a table.
+    void endForNextCase()
+    {
+        stop();
+        ui.clearLog();
+        unit.clearWrites();
+        state.setConnState(connNone);
+    }
 
     void connect()
     {
@@ -491,10 +500,7 @@ TEST_F(BleTaskTest, ALinkTooNarrowForTheUnitsMessagesEndsWithAMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        stop();
-        ui.clearLog();
-        unit.clearWrites();
-        state.setConnState(connNone);
+        endForNextCase();
         unit.setMtu(c.reported, c.carried);
         start();
         if (c.links) {
@@ -588,6 +594,147 @@ TEST_F(BleTaskTest, StoppingWithACommandPendingEndsWithoutServingIt)
     stop();
     EXPECT_TRUE(queued);
     EXPECT_EQ(unit.writeCount(), before);
+}
+
+TEST_F(BleTaskTest, AnswersThatAreNotTheOneAskedAreDroppedAndAskedOnceMore)
+{
+    using sim::BleAnswerFault;
+    const Bytes firstChunk{3, 5};
+    struct Case {
+        const char* name;
+        BleAnswerFault fault;
+        int times;
+        Bytes request;                  // the request that gets the fault
+        std::size_t extraRequests;      // beyond a clean read-out
+        std::string ends;               // the link's end message, empty when it reads out
+    };
+    const std::vector<Case> cases{
+        {"chunk 7 for chunk 0, once", BleAnswerFault::Wrong, 1, firstChunk, 1, {}},
+        {"IR name 41 for 40, once", BleAnswerFault::Wrong, 1, {2, 40}, 1, {}},
+        {"one answer twice", BleAnswerFault::Duplicate, 1, {2, 0}, 0, {}},
+        {"every answer twice", BleAnswerFault::Duplicate, -1, {}, 0, {}},
+        {"chunk 7 for chunk 0, always", BleAnswerFault::Wrong, -1, firstChunk, 0,
+         "the request for preset chunk 0 with preset chunk 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        endForNextCase();
+        const Bytes request = c.request;
+        unit.setAnswerFault(c.fault, c.times,
+                            request.empty() ? std::function<bool(const Bytes&)>{}
+                                            : [request](const Bytes& w) { return w == request; });
+        start();
+        if (!c.ends.empty()) {
+            ASSERT_TRUE(ui.waitForCall("BleLinkEnded"));
+            EXPECT_NE(ui.lastText("BleLinkEnded").find(c.ends), std::string::npos) << ui.lastText("BleLinkEnded");
+            EXPECT_EQ(ui.countOf("BleConnected"), 0);
+            const auto w = unit.writes();
+            EXPECT_EQ(std::count(w.begin(), w.end(), firstChunk), 2) << "asked once more, then the end";
+            const TPresetConfig stored = state.withImages([](const LinkImages& i) { return i.PresetBank[5]; });
+            const auto bank = stored.bytes();
+            EXPECT_TRUE(std::all_of(bank.begin(), bank.end(), [](Byte b) { return b == 0; })) << "nothing stored";
+            EXPECT_TRUE(eventually([&] { return !unit.linked() && state.connState() == connNone; }));
+            continue;
+        }
+        ASSERT_TRUE(ui.waitForCall("BleConnected"));
+        std::this_thread::sleep_for(50ms);  // a late answer must not ask anything more
+        EXPECT_EQ(unit.writes().size(), readoutRequests(5).size() + c.extraRequests);
+        expectReadOut(unit.data());
+    }
+    unit.setAnswerFault(BleAnswerFault::None);
+}
+
+TEST_F(BleTaskTest, AMessageTheUnitSendsUnaskedWritesNothingToTheUnit)
+{
+    connect();
+    unit.clearWrites();
+    unit.withData([](sim::UnitData& d) { d.settings.bytes()[5] ^= 0x11; });
+    const auto settings = unit.data().settings;
+    unit.notify(unit.settingsValue());
+    // The settings are the unit's own: taken as they are, with nothing asked.
+    ASSERT_TRUE(eventually([&] { return images().Settings == settings; }));
+    // A chunk nobody asked for is not put into any preset.
+    Bytes chunk{blePresetChunk, 5, 0};
+    chunk.resize(3 + kBleChunkSize, 0x77);
+    unit.notify(chunk);
+    Bytes download{blePresetDownloadChunk, 9, 0};
+    download.resize(3 + kBleChunkSize, 0x77);
+    unit.notify(download);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(unit.writes().empty());
+    const auto im = std::make_unique<LinkImages>(images());
+    EXPECT_TRUE(im->SettingsSent == settings);
+    EXPECT_EQ(im->CurPresetNo, 5);
+    EXPECT_TRUE(im->PresetBank[5] == unit.data().bank[5]);
+    EXPECT_EQ(im->PresetBank[9].General.Version, 0);
+    EXPECT_EQ(ui.countOf("BleConnected"), 1);
+}
+
+TEST_F(BleTaskTest, ACutAnswerIsAskedAgainAsSoonAsItIsKnownShort)
+{
+    timing.bleReply = Millis{4000};
+    unit.cutAnswers(bleSettings, 20);
+    const auto t0 = std::chrono::steady_clock::now();
+    start();
+    ASSERT_TRUE(ui.waitForCall("BleLinkEnded"));
+    // Not two full answer time-outs: the cut answer tells it at once.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, timing.bleReply);
+    EXPECT_EQ(unit.writes(), (std::vector<Bytes>{{7, 10, 20}, {1, 10, 20}, {1, 10, 20}}));
+}
+
+TEST_F(BleTaskTest, ADeviceThatOffersTheServiceButNeverAnswersIsPassedOverUntilSearchAgain)
+{
+    const std::string silent = "AA:00:00:00:00:02";
+    unit.setUnitInRange(false);
+    unit.addOtherDevice({silent, "BLUMO serial", {kBleServiceUuid}},
+                        {{kBleServiceUuid, {{kBleCharacteristicUuid, true, true}}}}, true);
+    start();
+    ASSERT_TRUE(ui.waitForCall("BleLinkEnded"));
+    EXPECT_NE(ui.lastText("BleLinkEnded").find("SEARCH AGAIN"), std::string::npos);
+    const auto tries = unit.connectAttempts().size();
+    EXPECT_EQ(tries, 3u);
+    // Searching goes on, but without it: the link state stays free for USB.
+    const int discoveries = unit.discoveries();
+    ASSERT_TRUE(eventually([&] { return unit.discoveries() > discoveries + 5; }));
+    EXPECT_EQ(unit.connectAttempts().size(), tries);
+    EXPECT_EQ(state.connState(), connNone);
+
+    task->searchNow();
+    ASSERT_TRUE(eventually([&] { return unit.connectAttempts().size() > tries; }));
+    EXPECT_EQ(unit.connectAttempts().back(), silent);
+}
+
+TEST_F(BleTaskTest, AResetOverBluetoothReadsThePresetNamesAgain)
+{
+    connect();
+    // What the unit holds after the reset: its factory names.
+    unit.withData([](sim::UnitData& d) {
+        for (int p = 0; p < kPresetCount; ++p)
+            d.bank[static_cast<std::size_t>(p)].setNameText("FACTORY " + std::to_string(p));
+    });
+    ui.clearLog();
+    const std::size_t before = unit.writeCount();
+    ASSERT_TRUE(state.queue(pcResetAllPresets));
+    ASSERT_TRUE(ui.waitForCall("UnitReread"));
+    ASSERT_TRUE(ui.waitForCall("BlePresetDownloaded"));
+    const auto im = std::make_unique<LinkImages>(images());
+    for (int p = 0; p < kPresetCount; ++p)
+        EXPECT_EQ(im->PresetBank[static_cast<std::size_t>(p)].nameText(), "FACTORY " + std::to_string(p)) << p;
+    const auto w = unit.writes();
+    const std::vector<Bytes> sent(w.begin() + static_cast<std::ptrdiff_t>(before), w.end());
+    for (int p = 0; p < kPresetCount; ++p)
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), Bytes{4, static_cast<Byte>(p)}), 1) << p;
+
+    // One preset reset: its own name only.
+    unit.withData([](sim::UnitData& d) { d.bank[9].setNameText("NINE AGAIN"); });
+    ui.clearLog();
+    unit.clearWrites();
+    ASSERT_TRUE(state.queue(pcResetPreset, 9));
+    ASSERT_TRUE(ui.waitForCall("UnitReread"));
+    EXPECT_EQ(images().PresetBank[9].nameText(), "NINE AGAIN");
+    const auto again = unit.writes();
+    EXPECT_EQ(std::count(again.begin(), again.end(), Bytes{4, 9}), 1);
+    EXPECT_EQ(std::count_if(again.begin(), again.end(), [](const Bytes& b) { return !b.empty() && b[0] == 4; }), 1);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ public:
     void showBleLinkEnded(const std::string& text) override { log(Entry("BleLinkEnded", 0, text)); }
     void showBlePasswordRequest() override { log(Entry("BlePasswordRequest")); }
     void showBleError(const std::string& text) override { log(Entry("BleError", 0, text)); }
+    void showUnitReread() override { log(Entry("UnitReread")); }
 
     std::vector<Entry> entries() const { return calls_.entries(); }
     // Calls in order without the progress steps.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -251,7 +252,11 @@ protected:
     }
 
     std::vector<double> nData = std::vector<double>(48000, 0.0);
-    PresetBackupJobs backupJobs;
+    // What the window's wiring checks of an imported record; none unless a test sets it.
+    PresetBackupJobs::RecordCheck recordCheck;
+    PresetBackupJobs backupJobs{nullptr, [this](const TPresetConfig& r) {
+                                    return recordCheck ? recordCheck(r) : std::optional<std::string>{};
+                                }};
     FirmwareJobs firmwareJobs{{}, &backupJobs};
     IrLibraryJobs irJobs{nData, &firmwareJobs};
     sim::TempDir dir{"bkptest"};
@@ -398,6 +403,54 @@ TEST_F(BackupJobTest, ABackupThatDoesNotFitItsRecordChangesNothing)
     EXPECT_EQ(unit.reportCount(), mark);
     EXPECT_TRUE(snapshot() == before);
     EXPECT_EQ(ui.count(UiCall::BackupImported), 0);
+}
+
+// Everything of the file is checked before the first frame: a damaged IR
+// image is named as such, not blamed on a full IR library after its upload.
+TEST_F(BackupJobTest, AnImportIsCheckedWholeBeforeAnythingIsSentAndNamesTheField)
+{
+    const fs::path exported = dir.path() / "quad.bkp";
+    run(pcExportPreset, exported);
+    ASSERT_EQ(ui.count(UiCall::BackupFailed), 0);
+    const Bytes good = readAll(exported);
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        std::string says;
+        bool check = false;  // the wiring's record check refuses it
+    };
+    const std::size_t blockC = 1024 + 65536;  // block 1 of a quad file plays IR C
+    const std::vector<Case> cases{
+        {"a flipped IR marker", [&](Bytes& b) { b[blockC + 64512] ^= 0x01; },
+         "its IR C is damaged: the IR image's marker byte (byte 64512) is 0x23 instead of 0x22"},
+        {"version byte 0", [](Bytes& b) { b[0] = 0; }, "General.Version byte is 0"},
+        {"a field the pages would not write", [](Bytes& b) { b[130] = 0xFF; }, "the gate's left threshold", true},
+    };
+    ui.clear();
+    const Snapshot before = snapshot();
+    const std::size_t mark = unit.reportCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = good;
+        c.damage(bytes);
+        const fs::path file = dir.path() / (std::string(c.name) + ".bkp");
+        writeAll(file, bytes);
+        recordCheck = [&c](const TPresetConfig& r) -> std::optional<std::string> {
+            if (c.check && r.Gate.TresholdL == 0xFF)
+                return "the gate's left threshold is -255 dB";
+            return std::nullopt;
+        };
+        ui.clear();
+        run(pcImportPreset, file);
+        ASSERT_EQ(ui.count(UiCall::BackupFailed), 1);
+        const std::string text = ui.texts(UiCall::BackupFailed).front();
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find("Nothing was sent"), std::string::npos) << text;
+        EXPECT_EQ(text.find("full"), std::string::npos) << text;
+    }
+    recordCheck = nullptr;
+    EXPECT_EQ(unit.reportCount(), mark);
+    EXPECT_TRUE(snapshot() == before);
 }
 
 TEST_F(BackupJobTest, ExportThatCannotReadEveryIRWritesNoFileAndKeepsAnOldOne)

@@ -312,6 +312,35 @@ TEST_F(FirmwareJobTest, FaultAtAChunkEndsTheUpdateThereWithoutTheFinishFrame)
     EXPECT_TRUE(ui.waitFor(UiCall::Splash));
 }
 
+// The replies carry no chunk index: a second reply to chunk 5 must not pass
+// for the answer to chunk 6, which the unit refused.
+TEST_F(FirmwareJobTest, AReplyThatCameTwiceIsNotTakenForTheNextChunksAnswer)
+{
+    start();
+    const Bytes image = patternImage(32 * 10, 6);
+    const fs::path file = dir.write("fw.frm", image);
+    unit.setFaultFilter([](const Report& r) { return r[1] == 0xEA && r[3] == 5; });
+    unit.setReplyFault(ReplyFault::Duplicate);
+    unit.setReplyEditor([](const Report& r, sim::ReplyBytes& reply) {
+        if (r[1] == 0xEA && r[3] == 6)
+            reply[2] = 1;
+    });
+    run(file.string());
+    EXPECT_EQ(ui.texts(UiCall::FirmwareFailed), std::vector<std::string>{"Error writing! res=64 data= 1"});
+    EXPECT_EQ(unit.reports().back()[3], 6);
+    EXPECT_EQ(unit.firmware().finishes, 0);
+
+    // Doubled replies alone do not stop a good update.
+    unit.setReplyEditor(nullptr);
+    unit.setFaultFilter([](const Report& r) { return r[1] == 0xEA && r[3] % 3 == 0; });
+    unit.clearReports();
+    ui.clear();
+    run(file.string());
+    expectUpdateOf(image, 1);
+    unit.setFaultFilter(nullptr);
+    unit.setReplyFault(ReplyFault::None);
+}
+
 TEST_F(FirmwareJobTest, AnUpdateAfterAFailedOneStartsOverFromTheStartFrame)
 {
     start();

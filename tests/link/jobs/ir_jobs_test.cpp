@@ -6,10 +6,12 @@
 #include "link/jobs/IrLibraryJobs.h"
 #include "link/usb/UsbLinkTask.h"
 #include "signal/SignalLibrary.h"
+#include "signal/spectra/Fft.h"
 #include "support/TempDir.h"
 #include "support/UsbTaskRig.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace irr::link {
@@ -71,20 +74,98 @@ void writeIrWave(const fs::path& file, std::uint64_t seed)
     ASSERT_TRUE(signal::xSaveWave32bit(file, ir, 44100));
 }
 
-// What the unit must hold for `file`, worked out step by step from the file.
-Bytes expectedImage(const fs::path& file, const std::vector<double>& noise, const std::string& name)
+// The marker and the name that an upload puts behind the samples.
+void expectMarkerAndName(const Bytes& image, const std::string& name)
 {
-    std::vector<double> raw(8320, 0.0);
-    EXPECT_TRUE(signal::xGetSamplesFromWaveMono(file, std::span(raw.data(), 8192), 48000));
-    signal::xMPT(std::span(raw.data(), 8192));
-    signal::xNormalize(std::span(raw.data(), 8192), noise, -18.0);
-    std::vector<double> slot(16384, 0.0);
-    signal::xRawToSlotFloat(raw, slot);
-    Bytes image(65536, 0);
-    signal::xSlotFloatToSlotBin(std::span<const double>(slot).first(16128), std::span(image).first(64512));
-    image[64512] = 0x22;
-    std::copy(name.begin(), name.end(), image.begin() + 64513);
-    return image;
+    ASSERT_EQ(image.size(), 65536u);
+    EXPECT_EQ(image[64512], 0x22);
+    EXPECT_EQ(std::string(image.begin() + 64513, image.begin() + 64513 + static_cast<std::ptrdiff_t>(name.size())), name);
+    EXPECT_TRUE(std::all_of(image.begin() + 64513 + static_cast<std::ptrdiff_t>(name.size()), image.end(),
+                            [](Byte b) { return b == 0; }));
+    // Past the IR's 8,192 samples the slot's audio is silent.
+    EXPECT_TRUE(std::all_of(image.begin() + 4 * 8192, image.begin() + 64512, [](Byte b) { return b == 0; }));
+}
+
+// Mean power per 1/24-octave band from 20 Hz up to `top`, on bins 0.25 Hz apart
+// whatever the rate, so that two rates are compared on the same frequencies.
+std::vector<double> bandLevels(const std::vector<double>& samples, double rate, double top)
+{
+    const auto n = static_cast<std::size_t>(std::lround(4.0 * rate));
+    const signal::RealFft& fft = signal::RealFft::ofSize(n);
+    signal::RealBuffer time(n);
+    std::copy_n(samples.begin(), std::min(samples.size(), n), time.data());
+    signal::ComplexBuffer bins(fft.bins());
+    fft.forward(time, bins);
+    const double step = std::pow(2.0, 1.0 / 24.0);
+    std::vector<double> levels;
+    for (double low = 20.0; low * step <= top; low *= step) {
+        double power = 0.0;
+        int count = 0;
+        for (auto k = static_cast<std::size_t>(std::ceil(4.0 * low)); k <= static_cast<std::size_t>(4.0 * low * step); ++k) {
+            power += std::norm(bins[k]);
+            ++count;
+        }
+        levels.push_back(10.0 * std::log10(power / count));
+    }
+    return levels;
+}
+
+// How far the slot's magnitude response strays from the file's own: over 1/24
+// octave from 20 Hz to 20 kHz (or 0.45 of the file's rate), where the file's
+// response lies within 40 dB of its peak, once their level offset (the
+// normalisation's gain) is taken out. The worst band, in dB.
+double worstResponseDifferenceDb(const std::vector<double>& file, double fileRate, const std::vector<double>& slot)
+{
+    const double top = std::min(20000.0, 0.45 * fileRate);
+    const std::vector<double> want = bandLevels(file, fileRate, top);
+    const std::vector<double> got = bandLevels(slot, 48000.0, top);
+    const double peak = *std::max_element(want.begin(), want.end());
+    std::vector<double> differences;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (want[i] >= peak - 40.0)
+            differences.push_back(got[i] - want[i]);
+    }
+    double offset = 0.0;
+    for (double d : differences)
+        offset += d / static_cast<double>(differences.size());
+    double worst = 0.0;
+    for (double d : differences)
+        worst = std::max(worst, std::abs(d - offset));
+    return worst;
+}
+
+// IR files as a player's folder holds them: trimmed to start at their onset,
+// on a strong first sample, then a cabinet's body (filtered noise under a
+// decay, a low resonance) at the file's own rate.
+struct IrFileClass {
+    const char* name;
+    int rate;
+    double firstSample;
+    double decayMs;
+    double resonanceHz;  // a damped low resonance of the cabinet
+    double lowPassHz;    // the body's noise is darker above this
+    double reflectionMs; // an early reflection (open back), 0 for none
+};
+
+std::vector<double> cabinetFile(const IrFileClass& c, std::uint64_t seed)
+{
+    const double rate = c.rate;
+    std::vector<double> ir(static_cast<std::size_t>(0.1 * rate));  // 100 ms
+    const double pole = std::exp(-2.0 * 3.141592653589793 * c.lowPassHz / rate);
+    double dark = 0.0;
+    for (std::size_t i = 0; i < ir.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double white = static_cast<double>(splitmix64(seed) >> 11) / 4503599627370496.0 - 1.0;
+        dark = (1.0 - pole) * white + pole * dark;
+        ir[i] = 1.2 * dark * std::exp(-t * 1000.0 / c.decayMs)
+            + 0.05 * std::exp(-t / 0.02) * std::sin(2.0 * 3.141592653589793 * c.resonanceHz * t);
+    }
+    ir[0] = c.firstSample;
+    if (c.reflectionMs > 0.0)
+        ir[static_cast<std::size_t>(c.reflectionMs * rate / 1000.0)] -= 0.45;
+    for (double& v : ir)
+        v = static_cast<float>(v);  // what a float WAV holds
+    return ir;
 }
 
 // The samples of an image read as the unit's format says: float32, little-endian.
@@ -214,7 +295,6 @@ TEST_F(IrJobsTest, AddedFileLandsInTheFirstFreeSlotAndExportsBackSampleForSample
 {
     const fs::path file = dir.path() / "Cab_4x12.old.wav";
     writeIrWave(file, 7);
-    const Bytes expected = expectedImage(file, noise, "Cab_4x12.old");
     const std::size_t before = unit.reportCount();
 
     run(pcAddIR, 0, file.string());
@@ -228,7 +308,9 @@ TEST_F(IrJobsTest, AddedFileLandsInTheFirstFreeSlotAndExportsBackSampleForSample
     }
     EXPECT_EQ(sim::frameHead(sent.back(), 2), (Bytes{0x0B, 0x00}));
 
-    EXPECT_EQ(unit.slotImage(kFirstFreeSlot), expected);
+    const Bytes stored = unit.slotImage(kFirstFreeSlot);
+    EXPECT_EQ(stored, unit.previewImage(0));
+    expectMarkerAndName(stored, "Cab_4x12.old");
     EXPECT_EQ(state.withImages([](const LinkImages& im) { return im.irNameText(kFirstFreeSlot); }), "Cab_4x12.old");
     EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 2);  // the read-out's and the store's
     EXPECT_EQ(ui.count(UiCall::IRJobFailed), 0);
@@ -236,7 +318,7 @@ TEST_F(IrJobsTest, AddedFileLandsInTheFirstFreeSlotAndExportsBackSampleForSample
     ui.setExportChoice((dir.path() / "back").string());
     run(pcExportIR, kFirstFreeSlot, "2: Cab_4x12.old");
     EXPECT_EQ(ui.texts(UiCall::IRExportDialog), std::vector<std::string>{"2  Cab_4x12.old.wav"});
-    EXPECT_EQ(readWave(dir.path() / "back.wav"), samplesOf(expected));
+    EXPECT_EQ(readWave(dir.path() / "back.wav"), samplesOf(stored));
     EXPECT_EQ(ui.count(UiCall::IRJobFailed), 0);
 }
 
@@ -244,29 +326,61 @@ TEST_F(IrJobsTest, PreviewFillsBufferOneOnlyAndAppendStoresWhatItHolds)
 {
     const fs::path file = dir.path() / "preview.wav";
     writeIrWave(file, 11);
-    const Bytes expected = expectedImage(file, noise, "preview");
     const auto namesBefore = names();
     const std::size_t before = unit.reportCount();
 
     run(pcLoadIRPreview, 1, file.string());
+    const Bytes uploaded = unit.previewImage(1);
+    expectMarkerAndName(uploaded, "preview");
     const auto sent = reportsSince(before);
     ASSERT_EQ(sent.size(), 1058u);
     EXPECT_EQ(sim::frameHead(sent[0], 2), (Bytes{0x05, 0x00}));
     EXPECT_EQ(sim::frameHead(sent[255], 2), (Bytes{0x05, 0xFF}));
     EXPECT_EQ(sim::frameHead(sent[256], 2), (Bytes{0x06, 0x00}));
     EXPECT_EQ(Bytes(sent[1057].begin(), sent[1057].end()),
-              [&] { Bytes r(65, 0); r[1] = 0x09; r[2] = 0x21; r[3] = expected[65534]; r[4] = expected[65535]; return r; }());
-    EXPECT_EQ(unit.previewImage(1), expected);
+              [&] { Bytes r(65, 0); r[1] = 0x09; r[2] = 0x21; r[3] = uploaded[65534]; r[4] = uploaded[65535]; return r; }());
     EXPECT_EQ(unit.previewImage(0), Bytes(65536, 0));
     EXPECT_TRUE(unit.slotImage(kFirstFreeSlot).empty());
     EXPECT_EQ(names(), namesBefore);
     EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 1);
 
     run(pcSaveIR, 1);
-    EXPECT_EQ(unit.slotImage(kFirstFreeSlot), expected);
+    EXPECT_EQ(unit.slotImage(kFirstFreeSlot), uploaded);
     EXPECT_EQ(state.withImages([](const LinkImages& im) { return im.irNameText(kFirstFreeSlot); }), "preview");
     EXPECT_EQ(ui.count(UiCall::RefreshIRLists), 2);
 }
+
+class IrUploadResponseTest : public IrJobsTest, public ::testing::WithParamInterface<IrFileClass> {};
+
+// The slot sounds like its file: each seed's upload holds the file's own
+// magnitude response within 0.1 dB over 1/24 octave. Files at other rates than
+// the unit's are resampled, and the resampler's ringing before a strong first
+// sample belongs to that response.
+TEST_P(IrUploadResponseTest, SlotKeepsTheFilesMagnitudeResponse)
+{
+    const IrFileClass& c = GetParam();
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const std::vector<double> samples = cabinetFile(c, seed);
+        const fs::path file = dir.path() / (std::string(c.name) + ".wav");
+        ASSERT_TRUE(signal::xSaveWave32bit(file, samples, c.rate));
+        run(pcLoadIRPreview, 0, file.string());
+        ASSERT_EQ(ui.count(UiCall::IRJobFailed), 0);
+        const Bytes image = unit.previewImage(0);
+        expectMarkerAndName(image, c.name);
+        EXPECT_LT(worstResponseDifferenceDb(samples, c.rate, samplesOf(image)), 0.1) << c.name << " seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayersFiles, IrUploadResponseTest,
+    ::testing::Values(IrFileClass{"close_mic_44k1", 44100, 1.0, 2.0, 110.0, 9000.0, 0.0},
+                      IrFileClass{"closed_back_44k1", 44100, 0.7, 6.0, 95.0, 4000.0, 0.0},
+                      IrFileClass{"open_back_44k1", 44100, 0.9, 10.0, 120.0, 6000.0, 1.3},
+                      IrFileClass{"amp_and_cab_96k", 96000, 0.8, 8.0, 100.0, 5000.0, 0.0},
+                      IrFileClass{"closed_back_88k2", 88200, 0.7, 6.0, 95.0, 4000.0, 0.0},
+                      IrFileClass{"combo_32k", 32000, 0.9, 4.0, 130.0, 7000.0, 0.0},
+                      IrFileClass{"closed_back_48k", 48000, 0.7, 6.0, 95.0, 4000.0, 0.0}),
+    [](const ::testing::TestParamInfo<IrFileClass>& p) { return std::string(p.param.name); });
 
 TEST_F(IrJobsTest, ExportOfSlot12AsksForItsBlocksAndWritesItsSamples)
 {
@@ -399,16 +513,9 @@ TEST_F(IrJobsTest, AFileThatIsNotAReadableWaveSendsNothingAndStoresNothing)
     EXPECT_NE(texts[1].find("missing.wav"), std::string::npos);
 }
 
-// A 16-bit stereo WAV whose right channel is the left one inverted.
-void writeOppositePolarityWave(const fs::path& file)
+// A 16-bit stereo WAV at 48 kHz of the given interleaved frames.
+void writePcm16Stereo(const fs::path& file, const std::vector<std::int16_t>& frames)
 {
-    std::vector<std::int16_t> frames;
-    std::uint64_t seed = 5;
-    for (int i = 0; i < 2000; ++i) {
-        const auto v = static_cast<std::int16_t>(static_cast<std::int64_t>(splitmix64(seed) >> 50) - 8192);
-        frames.push_back(v);
-        frames.push_back(static_cast<std::int16_t>(-v));
-    }
     const auto dataBytes = static_cast<std::uint32_t>(frames.size() * 2);
     std::ofstream out(file, std::ios::binary);
     const auto put32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -428,6 +535,54 @@ void writeOppositePolarityWave(const fs::path& file)
     out.write(reinterpret_cast<const char*>(frames.data()), dataBytes);
 }
 
+// A 16-bit stereo WAV whose right channel is the left one inverted, give or
+// take `ditherLsb` steps of dither.
+void writeOppositePolarityWave(const fs::path& file, int ditherLsb = 0)
+{
+    std::vector<std::int16_t> frames;
+    std::uint64_t seed = 5;
+    for (int i = 0; i < 2000; ++i) {
+        const auto v = static_cast<std::int16_t>(static_cast<std::int64_t>(splitmix64(seed) >> 50) - 8192);
+        const int dither = ditherLsb == 0 ? 0 : static_cast<int>(splitmix64(seed) % (2 * ditherLsb + 1)) - ditherLsb;
+        frames.push_back(v);
+        frames.push_back(static_cast<std::int16_t>(-v + dither));
+    }
+    writePcm16Stereo(file, frames);
+}
+
+// A decaying noise burst at 48 kHz, scaled to peak at `peak`, in each channel
+// as given: the burst times `gains[c]`, plus `other` times a second burst.
+void writeFloatIr(const fs::path& file, const std::vector<double>& gains, double peak, double other = 0.0)
+{
+    std::vector<double> a(3000), b(3000);
+    std::uint64_t seed = 17;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double decay = std::exp(-static_cast<double>(i) / 300.0);
+        a[i] = (static_cast<double>(splitmix64(seed) >> 11) / 4503599627370496.0 - 1.0) * decay;
+        b[i] = (static_cast<double>(splitmix64(seed) >> 11) / 4503599627370496.0 - 1.0) * decay;
+    }
+    a[0] = 1.0;
+    std::vector<std::vector<double>> channels;
+    for (double gain : gains) {
+        std::vector<double> ch(a.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ch[i] = static_cast<float>(peak * (gain * a[i] + other * b[i]));
+        channels.push_back(std::move(ch));
+    }
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = static_cast<int>(channels.size());
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* sf = sf_open(file.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(sf, nullptr);
+    std::vector<float> interleaved;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (const auto& ch : channels)
+            interleaved.push_back(static_cast<float>(ch[i]));
+    sf_writef_float(sf, interleaved.data(), static_cast<sf_count_t>(a.size()));
+    sf_close(sf);
+}
+
 // An IR that mixes to silence would upload a slot that mutes the unit.
 TEST_F(IrJobsTest, AnIrSilentAfterTheMonoMixIsRefusedWithAMessage)
 {
@@ -444,6 +599,54 @@ TEST_F(IrJobsTest, AnIrSilentAfterTheMonoMixIsRefusedWithAMessage)
     EXPECT_NE(texts[0].find("inverted.wav\" is silent"), std::string::npos) << texts[0];
     EXPECT_NE(texts[1].find("zeros.wav\" is silent"), std::string::npos) << texts[1];
 }
+
+// Files whose mix to one channel is nearly silent: normalisation would lift
+// the trace to the unit's level, a slot of full-level hiss. Refused like
+// silence, saying why; real IRs that are quiet or partly opposed still go up.
+struct NearSilenceCase {
+    const char* what;
+    std::function<void(const fs::path&)> write;
+    const char* refusal;  // null: uploaded
+};
+
+void PrintTo(const NearSilenceCase& c, std::ostream* os) { *os << c.what; }
+
+class IrNearSilenceTest : public IrJobsTest, public ::testing::WithParamInterface<NearSilenceCase> {};
+
+TEST_P(IrNearSilenceTest, RefusesAMixFarBelowItsChannelsOrAnyRealIr)
+{
+    const NearSilenceCase& c = GetParam();
+    const fs::path file = dir.path() / (std::string(c.what) + ".wav");
+    c.write(file);
+    const std::size_t before = unit.reportCount();
+    run(pcLoadIRPreview, 0, file.string());
+    const auto texts = ui.texts(UiCall::IRJobFailed);
+    if (c.refusal == nullptr) {
+        EXPECT_TRUE(texts.empty()) << texts[0];
+        EXPECT_EQ(unit.reportCount(), before + 1058);
+        return;
+    }
+    EXPECT_EQ(unit.reportCount(), before);
+    EXPECT_EQ(unit.previewImage(0), Bytes(65536, 0));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(std::string(c.what) + ".wav\" " + c.refusal), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("Nothing was sent to the unit."), std::string::npos) << texts[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, IrNearSilenceTest,
+    ::testing::Values(
+        NearSilenceCase{"inverted_one_lsb_dither", [](const fs::path& f) { writeOppositePolarityWave(f, 1); },
+                        "is all but silent once its channels are mixed to one: they cancel out"},
+        NearSilenceCase{"inverted_float_rounding",
+                        [](const fs::path& f) { writeFloatIr(f, {1.0, -(1.0 + 0x1.0p-22)}, 0.5); },
+                        "is all but silent once its channels are mixed to one: they cancel out"},
+        NearSilenceCase{"mono_at_minus_120_dBFS", [](const fs::path& f) { writeFloatIr(f, {1.0}, 1e-6); },
+                        "is too quiet to be an IR: its loudest sample is at -120.0 dBFS"},
+        NearSilenceCase{"mono_at_minus_60_dBFS", [](const fs::path& f) { writeFloatIr(f, {1.0}, 1e-3); }, nullptr},
+        NearSilenceCase{"stereo_partly_opposed",
+                        [](const fs::path& f) { writeFloatIr(f, {1.0, -0.9}, 0.5, 0.3); }, nullptr}),
+    [](const ::testing::TestParamInfo<NearSilenceCase>& p) { return std::string(p.param.what); });
 
 // A fault in the middle of a job: which job, where the unit fails, and how.
 struct FaultCase {

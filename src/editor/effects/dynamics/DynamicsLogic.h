@@ -3,9 +3,19 @@
 // controls <-> the eight bytes of that column in the Dyn block. The page reads
 // its controls into these records and fills them back; nothing here knows a widget.
 
+#include "editor/effects/KnobRange.h"
 #include "link/core/PresetConfig.h"
 
 namespace irr::editor {
+
+// The knobs' ranges in their own units: every value the page can write.
+inline constexpr KnobRange kDynThresholdRange{0, 100};
+inline constexpr KnobRange kDynAttackRange{0, 100};
+inline constexpr KnobRange kDynReleaseRange{0, 100};
+inline constexpr KnobRange kDynRatioRange{1, 20};
+inline constexpr KnobRange kDynDecayRange{0, 100};
+inline constexpr KnobRange kDynOutputRange{-30, 30};
+inline constexpr KnobRange kDynMixRange{0, 100};
 
 // One compressor column as its controls show it.
 struct DynColumnValues {

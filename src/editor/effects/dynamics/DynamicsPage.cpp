@@ -82,13 +82,14 @@ void DynamicsPage::buildRow(DynSide side, int top)
         addKnobCaption(this, g, QString::fromLatin1(caption), QString::fromLatin1(unit));
         return k;
     };
-    r.threshold = place(new controls::TKnob(knobSetup(0, 100, true), this), names.threshold, 0, "TRESHOLD", "dB");
-    r.attack = place(new controls::TKnob(knobSetup(0, 100, true), this), names.attack, 1, "ATTACK", "mS");
-    r.release = place(new controls::TKnob(knobSetup(0, 100, false), this), names.release, 2, "RELEASE", "mS");
-    r.ratio = place(new controls::TKnob(knobSetup(1, 20, true), this), names.ratio, 3, "RATIO", "");
-    r.decay = place(new controls::TKnob(knobSetup(0, 100, true), this), names.decay, 4, "DECAY", "mS");
-    r.output = place(new controls::TPanKnob(knobSetup(-30, 30, false), this), names.output, 6, "OUTPUT", "dB");
-    r.mix = place(new controls::TKnob(knobSetup(0, 100, true), this), names.mix, 7, names.mixCaption, "DRY - WET");
+    const auto setup = [](KnobRange range, bool showValue) { return knobSetup(range.min, range.max, showValue); };
+    r.threshold = place(new controls::TKnob(setup(kDynThresholdRange, true), this), names.threshold, 0, "TRESHOLD", "dB");
+    r.attack = place(new controls::TKnob(setup(kDynAttackRange, true), this), names.attack, 1, "ATTACK", "mS");
+    r.release = place(new controls::TKnob(setup(kDynReleaseRange, false), this), names.release, 2, "RELEASE", "mS");
+    r.ratio = place(new controls::TKnob(setup(kDynRatioRange, true), this), names.ratio, 3, "RATIO", "");
+    r.decay = place(new controls::TKnob(setup(kDynDecayRange, true), this), names.decay, 4, "DECAY", "mS");
+    r.output = place(new controls::TPanKnob(setup(kDynOutputRange, false), this), names.output, 6, "OUTPUT", "dB");
+    r.mix = place(new controls::TKnob(setup(kDynMixRange, true), this), names.mix, 7, names.mixCaption, "DRY - WET");
     r.releaseLabel = addValueLabel(r.release, QString::fromLatin1(names.releaseLabel));
     r.outputLabel = addValueLabel(r.output, QString::fromLatin1(names.outputLabel));
 

@@ -22,14 +22,14 @@ struct GateKnobRow {
 
 // Left column then right column, each in block order.
 constexpr std::array<GateKnobRow, 8> kGateKnobs{{
-    {"Knob99", "TRESHOLD", "dB", -100, 0},
-    {"Knob105", "HOLD", "mS", 0, 100},
-    {"Knob106", "RELEASE", "mS", 0, 2000},
-    {"Knob154", "LEFT", "DRY - WET", 0, 100},
-    {"Knob103", "TRESHOLD", "dB", -100, 0},
-    {"Knob104", "HOLD", "mS", 0, 100},
-    {"Knob126", "RELEASE", "mS", 0, 2000},
-    {"Knob155", "RIGHT", "DRY - WET", 0, 100},
+    {"Knob99", "TRESHOLD", "dB", kGateThresholdRange.min, kGateThresholdRange.max},
+    {"Knob105", "HOLD", "mS", kGateHoldRange.min, kGateHoldRange.max},
+    {"Knob106", "RELEASE", "mS", kGateReleaseRange.min, kGateReleaseRange.max},
+    {"Knob154", "LEFT", "DRY - WET", kGateMixRange.min, kGateMixRange.max},
+    {"Knob103", "TRESHOLD", "dB", kGateThresholdRange.min, kGateThresholdRange.max},
+    {"Knob104", "HOLD", "mS", kGateHoldRange.min, kGateHoldRange.max},
+    {"Knob126", "RELEASE", "mS", kGateReleaseRange.min, kGateReleaseRange.max},
+    {"Knob155", "RIGHT", "DRY - WET", kGateMixRange.min, kGateMixRange.max},
 }};
 
 // Each column is a panel with its four knobs in a 2 x 2 grid; the link box

@@ -3,9 +3,17 @@
 // The pages read their knobs into these small records, call the writers, and
 // fill their knobs back from the readers; nothing here knows a widget.
 
+#include "editor/effects/KnobRange.h"
 #include "link/core/PresetConfig.h"
 
 namespace irr::editor {
+
+// The knobs' ranges in their own units: every value these pages can write.
+inline constexpr KnobRange kLevelRange{-30, 30};
+inline constexpr KnobRange kGateThresholdRange{-100, 0};
+inline constexpr KnobRange kGateHoldRange{0, 100};
+inline constexpr KnobRange kGateReleaseRange{0, 2000};
+inline constexpr KnobRange kGateMixRange{0, 100};
 
 // Display values of the four level knobs, in dB (-30..30).
 struct LevelValues {

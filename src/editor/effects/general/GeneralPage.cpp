@@ -46,8 +46,8 @@ GeneralPage::GeneralPage(link::LinkState& state, std::function<void(int)> refres
     makePanel(this, QRect(50, 160, 1020, 330));
 
     controls::KnobSetup setup;
-    setup.kMin = -30;
-    setup.kMax = 30;
+    setup.kMin = kLevelRange.min;
+    setup.kMax = kLevelRange.max;
     setup.kStep = 1;
     setup.showValue = false;  // the centred label shows the level instead
     setup.styleLookup = QStringLiteral("PanKnobstyle");
