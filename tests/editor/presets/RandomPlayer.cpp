@@ -1,5 +1,6 @@
 #include "RandomPlayer.h"
 
+#include "editor/wiring/ImportedRecordCheck.h"
 #include "link/core/Command.h"
 #include "signal/SignalLibrary.h"
 #include "support/PatternBytes.h"
@@ -42,7 +43,7 @@ bool isMessage(UiCall call)
 
 bool isFault(Act a)
 {
-    return a == Act::FaultSilent || a == Act::FaultShort || a == Act::FaultNak || a == Act::FaultWrong
+    return a == Act::FaultSilent || a == Act::FaultShort || a == Act::FaultNak || a == Act::FaultDuplicate
         || a == Act::FaultUnplug || a == Act::Unplug;
 }
 
@@ -82,7 +83,7 @@ const char* toString(Act act)
     case Act::FaultSilent: return "fault-silent";
     case Act::FaultShort: return "fault-short";
     case Act::FaultNak: return "fault-nak";
-    case Act::FaultWrong: return "fault-wrong";
+    case Act::FaultDuplicate: return "fault-duplicate";
     case Act::FaultUnplug: return "fault-unplug";
     case Act::Quiet: return "quiet";
     }
@@ -132,7 +133,10 @@ std::vector<Action> drawSequence(std::uint32_t seed, const Alphabet& alphabet)
 }
 
 PlayerBench::PlayerBench()
-    : noise_(48000, 0.0), firmware_({}, &backup_), irJobs_(noise_, &firmware_)
+    : noise_(48000, 0.0),
+      backup_(nullptr, editor::importedRecordProblem),
+      firmware_({}, &backup_),
+      irJobs_(noise_, &firmware_)
 {
     // Short bounds, so a silent unit costs little: the simulated unit answers
     // at once, also in a sanitized build.
@@ -146,8 +150,22 @@ PlayerBench::PlayerBench()
         ir[i] = (raw[i] / 127.5 - 1.0) * std::exp(-static_cast<double>(i) / 400.0);
     signal::xSaveWave32bit(wave_, ir, 48000);
 
-    // A single-IR backup of a preset no sequence holds otherwise.
-    auto record = UnitData::sample().bank[40];
+    // A single-IR backup of a preset no sequence holds otherwise, with values
+    // the pages could have written (the import checks them).
+    link::TPresetConfig record{};
+    record.General.Version = 1;
+    record.General.InputLevel[0] = record.General.InputLevel[1] = 30;
+    record.General.OutputLevel[0] = record.General.OutputLevel[1] = 24;
+    record.Gate.TresholdL = 40;
+    record.Gate.MixR = 90;
+    record.EQ.Level[0] = record.EQ.Level[1] = 15;
+    for (int b = 0; b < 10; ++b) {
+        record.EQ.Freq[b] = static_cast<std::uint16_t>(200 * (b + 1));
+        record.EQ.Q[b] = 5;
+        record.EQ.Gain[b] = 110;
+    }
+    record.Dyn.RatioL = record.Dyn.RatioR = 2;
+    record.Dyn.OutputL = 30;
     record.setNameText("IMPORTED");
     auto recordBytes = record.bytes();
     recordBytes[link::backup::kIRModeByte] = 1;
@@ -355,21 +373,7 @@ void PlayerBench::perform(const Action& a)
     case Act::FaultSilent: injectFault(ReplyFault::Silent, a.arg); faultSinceQuiet_ = true; break;
     case Act::FaultShort: injectFault(ReplyFault::Short, a.arg); faultSinceQuiet_ = true; break;
     case Act::FaultNak: injectFault(ReplyFault::Nak, a.arg); faultSinceQuiet_ = true; break;
-    case Act::FaultWrong: {
-        // The next few requests are answered with the answer to the one before.
-        auto left = std::make_shared<std::atomic<int>>(a.arg);
-        auto last = std::make_shared<ReplyBytes>();
-        unit.setReplyEditor([left, last](const Report&, ReplyBytes& reply) {
-            const ReplyBytes mine = reply;
-            if (left->load() > 0) {
-                left->fetch_sub(1);
-                reply = *last;
-            }
-            *last = mine;
-        });
-        faultSinceQuiet_ = true;
-        break;
-    }
+    case Act::FaultDuplicate: injectFault(ReplyFault::Duplicate, a.arg); faultSinceQuiet_ = true; break;
     case Act::FaultUnplug: unit.unplugAfterReports(a.arg * 3); faultSinceQuiet_ = true; break;
     case Act::Quiet: break;  // handled by the script
     }

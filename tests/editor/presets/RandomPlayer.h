@@ -55,7 +55,7 @@ enum class Act {
     FaultSilent,    // the next few requests get the fault
     FaultShort,
     FaultNak,
-    FaultWrong,     // answered with another request's bytes
+    FaultDuplicate,  // each answer arrives twice
     FaultUnplug,    // the cable goes after a few more reports
     Quiet,          // the player waits until nothing moves, then looks
 };

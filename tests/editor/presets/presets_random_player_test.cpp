@@ -52,7 +52,7 @@ const std::vector<Act> kPresetActs{Act::Select, Act::Step,        Act::Edit,    
 const std::vector<Act> kJobActs{Act::IrAdd,        Act::IrDelete,     Act::IrExport,
                                 Act::BackupExport, Act::BackupImport, Act::BackupImportBad};
 const std::vector<Act> kCableActs{Act::Unplug, Act::Plug};
-const std::vector<Act> kFaultActs{Act::FaultSilent, Act::FaultShort, Act::FaultNak, Act::FaultWrong,
+const std::vector<Act> kFaultActs{Act::FaultSilent, Act::FaultShort, Act::FaultNak, Act::FaultDuplicate,
                                   Act::FaultUnplug};
 
 std::vector<Act> join(std::initializer_list<const std::vector<Act>*> parts)
