@@ -16,14 +16,14 @@ void HidExchange::drainLateReplies()
     Reply late{};
     for (int i = 0; i < 64 && device_.read(late, Millis{0}) > 0; ++i) {
     }
-    mayHaveLateReply_ = false;
 }
 
 bool HidExchange::exchange(const Frame& request, Reply& reply, Millis timeout)
 {
-    if (mayHaveLateReply_)
-        drainLateReplies();
-    mayHaveLateReply_ = true;  // until a whole reply proves otherwise
+    // A reply names no request, so anything already waiting (the late answer
+    // to a failed exchange, a second copy of the last answer) would pass for
+    // this request's answer: it goes first.
+    drainLateReplies();
     if (!send(request))
         return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -31,10 +31,8 @@ bool HidExchange::exchange(const Frame& request, Reply& reply, Millis timeout)
         // Rounded up: the last fraction of a millisecond is still waited for.
         const auto left = std::chrono::ceil<Millis>(deadline - std::chrono::steady_clock::now());
         const int n = device_.read(reply, std::clamp(left, Millis{0}, slice_));
-        if (n == kReportSize) {
-            mayHaveLateReply_ = false;
+        if (n == kReportSize)
             return true;
-        }
         if (n != 0)  // an error (unit gone) or a short report
             return false;
         if (left <= Millis{0} || stop_.load(std::memory_order_acquire))

@@ -36,9 +36,6 @@ private:
     HidDevice& device_;
     const std::atomic<bool>& stop_;
     Millis slice_;
-    // After a failed exchange the unit's answer may still come in; it must not
-    // be taken for the answer to the next request.
-    bool mayHaveLateReply_ = false;
 };
 
 }  // namespace irr::link
