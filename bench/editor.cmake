@@ -1,7 +1,7 @@
 # The editor window: a knob move's repaint through the scaled view.
 if(IRR_BUILD_GUI)
   add_executable(bench_editor_knob_paint "${CMAKE_CURRENT_LIST_DIR}/editor_knob_paint.cpp")
-  target_link_libraries(bench_editor_knob_paint PRIVATE ireditor benchmark::benchmark)
+  target_link_libraries(bench_editor_knob_paint PRIVATE ireditor benchmark::benchmark Qt6::Test)
   irr_warnings(bench_editor_knob_paint)
 endif()
 

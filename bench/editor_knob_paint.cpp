@@ -1,6 +1,8 @@
-// Main-thread time of one knob move as the player sees it: the knob's value
-// changes, its handler writes the preset, and the scaled view repaints what
-// changed, at the design size and at twice it.
+// Main-thread time of one knob move as the player makes it: a mouse move of a
+// drag goes through the window system to the scaled view's viewport, the
+// scene hands it to the knob, the knob's handler writes the preset, and the
+// view repaints what changed; at the design size and at twice it. The moves
+// are sent as the window driver of the tests sends them.
 #include "controls/KnobWidget.h"
 #include "editor/effects/EditorView.h"
 #include "editor/shell/MainWindow.h"
@@ -11,6 +13,10 @@
 #include "widgets_bench_main.h"
 
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QTest>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -36,21 +42,42 @@ void knobMoveRepaint(benchmark::State& bench)
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
     auto* knob = window->designRoot()->findChild<irr::controls::KnobWidget*>(QStringLiteral("Knob122"));
-    if (!knob) {
-        bench.SkipWithError("no knob Knob122");
+    auto* view = window->findChild<QGraphicsView*>();
+    QGraphicsProxyWidget* proxy = knob ? knob->window()->graphicsProxyWidget() : nullptr;
+    if (!knob || !view || !proxy) {
+        bench.SkipWithError("no knob Knob122 in the scaled view");
         return;
     }
-    float value = knob->Kvalue();
+    // The knob's centre in the window, through the scene as the view shows it.
+    const QPointF inScene = proxy->mapToScene(knob->mapTo(knob->window(), QRectF(knob->rect()).center()));
+    const QPoint start = view->viewport()->mapTo(window.get(), view->mapFromScene(inScene));
+    QWindow* handle = window->windowHandle();
+    QTest::mouseMove(handle, start);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+    int turns = 0;
+    QObject::connect(knob, &irr::controls::KnobWidget::changed, knob, [&turns] { ++turns; });
+    int step = 0;
     for (auto _ : bench) {
-        value = value > 0 ? -5.0F : 5.0F;
-        knob->SetKvalue(value);
+        // Up and down by a few pixels: every move turns the knob.
+        step = step >= 4 ? -4 : step + 2;
+        QTest::mouseMove(handle, start + QPoint(0, step));
         // The view's update request and the paint it brings.
         QApplication::sendPostedEvents();
         QApplication::processEvents();
     }
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, start);
+    // A move that missed the knob would measure nothing worth knowing.
+    if (turns < bench.iterations())
+        bench.SkipWithError("the moves did not turn the knob");
     window->FormClose();
 }
-BENCHMARK(knobMoveRepaint)->Args({1280, 720})->Args({2560, 1440})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(knobMoveRepaint)
+    ->Args({1280, 720})
+    ->Args({2560, 1440})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -10,7 +10,7 @@ packages=(
   libhidapi-dev libfftw3-dev libsndfile1-dev libsoxr-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-roboto udev
+  fonts-roboto udev locales
 )
 
 missing=()
@@ -35,4 +35,15 @@ if ! cmp -s "$rule_src" "$rule_dst" 2>/dev/null; then
   $SUDO install -D -m 0644 "$rule_src" "$rule_dst"
   # No udev daemon in containers and CI; the rule takes effect on the next plug-in anyway.
   $SUDO udevadm control --reload-rules >/dev/null 2>&1 || true
+fi
+
+# A comma desktop for the tests that type and read numbers under one (a German
+# keypad's decimal key gives a comma): generated once, kept afterwards.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  if [ -f /etc/locale.gen ] && grep -q '^# *de_DE.UTF-8 UTF-8' /etc/locale.gen; then
+    $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen >/dev/null
 fi

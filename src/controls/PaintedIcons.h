@@ -15,4 +15,8 @@ QPixmap iconCanvas(int size);
 // The screenshot tile's camera.
 QIcon cameraIcon(QColor colour, int size);
 
+// The eye of a password field: open while the digits show, struck through
+// while they are hidden.
+QIcon eyeIcon(QColor colour, int size, bool struck);
+
 }  // namespace irr::controls

@@ -3,6 +3,7 @@
 #include "link/core/Command.h"
 
 #include "controls/ClickableTile.h"
+#include "controls/RequiredChild.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -145,9 +146,7 @@ void IrMemory::attachPanel(QWidget* panel, IrMemoryPanel kind, QListWidget* list
     for (const auto& spec : kButtons) {
         if (spec.panel != kind)
             continue;
-        auto* button = panel->findChild<QPushButton*>(QString::fromLatin1(spec.name));
-        if (!button)
-            continue;
+        auto* button = controls::requireChild<QPushButton>(panel, QString::fromLatin1(spec.name));
         buttons_.emplace_back(button);
         QPointer<QListWidget> target(list);
         switch (spec.action) {
@@ -269,7 +268,7 @@ void IrMemory::formatClick()
         services_.showFormatOverlay();
 }
 
-void IrMemory::Layout82Click()
+void IrMemory::formatConfirmedClick()
 {
     if (!usbLinked())
         return;
@@ -300,11 +299,11 @@ bool IrMemory::eventFilter(QObject* watched, QEvent* event)
     const bool wasPressed = pressedArea_ == watched;
     pressedArea_ = nullptr;
     if (wasPressed && static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint()))
-        Layout486Click();
+        rereadNamesClick();
     return true;
 }
 
-void IrMemory::Layout486Click()
+void IrMemory::rereadNamesClick()
 {
     // Only the USB task reads the names; over Bluetooth LE the request would be dropped.
     if (usbLinked())

@@ -79,8 +79,8 @@ public:
     void deleteClick(QListWidget* list);
     void exportClick(QListWidget* list);
     void formatClick();
-    void Layout82Click();   // the format overlay's confirmation
-    void Layout486Click();  // re-read the slot names
+    void formatConfirmedClick();   // the format overlay's confirmation
+    void rereadNamesClick();  // re-read the slot names
 
     // Makes a click that reaches `area` itself (not one a control inside it
     // takes) re-read the slot names, as the pages' small hit areas do.

@@ -10,6 +10,7 @@
 #include <QLogValueAxis>
 #include <QMouseEvent>
 #include <QValueAxis>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -283,11 +284,17 @@ void SpectrumChart::setLevelRange(double low, double high)
             break;
         }
     left_->setTickInterval(interval);
+    stopZoomMove();
+    homeLevelMin_ = low;
+    homeLevelMax_ = high;
     left_->setRange(low, high);
 }
 
 void SpectrumChart::resetAxes()
 {
+    stopZoomMove();
+    zoomHistory_.clear();
+    wheelAngle_ = 0;
     bottom_->setBase(10.0);
     bottom_->setRange(kFrequencyMin, kFrequencyMax);
     setLevelRange(-90.0, 6.0);
@@ -295,13 +302,25 @@ void SpectrumChart::resetAxes()
 
 void SpectrumChart::resetFrequencyAxis()
 {
+    stopZoomMove();
     zoomHistory_.clear();
+    wheelAngle_ = 0;
     bottom_->setRange(kFrequencyMin, kFrequencyMax);
+}
+
+SpectrumChart::AxisRanges SpectrumChart::shownRanges() const
+{
+    return {bottom_->min(), bottom_->max(), left_->min(), left_->max()};
 }
 
 SpectrumChart::AxisRanges SpectrumChart::ranges() const
 {
-    return {bottom_->min(), bottom_->max(), left_->min(), left_->max()};
+    return zoomMoving() ? zoomTo_ : shownRanges();
+}
+
+bool SpectrumChart::zoomMoving() const
+{
+    return zoomMove_ && zoomMove_->state() == QAbstractAnimation::Running;
 }
 
 void SpectrumChart::rememberZoom(const AxisRanges& before)
@@ -316,10 +335,25 @@ void SpectrumChart::rememberZoom(const AxisRanges& before)
     zoomHistory_.push_back(before);
 }
 
-void SpectrumChart::zoomAround(QPointF scenePoint, double factor)
+namespace {
+
+// The span low..high kept inside homeLow..homeHigh: wider than home
+// it becomes home, past one end it slides back in.
+std::pair<double, double> keepInside(double low, double high, double homeLow, double homeHigh)
 {
-    if (!(factor > 0.0))
-        return;
+    if (high - low >= homeHigh - homeLow)
+        return {homeLow, homeHigh};
+    if (low < homeLow)
+        return {homeLow, homeLow + (high - low)};
+    if (high > homeHigh)
+        return {homeHigh - (high - low), homeHigh};
+    return {low, high};
+}
+
+}  // namespace
+
+SpectrumChart::AxisRanges SpectrumChart::zoomedRanges(QPointF scenePoint, double factor) const
+{
     const AxisRanges before = ranges();
     const QRectF plot = chart()->plotArea();
     // The point under the pointer stays where it is: the log axis zooms in
@@ -330,12 +364,23 @@ void SpectrumChart::zoomAround(QPointF scenePoint, double factor)
     const double logMin = std::log10(before.frequencyMin);
     const double logMax = std::log10(before.frequencyMax);
     const double logAt = logMin + x * (logMax - logMin);
-    const double newLogMin = logAt - (logAt - logMin) / factor;
-    const double newLogMax = logAt + (logMax - logAt) / factor;
+    const auto [newLogMin, newLogMax] = keepInside(logAt - (logAt - logMin) / factor, logAt + (logMax - logAt) / factor,
+                                                   std::log10(kFrequencyMin), std::log10(kFrequencyMax));
     const double levelAt = before.levelMin + y * (before.levelMax - before.levelMin);
-    bottom_->setRange(std::max(std::pow(10.0, newLogMin), kFrequencyMin / 10.0),
-                      std::min(std::pow(10.0, newLogMax), kFrequencyMax * 10.0));
-    left_->setRange(levelAt - (levelAt - before.levelMin) / factor, levelAt + (before.levelMax - levelAt) / factor);
+    const auto [levelMin, levelMax] =
+        keepInside(levelAt - (levelAt - before.levelMin) / factor, levelAt + (before.levelMax - levelAt) / factor,
+                   std::min(homeLevelMin_, before.levelMin), std::max(homeLevelMax_, before.levelMax));
+    // The whole axis exactly, not its round trip through the logarithm.
+    return {newLogMin <= std::log10(kFrequencyMin) ? kFrequencyMin : std::pow(10.0, newLogMin),
+            newLogMax >= std::log10(kFrequencyMax) ? kFrequencyMax : std::pow(10.0, newLogMax), levelMin, levelMax};
+}
+
+void SpectrumChart::zoomAround(QPointF scenePoint, double factor)
+{
+    if (!(factor > 0.0))
+        return;
+    const AxisRanges before = ranges();
+    moveAxes(zoomedRanges(scenePoint, factor));
     rememberZoom(before);
 }
 
@@ -345,19 +390,79 @@ bool SpectrumChart::zoomBack()
         return false;
     const AxisRanges previous = zoomHistory_.back();
     zoomHistory_.pop_back();
-    bottom_->setRange(previous.frequencyMin, previous.frequencyMax);
-    left_->setRange(previous.levelMin, previous.levelMax);
+    moveAxes(previous);
     return true;
+}
+
+void SpectrumChart::stopZoomMove()
+{
+    if (!zoomMoving())
+        return;
+    zoomMove_->stop();
+    bottom_->setRange(zoomTo_.frequencyMin, zoomTo_.frequencyMax);
+    left_->setRange(zoomTo_.levelMin, zoomTo_.levelMax);
+}
+
+void SpectrumChart::moveAxes(const AxisRanges& to)
+{
+    if (!zoomMove_) {
+        zoomMove_ = new QVariantAnimation(this);
+        zoomMove_->setStartValue(0.0);
+        zoomMove_->setEndValue(1.0);
+        zoomMove_->setDuration(kZoomSteps * kZoomStepMs);
+        connect(zoomMove_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            // Whole steps only, every one of them drawn even when the timer
+            // comes late; the last lands on the target.
+            const int step = std::clamp(static_cast<int>(std::ceil(value.toDouble() * kZoomSteps - 1e-9)), 0, kZoomSteps);
+            while (zoomStepShown_ < step)
+                showZoomStep(++zoomStepShown_);
+        });
+    }
+    const AxisRanges from = shownRanges();
+    if (!zoomMoving() && from.frequencyMin == to.frequencyMin && from.frequencyMax == to.frequencyMax &&
+        from.levelMin == to.levelMin && from.levelMax == to.levelMax)
+        return;  // already there (zoomed out to the whole axis)
+    zoomMove_->stop();
+    zoomFrom_ = from;
+    zoomTo_ = to;
+    zoomStepShown_ = 0;
+    zoomMove_->start();
+}
+
+void SpectrumChart::showZoomStep(int step)
+{
+    if (step >= kZoomSteps) {
+        bottom_->setRange(zoomTo_.frequencyMin, zoomTo_.frequencyMax);
+        left_->setRange(zoomTo_.levelMin, zoomTo_.levelMax);
+        return;
+    }
+    // The frequency axis moves evenly in octaves, the dB axis in dB.
+    const double t = static_cast<double>(step) / kZoomSteps;
+    const auto between = [t](double a, double b) { return a + (b - a) * t; };
+    const auto logBetween = [t](double a, double b) {
+        return std::pow(10.0, std::log10(a) + (std::log10(b) - std::log10(a)) * t);
+    };
+    bottom_->setRange(logBetween(zoomFrom_.frequencyMin, zoomTo_.frequencyMin),
+                      logBetween(zoomFrom_.frequencyMax, zoomTo_.frequencyMax));
+    left_->setRange(between(zoomFrom_.levelMin, zoomTo_.levelMin), between(zoomFrom_.levelMax, zoomTo_.levelMax));
 }
 
 void SpectrumChart::wheelEvent(QWheelEvent* event)
 {
-    const int steps = event->angleDelta().y();
-    if (steps == 0) {
+    const int angle = event->angleDelta().y();
+    if (angle == 0) {
         QChartView::wheelEvent(event);
         return;
     }
-    zoomAround(mapToScene(event->position().toPoint()), steps > 0 ? kWheelZoom : 1.0 / kWheelZoom);
+    // The zoom follows the wheel's angle; a notch is remembered once, however
+    // many events a high-resolution wheel splits it into.
+    const bool notchStarts = wheelAngle_ == 0;
+    const AxisRanges before = ranges();
+    moveAxes(zoomedRanges(mapToScene(event->position().toPoint()),
+                          std::pow(kWheelZoom, static_cast<double>(angle) / kWheelNotch)));
+    if (notchStarts)
+        rememberZoom(before);
+    wheelAngle_ = (wheelAngle_ + angle) % kWheelNotch;
     event->accept();
 }
 

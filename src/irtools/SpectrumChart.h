@@ -19,6 +19,7 @@ class QComboBox;
 class QLineSeries;
 class QLogValueAxis;
 class QValueAxis;
+class QVariantAnimation;
 
 namespace irr::irtools {
 
@@ -52,9 +53,15 @@ public:
     static constexpr int kMaxDrawnPoints = 8192;
     static constexpr double kFrequencyMin = 1.0;
     static constexpr double kFrequencyMax = 192000.0;
-    // One wheel notch forward narrows both axes by this factor around the
-    // pointer; a notch back widens them by as much.
+    // One wheel notch (120 eighths of a degree) forward narrows both axes by
+    // this factor around the pointer; a notch back widens them by as much. A
+    // high-resolution wheel's smaller steps zoom by their share of a notch.
     static constexpr double kWheelZoom = 1.25;
+    static constexpr int kWheelNotch = 120;
+    // A zoom by the wheel or back by a right click moves the axes there in
+    // this many drawn steps.
+    static constexpr int kZoomSteps = 5;
+    static constexpr int kZoomStepMs = 20;
 
     explicit SpectrumChart(std::shared_ptr<const SpectrumSource> source, QWidget* parent = nullptr);
 
@@ -69,7 +76,8 @@ public:
     void refresh();
     // Fits the dB axis to the shown, non-empty series.
     void fitAxis();
-    // The axes as the page opens: 1 Hz to 192 kHz, -90 to 6 dB.
+    // The axes as the page opens: 1 Hz to 192 kHz, -90 to 6 dB, and a new
+    // zoom history (nothing from an earlier visit to go back to).
     void resetAxes();
     // The frequency axis back to 1 Hz .. 192 kHz with no zoom to go back to,
     // as after a new file is loaded.
@@ -77,10 +85,13 @@ public:
 
     // Zooming: the wheel zooms in (forward) or out around the pointer, a drag
     // with the left button zooms to its rectangle; each zoom is remembered, and
-    // a right click goes back one zoom at a time.
+    // a right click goes back one zoom at a time. Zooming out stops at the
+    // whole frequency axis and the fitted dB range.
     void zoomAround(QPointF scenePoint, double factor);
     bool zoomBack();
     int zoomDepth() const { return static_cast<int>(zoomHistory_.size()); }
+    // Whether the axes are still on their way to a zoom's ranges.
+    bool zoomMoving() const;
 
     bool isActive(int series) const;
     void setActive(int series, bool active);
@@ -102,7 +113,14 @@ private:
     struct AxisRanges {
         double frequencyMin, frequencyMax, levelMin, levelMax;
     };
+    // Where the axes are going (the end of a running zoom), else where they are.
     AxisRanges ranges() const;
+    AxisRanges shownRanges() const;
+    AxisRanges zoomedRanges(QPointF scenePoint, double factor) const;
+    // Moves the axes to `to` in kZoomSteps steps.
+    void moveAxes(const AxisRanges& to);
+    void stopZoomMove();
+    void showZoomStep(int step);
     void rememberZoom(const AxisRanges& before);
     void setLevelRange(double low, double high);
     void fill(int series, std::vector<double> levels, std::vector<double> frequencies);
@@ -119,6 +137,13 @@ private:
     QLogValueAxis* bottom_ = nullptr;
     std::vector<AxisRanges> zoomHistory_;
     AxisRanges pressRanges_{};
+    double homeLevelMin_ = -90.0;  // the dB range zooming out stops at
+    double homeLevelMax_ = 6.0;
+    int wheelAngle_ = 0;  // eighths of a degree into the current notch
+    QVariantAnimation* zoomMove_ = nullptr;
+    AxisRanges zoomFrom_{};
+    AxisRanges zoomTo_{};
+    int zoomStepShown_ = 0;
 };
 
 }  // namespace irr::irtools

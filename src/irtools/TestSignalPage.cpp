@@ -91,13 +91,13 @@ TestSignalPage::TestSignalPage(FileServices services, SignalWorker* worker, QWid
     close->setGeometry(20, 20, 40, 40);
     close->setCursor(Qt::PointingHandCursor);
 
-    connect(save, &QPushButton::clicked, this, &TestSignalPage::Button1Click);
+    connect(save, &QPushButton::clicked, this, &TestSignalPage::saveTestSignalClick);
     connect(close, &QPushButton::clicked, this, &TestSignalPage::closeRequested);
     connect(frequency_, &QComboBox::currentIndexChanged, this, &TestSignalPage::popupChanged);
     connect(length_, &QComboBox::currentIndexChanged, this, &TestSignalPage::popupChanged);
 }
 
-void TestSignalPage::Button1Click()
+void TestSignalPage::saveTestSignalClick()
 {
     const QString chosen = services_.chooseSaveFile(this, QStringLiteral("TestSignal"),
                                                     QStringLiteral("WAV files (*.wav);;All files (*.*)"));

@@ -41,7 +41,7 @@ public:
 
     void setWriter(Writer writer) { writer_ = std::move(writer); }
 
-    void Button1Click();
+    void saveTestSignalClick();
 
 signals:
     // The overlay should close: the close tile, or a save was started.

@@ -107,7 +107,7 @@ ToneMatcherPage::ToneMatcherPage(std::shared_ptr<link::LinkState> state, FileSer
 
     testSignal_ = new TestSignalPage(services_, worker_.get(), this);
     testSignal_->hide();
-    connect(testSignal_, &TestSignalPage::popupChanged, this, &ToneMatcherPage::cmbSpec1ChnChange);
+    connect(testSignal_, &TestSignalPage::popupChanged, this, &ToneMatcherPage::channelChange);
 
     connect(worker_.get(), &SignalWorker::busyChanged, busy_, &QLabel::setVisible);
 }
@@ -137,8 +137,8 @@ void ToneMatcherPage::buildHeader()
         toggle->setFocusPolicy(Qt::NoFocus);
         toggles_[i] = toggle;
     }
-    connect(toggles_[0], &QPushButton::clicked, this, &ToneMatcherPage::btnSpec1Click);
-    connect(toggles_[1], &QPushButton::clicked, this, &ToneMatcherPage::btnSpec2Click);
+    connect(toggles_[0], &QPushButton::clicked, this, &ToneMatcherPage::toggleSpectrum1Click);
+    connect(toggles_[1], &QPushButton::clicked, this, &ToneMatcherPage::toggleSpectrum2Click);
     connect(toggles_[2], &QPushButton::clicked, this, &ToneMatcherPage::btnSpecMClick);
 
     screenshot_ = new QPushButton(header);
@@ -198,23 +198,23 @@ void ToneMatcherPage::buildRow(Row& row, int top, const char* captionText, const
 
     const bool first = row.spectrum == kSpectrumI;
     connect(open, &QToolButton::clicked, this,
-            first ? &ToneMatcherPage::EditButton4Click : &ToneMatcherPage::EditButton3Click);
+            first ? &ToneMatcherPage::loadSpectrum1Click : &ToneMatcherPage::loadSpectrum2Click);
     connect(clear, &QToolButton::clicked, this,
-            first ? &ToneMatcherPage::ClearEditButton2Click : &ToneMatcherPage::ClearEditButton1Click);
+            first ? &ToneMatcherPage::clearSpectrum1Click : &ToneMatcherPage::clearSpectrum2Click);
     connect(row.blockSize, &QComboBox::currentIndexChanged, this,
-            first ? &ToneMatcherPage::cmbSpec1BlockSizeChange : &ToneMatcherPage::cmbSpec2BlockSizeChange);
-    connect(row.channels, &QComboBox::currentIndexChanged, this, &ToneMatcherPage::cmbSpec1ChnChange);
+            first ? &ToneMatcherPage::blockSize1Change : &ToneMatcherPage::blockSize2Change);
+    connect(row.channels, &QComboBox::currentIndexChanged, this, &ToneMatcherPage::channelChange);
 }
 
 void ToneMatcherPage::buildColumn()
 {
     scenario_ = popup(this, "cmbMatchScenario", scenarioItems(), QRect(966, 546, 294, 34));
-    connect(scenario_, &QComboBox::currentIndexChanged, this, &ToneMatcherPage::Button16Click);
+    connect(scenario_, &QComboBox::currentIndexChanged, this, &ToneMatcherPage::processClick);
 
     auto* process = new QPushButton(QStringLiteral("PROCESS"), this);
     process->setObjectName(QStringLiteral("Button16"));
     process->setGeometry(966, 590, 142, 42);
-    connect(process, &QPushButton::clicked, this, &ToneMatcherPage::Button16Click);
+    connect(process, &QPushButton::clicked, this, &ToneMatcherPage::processClick);
 
     export_ = new QPushButton(QStringLiteral("EXPORT"), this);
     export_->setObjectName(QStringLiteral("btnExportMatcher"));
@@ -252,12 +252,12 @@ void ToneMatcherPage::buildExportMenu()
         connect(action, &QAction::triggered, this, handler);
     };
     auto separator = [this](const char* name) { exportMenu_->addSeparator()->setObjectName(QString::fromLatin1(name)); };
-    item("MenuItem23", QStringLiteral("32 bit Mono - Normalized to 0dB"), &ToneMatcherPage::MenuItem23Click);
-    item("MenuItem1", QStringLiteral("32 bit Mono - Normalized to matched level"), &ToneMatcherPage::MenuItem1Click);
+    item("MenuItem23", QStringLiteral("32 bit Mono - Normalized to 0dB"), &ToneMatcherPage::export32Bit0dBClick);
+    item("MenuItem1", QStringLiteral("32 bit Mono - Normalized to matched level"), &ToneMatcherPage::export32BitMatchedClick);
     separator("MenuItem25");
-    item("MenuItem24", QStringLiteral("24 bit Mono - Normalized to 0dB"), &ToneMatcherPage::MenuItem24Click);
+    item("MenuItem24", QStringLiteral("24 bit Mono - Normalized to 0dB"), &ToneMatcherPage::export24Bit0dBClick);
     separator("MenuItem30");
-    item("MenuItem31", QStringLiteral("Export Multirate Pack"), &ToneMatcherPage::MenuItem31Click);
+    item("MenuItem31", QStringLiteral("Export Multirate Pack"), &ToneMatcherPage::exportMultirateClick);
 }
 
 bool ToneMatcherPage::uiUpdating() const
@@ -280,12 +280,12 @@ bool ToneMatcherPage::btnToneMatcherClick()
 
 // ---- Loading ---------------------------------------------------------------
 
-void ToneMatcherPage::EditButton4Click()
+void ToneMatcherPage::loadSpectrum1Click()
 {
     loadInto(rowI_);
 }
 
-void ToneMatcherPage::EditButton3Click()
+void ToneMatcherPage::loadSpectrum2Click()
 {
     loadInto(rowII_);
 }
@@ -334,7 +334,7 @@ void ToneMatcherPage::loaded(Row& row, const QString& file, int channels)
     chart_->refresh();
 }
 
-void ToneMatcherPage::cmbSpec1BlockSizeChange()
+void ToneMatcherPage::blockSize1Change()
 {
     if (uiUpdating())
         return;
@@ -342,7 +342,7 @@ void ToneMatcherPage::cmbSpec1BlockSizeChange()
         reload(rowI_);
 }
 
-void ToneMatcherPage::cmbSpec2BlockSizeChange()
+void ToneMatcherPage::blockSize2Change()
 {
     if (uiUpdating())
         return;
@@ -350,19 +350,19 @@ void ToneMatcherPage::cmbSpec2BlockSizeChange()
         reload(rowII_);
 }
 
-void ToneMatcherPage::cmbSpec1ChnChange()
+void ToneMatcherPage::channelChange()
 {
     chart_->refresh();  // does nothing while UIUpdating is set
 }
 
 // ---- Clearing ----------------------------------------------------------------
 
-void ToneMatcherPage::ClearEditButton2Click()
+void ToneMatcherPage::clearSpectrum1Click()
 {
     clearSpectrum(rowI_);
 }
 
-void ToneMatcherPage::ClearEditButton1Click()
+void ToneMatcherPage::clearSpectrum2Click()
 {
     clearSpectrum(rowII_);
 }
@@ -383,7 +383,7 @@ void ToneMatcherPage::clearSpectrum(Row& row)
 
 // ---- PROCESS -------------------------------------------------------------------
 
-void ToneMatcherPage::Button16Click()
+void ToneMatcherPage::processClick()
 {
     if (uiUpdating())
         return;
@@ -417,12 +417,12 @@ void ToneMatcherPage::Button16Click()
 
 // ---- Series toggles ----------------------------------------------------------------
 
-void ToneMatcherPage::btnSpec1Click()
+void ToneMatcherPage::toggleSpectrum1Click()
 {
     flipSeries(0);
 }
 
-void ToneMatcherPage::btnSpec2Click()
+void ToneMatcherPage::toggleSpectrum2Click()
 {
     flipSeries(1);
 }
@@ -447,22 +447,22 @@ void ToneMatcherPage::btnExportMatcherClick()
     exportMenu_->popup(export_->mapToGlobal(QPoint(30, export_->height() - 5)));
 }
 
-void ToneMatcherPage::MenuItem23Click()
+void ToneMatcherPage::export32Bit0dBClick()
 {
     exportResult(Export::Wave32Normalised);
 }
 
-void ToneMatcherPage::MenuItem1Click()
+void ToneMatcherPage::export32BitMatchedClick()
 {
     exportResult(Export::Wave32Matched);
 }
 
-void ToneMatcherPage::MenuItem24Click()
+void ToneMatcherPage::export24Bit0dBClick()
 {
     exportResult(Export::Wave24Normalised);
 }
 
-void ToneMatcherPage::MenuItem31Click()
+void ToneMatcherPage::exportMultirateClick()
 {
     exportResult(Export::Pack);
 }

@@ -53,22 +53,22 @@ public:
     // and -90 .. 6 dB. False, and nothing changed, while UIUpdating is set.
     bool btnToneMatcherClick();
 
-    void EditButton4Click();       // load spectrum I
-    void EditButton3Click();       // load spectrum II
-    void ClearEditButton2Click();  // empty spectrum I (and the result)
-    void ClearEditButton1Click();  // empty spectrum II (and the result)
-    void cmbSpec1BlockSizeChange();
-    void cmbSpec2BlockSizeChange();
-    void cmbSpec1ChnChange();  // also the test signal's popups: redraws the chart
-    void Button16Click();      // PROCESS, also a change of the scenario
-    void btnSpec1Click();
-    void btnSpec2Click();
+    void loadSpectrum1Click();       // load spectrum I
+    void loadSpectrum2Click();       // load spectrum II
+    void clearSpectrum1Click();  // empty spectrum I (and the result)
+    void clearSpectrum2Click();  // empty spectrum II (and the result)
+    void blockSize1Change();
+    void blockSize2Change();
+    void channelChange();  // also the test signal's popups: redraws the chart
+    void processClick();      // PROCESS, also a change of the scenario
+    void toggleSpectrum1Click();
+    void toggleSpectrum2Click();
     void btnSpecMClick();
     void btnExportMatcherClick();
-    void MenuItem23Click();  // 32 bit, 0 dB
-    void MenuItem1Click();   // 32 bit, matched level
-    void MenuItem24Click();  // 24 bit, 0 dB
-    void MenuItem31Click();  // multirate pack
+    void export32Bit0dBClick();  // 32 bit, 0 dB
+    void export32BitMatchedClick();   // 32 bit, matched level
+    void export24Bit0dBClick();  // 24 bit, 0 dB
+    void exportMultirateClick();  // multirate pack
 
 signals:
     void leaveRequested();       // Layout309

@@ -13,3 +13,8 @@ irr_add_test(controls_knob_widget_tests
   LABELS controls
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/KnobWidgetTest.cpp
   LIBS ircontrols Qt6::Test)
+
+irr_add_test(controls_required_child_tests
+  LABELS controls
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/RequiredChildTest.cpp
+  LIBS ircontrols)

@@ -96,17 +96,17 @@ inline QWidget* makeEditorViewStandIn()
 {
     auto* view = new QWidget;
     view->setObjectName("EditorView");
-    auto* tabControl1 = new QStackedWidget(view);
-    tabControl1->setObjectName("TabControl1");
+    auto* pageStack = new QStackedWidget(view);
+    pageStack->setObjectName("TabControl1");
     for (const char* name : {"tabPreset", "tabPresetsList", "tabSettings"}) {
         auto* page = new QWidget;
         page->setObjectName(name);
-        tabControl1->addWidget(page);
+        pageStack->addWidget(page);
     }
-    auto* list = new QListWidget(tabControl1->widget(1));
+    auto* list = new QListWidget(pageStack->widget(1));
     list->setObjectName("lbBankList");
     for (const char* name : {"lbFW", "lbSW"}) {
-        auto* label = new QLabel(tabControl1->widget(0));
+        auto* label = new QLabel(pageStack->widget(0));
         label->setObjectName(name);
     }
     return view;

@@ -265,7 +265,7 @@ TEST_F(IrMemoryTest, FormatAsksFirstAndOnlyTheConfirmationQueuesTheErase)
     EXPECT_TRUE(taken().empty());
 
     IrFormatPage page;
-    QObject::connect(&page, &IrFormatPage::confirmed, memory.get(), &IrMemory::Layout82Click);
+    QObject::connect(&page, &IrFormatPage::confirmed, memory.get(), &IrMemory::formatConfirmedClick);
     auto* confirm = page.findChild<QWidget*>(QStringLiteral("Layout82"));
     ASSERT_NE(confirm, nullptr);
     const QPointF at(10, 10);
@@ -281,7 +281,7 @@ TEST_F(IrMemoryTest, FormatAsksFirstAndOnlyTheConfirmationQueuesTheErase)
 
 TEST_F(IrMemoryTest, ReReadQueuesTheNameDirectory)
 {
-    memory->Layout486Click();
+    memory->rereadNamesClick();
     const auto cmds = taken();
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].number, link::pcGetIRNames);
@@ -311,8 +311,8 @@ TEST_F(IrMemoryTest, WithoutAUsbLinkButtonsAreGreyedAndNothingIsQueued)
         memory->deleteClick(lists[0]);
         memory->exportClick(lists[1]);
         memory->formatClick();
-        memory->Layout82Click();
-        memory->Layout486Click();
+        memory->formatConfirmedClick();
+        memory->rereadNamesClick();
         EXPECT_EQ(dialogs, 0);
         EXPECT_EQ(formatOverlays, 0);
         EXPECT_TRUE(taken().empty());

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -233,6 +234,16 @@ void turnWheel(QWidget* viewport, QPoint at, int notches)
     QCoreApplication::sendEvent(viewport, &wheel);
 }
 
+// Until the axes have arrived where the last zoom sends them.
+void waitForZoom(const SpectrumChart& chart)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (chart.zoomMoving() && timer.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(chart.zoomMoving());
+}
+
 TEST(ToneMatcherPage, TheWheelZoomsARightClickGoesBackAndANewLoadShowsTheWholeFrequencyAxis)
 {
     PageRig rig;
@@ -244,15 +255,18 @@ TEST(ToneMatcherPage, TheWheelZoomsARightClickGoesBackAndANewLoadShowsTheWholeFr
     const QPoint middle = viewport->rect().center();
 
     turnWheel(viewport, middle, 1);
+    waitForZoom(*chart);
     const double afterOneMin = frequency->min();
     const double afterOneMax = frequency->max();
     EXPECT_GT(afterOneMin, SpectrumChart::kFrequencyMin);
     EXPECT_LT(afterOneMax, SpectrumChart::kFrequencyMax);
     turnWheel(viewport, middle, 1);
+    waitForZoom(*chart);
     EXPECT_GT(frequency->min(), afterOneMin);
     EXPECT_EQ(chart->zoomDepth(), 2);
 
     QTest::mouseClick(viewport, Qt::RightButton, {}, middle);  // back one zoom
+    waitForZoom(*chart);
     EXPECT_DOUBLE_EQ(frequency->min(), afterOneMin);
     EXPECT_DOUBLE_EQ(frequency->max(), afterOneMax);
     EXPECT_EQ(chart->zoomDepth(), 1);

@@ -1,5 +1,6 @@
 #include "editor/connection/BackupScreens.h"
 
+#include "controls/RequiredChild.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/connection/DialogFilters.h"
 #include "editor/connection/ScreensLookup.h"
@@ -19,12 +20,12 @@ BackupScreens::BackupScreens(std::shared_ptr<link::LinkState> state, QWidget* de
     : QObject(desktop), state_(std::move(state)), services_(std::move(services)), desktop_(desktop)
 {
     setObjectName(QStringLiteral("BackupScreens"));
-    pbMain_ = desktop->findChild<QProgressBar*>(QStringLiteral("pbMain"));
-    drawer_ = desktop->findChild<SlidePanel*>(QStringLiteral("MultiView1"));
-    if (auto* button = desktop->findChild<QPushButton*>(QStringLiteral("btnExport")))
-        connect(button, &QPushButton::clicked, this, &BackupScreens::btnExportClick);
-    if (auto* button = desktop->findChild<QPushButton*>(QStringLiteral("btnImport")))
-        connect(button, &QPushButton::clicked, this, &BackupScreens::btnImportClick);
+    pbMain_ = controls::requireChild<QProgressBar>(desktop, QStringLiteral("pbMain"));
+    drawer_ = controls::requireChild<SlidePanel>(desktop, QStringLiteral("MultiView1"));
+    connect(controls::requireChild<QPushButton>(desktop, QStringLiteral("btnExport")), &QPushButton::clicked, this,
+            &BackupScreens::btnExportClick);
+    connect(controls::requireChild<QPushButton>(desktop, QStringLiteral("btnImport")), &QPushButton::clicked, this,
+            &BackupScreens::btnImportClick);
 }
 
 BackupScreens::~BackupScreens()

@@ -4,7 +4,8 @@
 #include "editor/connection/BleScreens.h"
 
 #include "controls/PointNumbers.h"
-#include "controls/SecretNumberBox.h"
+#include "controls/TypedNumbers.h"
+#include "editor/connection/SecretNumberBox.h"
 #include "editor/connection/BleTaskHandle.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/shell/ShellWidgets.h"
@@ -54,10 +55,11 @@ QWidget* buildBtPasswordPage(QWidget* parent)
     page->setFixedSize(1280, 150);
     placeLabel(page, QStringLiteral("Label199"), QStringLiteral("BT PASSWORD"), QRect(240, 45, 260, 60),
                Qt::AlignRight | Qt::AlignVCenter);
-    auto* box = new controls::SecretNumberBox(page);
+    auto* box = new SecretNumberBox(page);
     box->setObjectName(QStringLiteral("NumberBox9"));
     controls::usePointNumbers(*box);
     box->setRange(0, kBtPinMax);
+    controls::takeTypedNumbers(*box, 0, false);  // a fifth digit is refused, not clamped
     box->setValue(kDefaultBtPin);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setAlignment(Qt::AlignCenter);
@@ -212,7 +214,7 @@ void ConnectionScreens::showBleError(const std::string& text)
         hooks_.showMessage(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void ConnectionScreens::CornerButton4Click()
+void ConnectionScreens::confirmPinClick()
 {
     auto* box = named<QSpinBox>(root_, "NumberBox9");
     if (!box)

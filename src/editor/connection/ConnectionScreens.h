@@ -97,7 +97,7 @@ public:
     void showBlePasswordRequest() override;
     void showBleError(const std::string& text) override;
     // The password overlay's "CONFIRM": the typed PIN to the unit.
-    void CornerButton4Click();
+    void confirmPinClick();
     // The waiting screen's "SEARCH AGAIN" after the unit refused the link.
     void btnBleRetryClick();
 

@@ -1,5 +1,6 @@
 #include "editor/connection/FirmwareScreens.h"
 
+#include "controls/RequiredChild.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/connection/DialogFilters.h"
 #include "editor/connection/ScreensLookup.h"
@@ -29,56 +30,55 @@ FirmwareScreens::FirmwareScreens(std::shared_ptr<link::LinkState> state, QWidget
     setObjectName(QStringLiteral("FirmwareScreens"));
     if (!services_.hasBuiltinImage)
         services_.hasBuiltinImage = [] { return QFileInfo::exists(QStringLiteral(":/firmware.bin")); };
-    label44_ = page->findChild<QLabel*>(QStringLiteral("Label44"));
-    progressBar1_ = page->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
-    cornerButton10_ = page->findChild<QPushButton*>(QStringLiteral("CornerButton10"));
-    layout597_ = page->findChild<QWidget*>(QStringLiteral("Layout597"));
-    if (cornerButton10_)
-        connect(cornerButton10_, &QPushButton::clicked, this, &FirmwareScreens::CornerButton10Click);
-    if (auto* pick = page->findChild<QPushButton*>(QStringLiteral("CornerButton9")))
-        connect(pick, &QPushButton::clicked, this, &FirmwareScreens::CornerButton9Click);
-    if (auto* fileSwitch = page->findChild<QPushButton*>(QStringLiteral("Layout596")))
-        connect(fileSwitch, &QPushButton::clicked, this, &FirmwareScreens::Layout596Click);
+    fileName_ = controls::requireChild<QLabel>(page, QStringLiteral("Label44"));
+    firmwareProgress_ = controls::requireChild<QProgressBar>(page, QStringLiteral("ProgressBar1"));
+    updateButton_ = controls::requireChild<QPushButton>(page, QStringLiteral("CornerButton10"));
+    fileRow_ = controls::requireChild<QWidget>(page, QStringLiteral("Layout597"));
+    connect(updateButton_, &QPushButton::clicked, this, &FirmwareScreens::updateFirmwareClick);
+    connect(controls::requireChild<QPushButton>(page, QStringLiteral("CornerButton9")), &QPushButton::clicked, this,
+            &FirmwareScreens::chooseFileClick);
+    connect(controls::requireChild<QPushButton>(page, QStringLiteral("Layout596")), &QPushButton::clicked, this,
+            &FirmwareScreens::fileRowSwitchClick);
 }
 
-void FirmwareScreens::Layout596Click()
+void FirmwareScreens::fileRowSwitchClick()
 {
     // Hiding the row keeps the chosen file: it is still the one sent.
-    if (layout597_)
-        layout597_->setVisible(!layout597_->isVisible());
+    if (fileRow_)
+        fileRow_->setVisible(!fileRow_->isVisible());
 }
 
-void FirmwareScreens::CornerButton9Click()
+void FirmwareScreens::chooseFileClick()
 {
-    if (progressBar1_)
-        progressBar1_->hide();
-    if (!services_.chooseOpenFile || !label44_)
+    if (firmwareProgress_)
+        firmwareProgress_->hide();
+    if (!services_.chooseOpenFile || !fileName_)
         return;
     const QString chosen = services_.chooseOpenFile(qtNameFilter(link::firmware::kOpenFilter));
     if (!isFile(chosen))
         return;  // cancelled, or gone: the label keeps what it had
     const QString shown = fromUtf8(link::firmware::pickerLabel(toUtf8(chosen), static_cast<std::uint64_t>(QFileInfo(chosen).size())));
-    label44_->setText(shown);
+    fileName_->setText(shown);
     chosenPath_ = shown == chosen ? chosen : QString();
     // Nothing reached the unit for the refused image, so a new file may go.
-    if (refused_ && !chosenPath_.isEmpty() && cornerButton10_) {
+    if (refused_ && !chosenPath_.isEmpty() && updateButton_) {
         refused_ = false;
-        cornerButton10_->setEnabled(true);
+        updateButton_->setEnabled(true);
     }
 }
 
-void FirmwareScreens::CornerButton10Click()
+void FirmwareScreens::updateFirmwareClick()
 {
-    if (!label44_ || !cornerButton10_)
+    if (!fileName_ || !updateButton_)
         return;
-    if (progressBar1_) {
-        progressBar1_->setValue(progressBar1_->minimum());
-        progressBar1_->show();
+    if (firmwareProgress_) {
+        firmwareProgress_->setValue(firmwareProgress_->minimum());
+        firmwareProgress_->show();
     }
-    const QString path = label44_->text();
+    const QString path = fileName_->text();
     // A message in the label is no file name, even if a file of that name exists.
     if (!path.isEmpty() && (path != chosenPath_ || !isFile(path))) {
-        label44_->setText(QString::fromLatin1(link::firmware::kNoFileText));
+        fileName_->setText(QString::fromLatin1(link::firmware::kNoFileText));
         chosenPath_.clear();
         return;
     }
@@ -86,36 +86,36 @@ void FirmwareScreens::CornerButton10Click()
     // says so here and keeps the button, rather than have the job refuse it
     // and leave the button disabled while the player picks a file.
     if (path.isEmpty() && !services_.hasBuiltinImage()) {
-        label44_->setText(QString::fromLatin1(link::firmware::kNoFileText));
+        fileName_->setText(QString::fromLatin1(link::firmware::kNoFileText));
         chosenPath_.clear();
-        if (layout597_)
-            layout597_->show();
+        if (fileRow_)
+            fileRow_->show();
         return;
     }
     refused_ = false;
-    cornerButton10_->setEnabled(false);
+    updateButton_->setEnabled(false);
     if (state_->connState() != link::connUsb || !state_->queue(link::pcFirmware, 0, 0, toUtf8(path))) {
         // No USB link (any more): nothing would run, so the page stays usable.
-        cornerButton10_->setEnabled(true);
-        if (progressBar1_)
-            progressBar1_->hide();
+        updateButton_->setEnabled(true);
+        if (firmwareProgress_)
+            firmwareProgress_->hide();
     }
 }
 
 void FirmwareScreens::showProgress(int value, double maximum)
 {
-    if (!progressBar1_)
+    if (!firmwareProgress_)
         return;
-    progressBar1_->setMaximum(std::max(1, qCeil(maximum)));
-    progressBar1_->setValue(std::clamp(value, progressBar1_->minimum(), progressBar1_->maximum()));
-    progressBar1_->show();
+    firmwareProgress_->setMaximum(std::max(1, qCeil(maximum)));
+    firmwareProgress_->setValue(std::clamp(value, firmwareProgress_->minimum(), firmwareProgress_->maximum()));
+    firmwareProgress_->show();
 }
 
 void FirmwareScreens::showFileProblem(const std::string& text)
 {
     // The button stays disabled: this image will not become valid by trying again.
-    if (label44_)
-        label44_->setText(fromUtf8(text));
+    if (fileName_)
+        fileName_->setText(fromUtf8(text));
     chosenPath_.clear();
     refused_ = true;
 }
@@ -124,8 +124,8 @@ void FirmwareScreens::showFailed(const std::string& text)
 {
     if (services_.showMessage)
         services_.showMessage(fromUtf8(text));
-    if (cornerButton10_)
-        cornerButton10_->setEnabled(true);
+    if (updateButton_)
+        updateButton_->setEnabled(true);
 }
 
 // --- The firmware job's calls on the connection screens ------------------------

@@ -38,9 +38,9 @@ public:
     // `page` is tabRecovery with its named controls; the object becomes its child.
     FirmwareScreens(std::shared_ptr<link::LinkState> state, QWidget* page, FirmwareServices services);
 
-    void CornerButton9Click();   // "..."
-    void CornerButton10Click();  // "UPDATE FIRMWARE"
-    void Layout596Click();       // shows or hides the file row
+    void chooseFileClick();   // "..."
+    void updateFirmwareClick();  // "UPDATE FIRMWARE"
+    void fileRowSwitchClick();       // shows or hides the file row
 
     void setBuiltinImageCheck(std::function<bool()> check) { services_.hasBuiltinImage = std::move(check); }
 
@@ -52,10 +52,10 @@ public:
 private:
     std::shared_ptr<link::LinkState> state_;
     FirmwareServices services_;
-    QPointer<QLabel> label44_;
-    QPointer<QProgressBar> progressBar1_;
-    QPointer<QPushButton> cornerButton10_;
-    QPointer<QWidget> layout597_;
+    QPointer<QLabel> fileName_;
+    QPointer<QProgressBar> firmwareProgress_;
+    QPointer<QPushButton> updateButton_;
+    QPointer<QWidget> fileRow_;
     // The file the picker accepted. Label44 also carries messages, so its
     // text counts as a path only while it is exactly this.
     QString chosenPath_;

@@ -44,15 +44,15 @@ EditorView::EditorView(link::LinkState& state, QWidget* parent)
     resize(kWidth, kHeight);
     setStyleSheet(editorStyleSheet());
 
-    tabControl1_ = new QStackedWidget(this);
-    tabControl1_->setObjectName(QStringLiteral("TabControl1"));
-    tabControl1_->setGeometry(0, 0, kWidth, kHeight);
+    pageStack_ = new QStackedWidget(this);
+    pageStack_->setObjectName(QStringLiteral("TabControl1"));
+    pageStack_->setGeometry(0, 0, kWidth, kHeight);
 
-    auto* tabPreset = makeNamedPage("tabPreset", tabControl1_);
+    auto* tabPreset = makeNamedPage("tabPreset", pageStack_);
     tabPreset->setAttribute(Qt::WA_StyledBackground);
-    tabControl1_->addWidget(tabPreset);
-    tabControl1_->addWidget(makeNamedPage("tabPresetsList", tabControl1_));
-    tabControl1_->addWidget(makeNamedPage("tabSettings", tabControl1_));
+    pageStack_->addWidget(tabPreset);
+    pageStack_->addWidget(makeNamedPage("tabPresetsList", pageStack_));
+    pageStack_->addWidget(makeNamedPage("tabSettings", pageStack_));
 
     tabFX_ = new QStackedWidget(tabPreset);
     tabFX_->setObjectName(QStringLiteral("tabFX"));
@@ -119,7 +119,6 @@ void EditorView::buildChainBar(QWidget* tabPreset)
         auto* circle = new ChainCircle(tile);
         circle->setObjectName(latin1Text(block.circle));
         circle->move((tile->width() - circle->width()) / 2, (tile->height() - circle->height()) / 2);
-        tiles_[i] = tile;
         circles_[i] = circle;
         connect(tile, &ChainTile::clicked, this, [this, i] { bypassTileClicked(i); });
     }
@@ -133,15 +132,9 @@ void EditorView::buildChainBar(QWidget* tabPreset)
     }
 }
 
-QRect EditorView::chainBarFreeArea() const
-{
-    const int top = kChainTop + kChainPageCount * kChainButtonHeight + 8;
-    return QRect(0, top, kChainWidth, kHeight - 56 - top);
-}
-
 QWidget* EditorView::page(const QString& name) const
 {
-    if (auto* w = tabControl1_->findChild<QWidget*>(name))
+    if (auto* w = pageStack_->findChild<QWidget*>(name))
         return w;
     return nullptr;
 }
@@ -248,15 +241,15 @@ void EditorView::showConnectedPreset()
 {
     RefreshPage(pageGeneral);
     if (auto* preset = page(QStringLiteral("tabPreset")))
-        tabControl1_->setCurrentWidget(preset);
+        pageStack_->setCurrentWidget(preset);
 }
 
-void EditorView::Rectangle222Click()
+void EditorView::presetHeaderClick()
 {
-    const QString shown = tabControl1_->currentWidget() ? tabControl1_->currentWidget()->objectName() : QString();
+    const QString shown = pageStack_->currentWidget() ? pageStack_->currentWidget()->objectName() : QString();
     const QString next = shown == QLatin1String("tabPresetsList") ? QStringLiteral("tabPreset") : QStringLiteral("tabPresetsList");
     if (auto* w = page(next))
-        tabControl1_->setCurrentWidget(w);
+        pageStack_->setCurrentWidget(w);
 }
 
 void EditorView::chainButtonChanged(int page)
@@ -264,23 +257,6 @@ void EditorView::chainButtonChanged(int page)
     if (chainButtons_[static_cast<std::size_t>(page)]->isChecked())
         RefreshPage(page);
 }
-
-void EditorView::RadioButton4Change() { chainButtonChanged(pageGeneral); }
-void EditorView::RadioButton9Change() { chainButtonChanged(pageGate); }
-void EditorView::RadioButton10Change() { chainButtonChanged(pageIR); }
-void EditorView::RadioButton11Change() { chainButtonChanged(pageEQ); }
-void EditorView::RadioButton12Change() { chainButtonChanged(pageDynamics); }
-void EditorView::RadioButton13Change() { chainButtonChanged(pageModulation); }
-void EditorView::RadioButton14Change() { chainButtonChanged(pageDelay); }
-void EditorView::RadioButton15Change() { chainButtonChanged(pageReverb); }
-
-void EditorView::Layout80Click() { bypassTileClicked(0); }
-void EditorView::Layout817Click() { bypassTileClicked(1); }
-void EditorView::Layout816Click() { bypassTileClicked(2); }
-void EditorView::Layout567Click() { bypassTileClicked(3); }
-void EditorView::Layout81Click() { bypassTileClicked(4); }
-void EditorView::Layout820Click() { bypassTileClicked(5); }
-void EditorView::Layout821Click() { bypassTileClicked(6); }
 
 void EditorView::bypassTileClicked(std::size_t chainIndex)
 {

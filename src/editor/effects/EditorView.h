@@ -21,7 +21,6 @@ class QStackedWidget;
 namespace irr::editor {
 
 class ChainCircle;
-class ChainTile;
 class DelayQuadPage;
 class DelayStereoPage;
 class DynamicsPage;
@@ -52,7 +51,7 @@ public:
     void showConnectedPreset();
 
     // The preset header: toggles between the preset list and the preset view.
-    void Rectangle222Click();
+    void presetHeaderClick();
 
     // Hooks for pages built elsewhere. The tempo hook runs on every
     // RefreshPage; a page filler runs for its page number (the IR
@@ -64,40 +63,15 @@ public:
     // Colour of the save icon's fill as the last RefreshPage computed it.
     QColor modifiedMarkColour() const { return modifiedMark_; }
 
-    QStackedWidget* tabControl1() const { return tabControl1_; }
+    QStackedWidget* pageStack() const { return pageStack_; }
     QStackedWidget* tabFX() const { return tabFX_; }
     // The pages by name: tabPreset, tabPresetsList, tabSettings, and the twelve
     // tabFX pages (tabGeneral, tabGate, tabEQ, ... tabIRSerial).
     QWidget* page(const QString& name) const;
-    QFrame* chainBar() const { return recChain_; }
-    // Room between the chain buttons and the version labels lbFW / lbSW at
-    // the foot of the bar (for the new-version notice).
-    QRect chainBarFreeArea() const;
-    GeneralPage* generalPage() const { return generalPage_; }
-    GatePage* gatePage() const { return gatePage_; }
-    DynamicsPage* dynamicsPage() const { return dynamicsPage_; }
     ModulationPage* modulationPage() const { return modulationPage_; }
-    ReverbPage* reverbPage() const { return reverbPage_; }
     EqPage* eqPage() const { return eqPage_; }
     DelayStereoPage* delayPage() const { return delayPage_; }         // tabDelay
     DelayQuadPage* delayQuadPage() const { return delayQuadPage_; }  // tabDelayQuad
-
-public slots:
-    void RadioButton4Change();
-    void RadioButton9Change();
-    void RadioButton10Change();
-    void RadioButton11Change();
-    void RadioButton12Change();
-    void RadioButton13Change();
-    void RadioButton14Change();
-    void RadioButton15Change();
-    void Layout80Click();
-    void Layout817Click();
-    void Layout816Click();
-    void Layout567Click();
-    void Layout81Click();
-    void Layout820Click();
-    void Layout821Click();
 
 signals:
     // The save icon's fill colour changed (the modified mark).
@@ -112,12 +86,11 @@ private:
     QString currentFxPageName() const;
 
     link::LinkState& state_;
-    QStackedWidget* tabControl1_ = nullptr;
+    QStackedWidget* pageStack_ = nullptr;
     QStackedWidget* tabFX_ = nullptr;
     QFrame* recChain_ = nullptr;
     QButtonGroup* chainGroup_ = nullptr;
     std::array<QRadioButton*, kChainPageCount> chainButtons_{};
-    std::array<ChainTile*, kChainBlocks.size()> tiles_{};
     std::array<ChainCircle*, kChainBlocks.size()> circles_{};
     GeneralPage* generalPage_ = nullptr;
     GatePage* gatePage_ = nullptr;

@@ -1,5 +1,6 @@
 #include "editor/presets/PresetOperations.h"
 
+#include "controls/RequiredChild.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
 #include "editor/effects/EffectChain.h"
@@ -108,6 +109,10 @@ PresetOperations::PresetOperations(link::LinkState& state, EditorView& view, Pre
     , host_(std::move(host))
 {
     setObjectName(QStringLiteral("PresetOperations"));
+    if (host_.header) {
+        headerNumber_ = controls::requireChild<QLabel>(host_.header, QStringLiteral("Label342"));
+        headerName_ = controls::requireChild<QLabel>(host_.header, QStringLiteral("Label343"));
+    }
     buildList();
     buildHeaderTiles();
     buildTopBarTiles();
@@ -160,9 +165,9 @@ void PresetOperations::buildHeaderTiles()
         for (auto* tile : {previous_, next_, rename_})
             tile->hide();
     }
-    connect(previous_, &QPushButton::clicked, this, &PresetOperations::Layout473Click);
-    connect(next_, &QPushButton::clicked, this, &PresetOperations::Layout472Click);
-    connect(rename_, &QPushButton::clicked, this, &PresetOperations::Layout474Click);
+    connect(previous_, &QPushButton::clicked, this, &PresetOperations::previousPresetClick);
+    connect(next_, &QPushButton::clicked, this, &PresetOperations::nextPresetClick);
+    connect(rename_, &QPushButton::clicked, this, &PresetOperations::renameClick);
 }
 
 void PresetOperations::buildTopBarTiles()
@@ -182,9 +187,9 @@ void PresetOperations::buildTopBarTiles()
         for (auto* tile : {save_, copy_, paste_})
             tile->hide();
     }
-    connect(save_, &QPushButton::clicked, this, &PresetOperations::Layout477Click);
-    connect(copy_, &QPushButton::clicked, this, &PresetOperations::Layout478Click);
-    connect(paste_, &QPushButton::clicked, this, &PresetOperations::Layout475Click);
+    connect(save_, &QPushButton::clicked, this, &PresetOperations::saveClick);
+    connect(copy_, &QPushButton::clicked, this, &PresetOperations::copyClick);
+    connect(paste_, &QPushButton::clicked, this, &PresetOperations::pasteClick);
 }
 
 void PresetOperations::buildRenameOverlay()
@@ -209,9 +214,9 @@ void PresetOperations::buildRenameOverlay()
     auto* close = makeTile(tabRename_, "Layout592", QStringLiteral("X"), QStringLiteral("Close"));
     close->setFixedSize(60, 60);
     row->addWidget(close);
-    connect(confirm, &QPushButton::clicked, this, &PresetOperations::Layout226Click);
-    connect(edBankName_, &QLineEdit::returnPressed, this, &PresetOperations::Layout226Click);
-    connect(close, &QPushButton::clicked, this, &PresetOperations::Layout592Click);
+    connect(confirm, &QPushButton::clicked, this, &PresetOperations::confirmRenameClick);
+    connect(edBankName_, &QLineEdit::returnPressed, this, &PresetOperations::confirmRenameClick);
+    connect(close, &QPushButton::clicked, this, &PresetOperations::closeOverlayClick);
     if (host_.addOverlayPage)
         host_.addOverlayPage(tabRename_);
     else
@@ -236,7 +241,7 @@ void PresetOperations::buildConfirmOverlay()
     close->setFixedSize(60, 60);
     row->addWidget(close);
     connect(lyConfirm_, &QPushButton::clicked, this, &PresetOperations::lyConfirmClick);
-    connect(close, &QPushButton::clicked, this, &PresetOperations::Layout592Click);
+    connect(close, &QPushButton::clicked, this, &PresetOperations::closeOverlayClick);
     if (host_.addOverlayPage)
         host_.addOverlayPage(tabConfirm_);
     else
@@ -252,10 +257,8 @@ void PresetOperations::setHeader(int n, const QString& name)
 {
     if (!host_.header)
         return;
-    if (auto* number = host_.header->findChild<QLabel*>(QStringLiteral("Label342")))
-        number->setText(QString::number(n) + QStringLiteral(" :"));
-    if (auto* label = host_.header->findChild<QLabel*>(QStringLiteral("Label343")))
-        label->setText(name);
+    headerNumber_->setText(QString::number(n) + QStringLiteral(" :"));
+    headerName_->setText(name);
 }
 
 void PresetOperations::showCurrentPreset()
@@ -270,7 +273,7 @@ void PresetOperations::showCurrentPreset()
     setHeader(n, fromUnitText(name));
     list_->viewport()->update();  // the mark moves to the new current preset
     if (auto* preset = view_.page(QStringLiteral("tabPreset")))
-        view_.tabControl1()->setCurrentWidget(preset);
+        view_.pageStack()->setCurrentWidget(preset);
 }
 
 void PresetOperations::showDownloadBusy(int n)
@@ -346,21 +349,21 @@ void PresetOperations::selectListItem(int n)
     lbBankListDblClick();
 }
 
-void PresetOperations::Layout473Click()
+void PresetOperations::previousPresetClick()
 {
     const int cur = state_.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
     if (cur > 0 && presetInBank(cur - 1))
         selectListItem(cur - 1);
 }
 
-void PresetOperations::Layout472Click()
+void PresetOperations::nextPresetClick()
 {
     const int cur = state_.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
     if (cur + 1 < link::kPresetCount)
         selectListItem(cur + 1);
 }
 
-void PresetOperations::Layout477Click()
+void PresetOperations::saveClick()
 {
     // Without a link the store would never reach the unit; the mark stays.
     if (state_.connState() == link::connNone || refusedWhileDownloading())
@@ -393,14 +396,14 @@ void PresetOperations::Layout477Click()
     view_.RefreshPage(pageNone);
 }
 
-void PresetOperations::Layout478Click()
+void PresetOperations::copyClick()
 {
     if (refusedWhileDownloading())
         return;
     state_.withImages([](link::LinkImages& im) { copyPreset(im); });
 }
 
-void PresetOperations::Layout475Click()
+void PresetOperations::pasteClick()
 {
     const link::Byte conn = state_.connState();
     if (conn == link::connNone || refusedWhileDownloading())
@@ -422,7 +425,7 @@ void PresetOperations::Layout475Click()
         host_.showDesktop();
 }
 
-void PresetOperations::Layout474Click()
+void PresetOperations::renameClick()
 {
     if (refusedWhileDownloading())
         return;
@@ -434,7 +437,7 @@ void PresetOperations::Layout474Click()
         host_.showOverlay(tabRename_);
 }
 
-void PresetOperations::Layout226Click()
+void PresetOperations::confirmRenameClick()
 {
     if (refusedWhileDownloading()) {
         if (host_.hideOverlay)
@@ -467,9 +470,9 @@ void PresetOperations::openConfirm(int tag)
         host_.showOverlay(tabConfirm_);
 }
 
-void PresetOperations::CornerButton1Click() { openConfirm(resetCurrentPreset); }
-void PresetOperations::CornerButton2Click() { openConfirm(resetAllPresets); }
-void PresetOperations::CornerButton3Click() { openConfirm(resetGlobalSettings); }
+void PresetOperations::resetPresetClick() { openConfirm(resetCurrentPreset); }
+void PresetOperations::resetAllPresetsClick() { openConfirm(resetAllPresets); }
+void PresetOperations::resetSettingsClick() { openConfirm(resetGlobalSettings); }
 
 void PresetOperations::lyConfirmClick()
 {
@@ -482,7 +485,7 @@ void PresetOperations::lyConfirmClick()
         host_.hideOverlay();
 }
 
-void PresetOperations::Layout592Click()
+void PresetOperations::closeOverlayClick()
 {
     if (host_.hideOverlay)
         host_.hideOverlay();

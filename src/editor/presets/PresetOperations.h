@@ -69,7 +69,6 @@ public:
 
     QListWidget* list() const { return list_; }
     QWidget* renamePage() const { return tabRename_; }
-    QWidget* confirmPage() const { return tabConfirm_; }
     SaveIcon* saveIcon() const { return ptSave_; }
 
     // The common end of a selection: general page, preset view, header.
@@ -77,18 +76,18 @@ public:
 
 public slots:
     void lbBankListDblClick();
-    void Layout473Click();  // previous preset
-    void Layout472Click();  // next preset
-    void Layout477Click();  // save
-    void Layout478Click();  // copy
-    void Layout475Click();  // paste
-    void Layout474Click();  // open the rename overlay
-    void Layout226Click();  // confirm the new name
-    void CornerButton1Click();
-    void CornerButton2Click();
-    void CornerButton3Click();
+    void previousPresetClick();  // previous preset
+    void nextPresetClick();  // next preset
+    void saveClick();  // save
+    void copyClick();  // copy
+    void pasteClick();  // paste
+    void renameClick();  // open the rename overlay
+    void confirmRenameClick();  // confirm the new name
+    void resetPresetClick();
+    void resetAllPresetsClick();
+    void resetSettingsClick();
     void lyConfirmClick();
-    void Layout592Click();  // close the confirm overlay
+    void closeOverlayClick();  // close the confirm overlay
 
 private:
     void buildList();
@@ -113,6 +112,8 @@ private:
     link::Millis storeWait_{3000};
     bool storeQueued_ = false;  // a store or paste was queued and may not have reached the unit
 
+    QLabel* headerNumber_ = nullptr;  // Label342 in the window's header
+    QLabel* headerName_ = nullptr;    // Label343
     QListWidget* list_ = nullptr;
     QPushButton* previous_ = nullptr;
     QPushButton* next_ = nullptr;

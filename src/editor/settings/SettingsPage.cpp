@@ -1,7 +1,9 @@
 #include "editor/settings/SettingsPage.h"
 
 #include "controls/PointNumbers.h"
-#include "controls/SecretNumberBox.h"
+#include "controls/RequiredChild.h"
+#include "controls/TypedNumbers.h"
+#include "editor/settings/PasswordBox.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -29,12 +31,13 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& geometry, con
     return label;
 }
 
-QSpinBox* numberBox(QWidget* parent, const char* name, int max, const QRect& geometry, bool secret = false)
+QSpinBox* numberBox(QWidget* parent, const char* name, int max, const QRect& geometry)
 {
-    auto* box = secret ? new controls::SecretNumberBox(parent) : new QSpinBox(parent);
+    auto* box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     controls::usePointNumbers(*box);
     box->setRange(0, max);
+    controls::takeTypedNumbers(*box, 0);
     box->setSingleStep(1);
     box->setKeyboardTracking(false);  // one change per typed number, not one per digit
     box->setAlignment(Qt::AlignCenter);
@@ -63,10 +66,13 @@ void showValue(QSpinBox* box, int value)
 
 }  // namespace
 
-SettingsPage::SettingsPage(link::LinkState& state, QStackedWidget* tabControl1, QWidget* parent)
+SettingsPage::SettingsPage(link::LinkState& state, QStackedWidget* pageStack, QWidget* parent)
     : QWidget(parent)
     , state_(state)
-    , tabControl1_(tabControl1)
+    , pageStack_(pageStack)
+    , tabPreset_(controls::requireChild<QWidget>(pageStack, QStringLiteral("tabPreset"), Qt::FindDirectChildrenOnly))
+    , tabSettings_(
+          controls::requireChild<QWidget>(pageStack, QStringLiteral("tabSettings"), Qt::FindDirectChildrenOnly))
 {
     setObjectName(QStringLiteral("SettingsPage"));
     setGeometry(0, 0, kPageWidth, kPageHeight);
@@ -75,7 +81,7 @@ SettingsPage::SettingsPage(link::LinkState& state, QStackedWidget* tabControl1, 
         "QLabel { color: #E0E6EC; font-size: 16px; }"
         "QLabel[irrRole=\"title\"] { color: #00BFFF; font-size: 20px; font-weight: 500; }"
         "QLabel[irrRole=\"hint\"] { color: #859094; font-size: 14px; }"
-        "QSpinBox, QComboBox { background: #243240; color: #E0E6EC; border: 1px solid #3A4B5C;"
+        "QSpinBox, QComboBox, QLineEdit { background: #243240; color: #E0E6EC; border: 1px solid #3A4B5C;"
         " border-radius: 4px; font-size: 16px; padding: 2px 6px; }"
         "QComboBox QAbstractItemView { background: #243240; color: #E0E6EC; selection-background-color: #314253; }"
         "QRadioButton { color: #E0E6EC; font-size: 16px; }"
@@ -108,13 +114,13 @@ SettingsPage::SettingsPage(link::LinkState& state, QStackedWidget* tabControl1, 
         page->setObjectName(QString::fromLatin1(name));
         tabGSettings_->addWidget(page);
     }
-    buildGlobal(tabGSettings_->widget(0));
-    buildFootswitches(tabGSettings_->widget(1));
-    buildMidi(tabGSettings_->widget(2));
+    buildGlobal(tabGSettings_->widget(static_cast<int>(SubPage::global)));
+    buildFootswitches(tabGSettings_->widget(static_cast<int>(SubPage::footswitches)));
+    buildMidi(tabGSettings_->widget(static_cast<int>(SubPage::midi)));
 
-    connect(rbGlobal_, &QRadioButton::toggled, this, &SettingsPage::RadioButton19Change);
-    connect(rbFsw_, &QRadioButton::toggled, this, &SettingsPage::RadioButton1Change);
-    connect(rbMidi_, &QRadioButton::toggled, this, &SettingsPage::RadioButton18Change);
+    connect(rbGlobal_, &QRadioButton::toggled, this, &SettingsPage::globalTabChange);
+    connect(rbFsw_, &QRadioButton::toggled, this, &SettingsPage::footswitchTabChange);
+    connect(rbMidi_, &QRadioButton::toggled, this, &SettingsPage::midiTabChange);
 }
 
 void SettingsPage::buildGlobal(QWidget* page)
@@ -124,7 +130,9 @@ void SettingsPage::buildGlobal(QWidget* page)
     caption(page, QStringLiteral("USE BT PASSWORD"), QRect(60, 90, 260, 30));
     popupBTPassAct_ = popupBox(page, "PopupBox118", kNoYes, QRect(330, 88, 140, 36));
     caption(page, QStringLiteral("BT PASSWORD"), QRect(60, 150, 260, 30));
-    numberBTPass_ = numberBox(page, "NumberBox31", kBTPassMax, QRect(330, 148, 140, 36), true);
+    numberBTPass_ = new PasswordBox(kBTPassMax, page);
+    numberBTPass_->setObjectName(QStringLiteral("NumberBox31"));
+    numberBTPass_->setGeometry(330, 148, 140, 36);
 
     const std::array<std::pair<const char*, const char*>, 3> resets{
         {{"CornerButton1", "RESET CURRENT PRESET TO DEFAULTS"},
@@ -140,8 +148,8 @@ void SettingsPage::buildGlobal(QWidget* page)
     }
 
     connect(nbStartBank_, &QSpinBox::valueChanged, this, &SettingsPage::nbStartBankChange);
-    connect(popupBTPassAct_, &QComboBox::currentIndexChanged, this, &SettingsPage::PopupBox118Change);
-    connect(numberBTPass_, &QSpinBox::valueChanged, this, &SettingsPage::NumberBox31Change);
+    connect(popupBTPassAct_, &QComboBox::currentIndexChanged, this, &SettingsPage::btPasswordActiveChange);
+    connect(numberBTPass_, &PasswordBox::valueChanged, this, &SettingsPage::btPasswordChange);
 }
 
 void SettingsPage::buildFootswitch(QWidget* page, FootswitchWidgets& w, int left, const char* title,
@@ -180,7 +188,7 @@ void SettingsPage::buildFootswitches(QWidget* page)
                     {"RadioButton6", "RadioButton7", "RadioButton8", "RadioButton20", "RadioButton21"}, "NumberBox6",
                     "NumberBox7", "PopupBox2", "FSW2");
     for (auto [w, fsw] : {std::pair{&tip_, Footswitch::tip}, std::pair{&ring_, Footswitch::ring}}) {
-        const auto handler = fsw == Footswitch::tip ? &SettingsPage::RadioButton3Change : &SettingsPage::RadioButton6Change;
+        const auto handler = fsw == Footswitch::tip ? &SettingsPage::tipFootswitchChange : &SettingsPage::ringFootswitchChange;
         for (auto* b : w->buttons)
             connect(b, &QRadioButton::toggled, this, handler);
         connect(w->presetA, &QSpinBox::valueChanged, this, handler);
@@ -229,12 +237,12 @@ void SettingsPage::buildMidi(QWidget* page)
                          QRect(x, 390, 560, 80), "hint");
     hint->setWordWrap(true);
 
-    connect(skipClock_, &QComboBox::currentIndexChanged, this, &SettingsPage::PopupBox11Change);
-    connect(channel_, &QComboBox::currentIndexChanged, this, &SettingsPage::PopupBox15Change);
-    connect(skipPC_, &QComboBox::currentIndexChanged, this, &SettingsPage::PopupBox10Change);
-    connect(skipCC_, &QComboBox::currentIndexChanged, this, &SettingsPage::PopupBox8Change);
-    connect(pcNumber_, &QSpinBox::valueChanged, this, &SettingsPage::NumberBox4Change);
-    connect(pcPreset_, &QSpinBox::valueChanged, this, &SettingsPage::NumberBox8Change);
+    connect(skipClock_, &QComboBox::currentIndexChanged, this, &SettingsPage::skipClockChange);
+    connect(channel_, &QComboBox::currentIndexChanged, this, &SettingsPage::midiChannelChange);
+    connect(skipPC_, &QComboBox::currentIndexChanged, this, &SettingsPage::skipPcChange);
+    connect(skipCC_, &QComboBox::currentIndexChanged, this, &SettingsPage::skipCcChange);
+    connect(pcNumber_, &QSpinBox::valueChanged, this, &SettingsPage::pcNumberChange);
+    connect(pcPreset_, &QSpinBox::valueChanged, this, &SettingsPage::pcPresetChange);
 }
 
 bool SettingsPage::updating() const { return state_.UIUpdating.load(std::memory_order_acquire); }
@@ -245,37 +253,34 @@ void SettingsPage::editSettings(F&& f)
     state_.withImages([&](link::LinkImages& im) { f(im.Settings); });
 }
 
-void SettingsPage::showSubPage(const char* name)
+void SettingsPage::showSubPage(SubPage page)
 {
-    if (auto* w = tabGSettings_->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
-        tabGSettings_->setCurrentWidget(w);
+    tabGSettings_->setCurrentIndex(static_cast<int>(page));
 }
 
-void SettingsPage::Layout476Click()
+void SettingsPage::settingsTileClick()
 {
-    QWidget* shown = tabControl1_->currentWidget();
-    if (shown && shown->objectName() == QLatin1String("tabSettings")) {
-        if (auto* preset = tabControl1_->findChild<QWidget*>(QStringLiteral("tabPreset"), Qt::FindDirectChildrenOnly))
-            tabControl1_->setCurrentWidget(preset);
+    if (pageStack_->currentWidget() == tabSettings_) {
+        pageStack_->setCurrentWidget(tabPreset_);
         return;
     }
     RefreshSettingsPage();
 }
 
-void SettingsPage::RadioButton19Change()
+void SettingsPage::globalTabChange()
 {
     if (rbGlobal_->isChecked())
-        showSubPage("tabGlobal");
+        showSubPage(SubPage::global);
 }
-void SettingsPage::RadioButton1Change()
+void SettingsPage::footswitchTabChange()
 {
     if (rbFsw_->isChecked())
-        showSubPage("tabFSW");
+        showSubPage(SubPage::footswitches);
 }
-void SettingsPage::RadioButton18Change()
+void SettingsPage::midiTabChange()
 {
     if (rbMidi_->isChecked())
-        showSubPage("tabMidi");
+        showSubPage(SubPage::midi);
 }
 
 // Each control writes its own field only: a neighbour that shows a clamped or
@@ -286,13 +291,13 @@ void SettingsPage::nbStartBankChange()
         editSettings([&](link::TGlobalConfig& s) { writeStartFrom(s, nbStartBank_->value()); });
 }
 
-void SettingsPage::PopupBox118Change()
+void SettingsPage::btPasswordActiveChange()
 {
     if (!updating())
         editSettings([&](link::TGlobalConfig& s) { writeBTPassAct(s, popupBTPassAct_->currentIndex()); });
 }
 
-void SettingsPage::NumberBox31Change()
+void SettingsPage::btPasswordChange()
 {
     if (!updating())
         editSettings([&](link::TGlobalConfig& s) { writeBTPass(s, numberBTPass_->value()); });
@@ -312,8 +317,8 @@ void SettingsPage::footswitchChanged(Footswitch fsw)
     editSettings([&](link::TGlobalConfig& s) { writeFootswitch(s, fsw, c); });
 }
 
-void SettingsPage::RadioButton3Change() { footswitchChanged(Footswitch::tip); }
-void SettingsPage::RadioButton6Change() { footswitchChanged(Footswitch::ring); }
+void SettingsPage::tipFootswitchChange() { footswitchChanged(Footswitch::tip); }
+void SettingsPage::ringFootswitchChange() { footswitchChanged(Footswitch::ring); }
 
 void SettingsPage::midiChanged(MidiPopup popup, QComboBox* box)
 {
@@ -321,12 +326,12 @@ void SettingsPage::midiChanged(MidiPopup popup, QComboBox* box)
         editSettings([&](link::TGlobalConfig& s) { writeMidiPopup(s, popup, box->currentIndex()); });
 }
 
-void SettingsPage::PopupBox11Change() { midiChanged(MidiPopup::skipClock, skipClock_); }
-void SettingsPage::PopupBox15Change() { midiChanged(MidiPopup::channel, channel_); }
-void SettingsPage::PopupBox10Change() { midiChanged(MidiPopup::skipPC, skipPC_); }
-void SettingsPage::PopupBox8Change() { midiChanged(MidiPopup::skipCC, skipCC_); }
+void SettingsPage::skipClockChange() { midiChanged(MidiPopup::skipClock, skipClock_); }
+void SettingsPage::midiChannelChange() { midiChanged(MidiPopup::channel, channel_); }
+void SettingsPage::skipPcChange() { midiChanged(MidiPopup::skipPC, skipPC_); }
+void SettingsPage::skipCcChange() { midiChanged(MidiPopup::skipCC, skipCC_); }
 
-void SettingsPage::NumberBox4Change()
+void SettingsPage::pcNumberChange()
 {
     if (updating())
         return;
@@ -337,7 +342,7 @@ void SettingsPage::NumberBox4Change()
     showValue(pcPreset_, entry >= 0 ? entry : pcPreset_->maximum());
 }
 
-void SettingsPage::NumberBox8Change()
+void SettingsPage::pcPresetChange()
 {
     if (updating())
         return;
@@ -398,10 +403,9 @@ void SettingsPage::RefreshSettingsPage()
     const int entry = pcMapEntry(s, 0);
     pcPreset_->setValue(entry >= 0 ? entry : pcPreset_->maximum());
 
-    if (auto* page = tabControl1_->findChild<QWidget*>(QStringLiteral("tabSettings"), Qt::FindDirectChildrenOnly))
-        tabControl1_->setCurrentWidget(page);
+    pageStack_->setCurrentWidget(tabSettings_);
     rbGlobal_->setChecked(true);
-    showSubPage("tabGlobal");
+    showSubPage(SubPage::global);
 
     fillFootswitch(Footswitch::tip);
     fillFootswitch(Footswitch::ring);

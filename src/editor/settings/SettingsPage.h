@@ -19,32 +19,36 @@ class QSpinBox;
 class QStackedWidget;
 
 namespace irr::editor {
+class PasswordBox;
+}
+
+namespace irr::editor {
 
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    // `tabControl1` is the page stack whose tabSettings page this fills.
-    SettingsPage(link::LinkState& state, QStackedWidget* tabControl1, QWidget* parent);
+    // `pageStack` is the page stack whose tabSettings page this fills.
+    SettingsPage(link::LinkState& state, QStackedWidget* pageStack, QWidget* parent);
 
     // Sets every control from Settings and shows the page with GLOBAL ticked.
     void RefreshSettingsPage();
 
 public slots:
-    void Layout476Click();  // the "Global settings" tile: open, or back to the preset pages
-    void RadioButton19Change();
-    void RadioButton1Change();
-    void RadioButton18Change();
+    void settingsTileClick();  // the "Global settings" tile: open, or back to the preset pages
+    void globalTabChange();
+    void footswitchTabChange();
+    void midiTabChange();
     void nbStartBankChange();
-    void PopupBox118Change();
-    void NumberBox31Change();
-    void RadioButton3Change();  // the tip input's controls
-    void RadioButton6Change();  // the ring input's controls
-    void PopupBox11Change();
-    void PopupBox15Change();
-    void PopupBox10Change();
-    void PopupBox8Change();
-    void NumberBox4Change();
-    void NumberBox8Change();
+    void btPasswordActiveChange();
+    void btPasswordChange();
+    void tipFootswitchChange();  // the tip input's controls
+    void ringFootswitchChange();  // the ring input's controls
+    void skipClockChange();
+    void midiChannelChange();
+    void skipPcChange();
+    void skipCcChange();
+    void pcNumberChange();
+    void pcPresetChange();
 
 signals:
     // CornerButton1..3: reset the current preset (0), all presets (1), the settings (2).
@@ -69,19 +73,23 @@ private:
     void footswitchChanged(Footswitch fsw);
     void fillFootswitch(Footswitch fsw);
     void midiChanged(MidiPopup popup, QComboBox* box);
-    void showSubPage(const char* name);
+    // The pages of tabGSettings, in the order they are built.
+    enum class SubPage { global, footswitches, midi };
+    void showSubPage(SubPage page);
     template <class F>
     void editSettings(F&& f);
 
     link::LinkState& state_;
-    QStackedWidget* tabControl1_;
+    QStackedWidget* pageStack_;
+    QWidget* tabPreset_;    // the pages of pageStack_ this page switches between
+    QWidget* tabSettings_;
     QStackedWidget* tabGSettings_ = nullptr;
     QRadioButton* rbGlobal_ = nullptr;
     QRadioButton* rbFsw_ = nullptr;
     QRadioButton* rbMidi_ = nullptr;
     QSpinBox* nbStartBank_ = nullptr;
     QComboBox* popupBTPassAct_ = nullptr;
-    QSpinBox* numberBTPass_ = nullptr;
+    PasswordBox* numberBTPass_ = nullptr;
     FootswitchWidgets tip_;
     FootswitchWidgets ring_;
     QComboBox* skipClock_ = nullptr;

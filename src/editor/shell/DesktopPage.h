@@ -29,7 +29,6 @@ public:
     // Puts the editor view (TabControl1 and its pages) under the top bar; it
     // gets 1280 x 651 and is owned by the page from then on.
     void setEditorView(QWidget* view);
-    QWidget* editorView() const { return editorView_; }
     // The top bar's row after the preset header, for the save, copy and paste
     // tiles (the version tile sits by the menu icon).
     QHBoxLayout* topBarTools() const { return tools_; }
@@ -37,7 +36,6 @@ public:
     QFrame* presetHeader() const { return header_; }  // Rectangle222
     SlidePanel* drawer() const { return drawer_; }    // MultiView1
     QPushButton* menuButton() const { return menu_; } // lyMenu
-    QPushButton* versionTile() const { return version_; }  // Layout485
     QFrame* newVersionNotice() const { return notice_; }   // Layout281
     QLabel* newVersionLabel() const { return noticeText_; } // lbNewVersion
 

@@ -1,5 +1,6 @@
 #include "editor/shell/MainWindow.h"
 
+#include "controls/RequiredChild.h"
 #include "editor/connection/BleScreens.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/connection/RecoveryPage.h"
@@ -56,12 +57,12 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
     resize(kDesignWidth, kDesignHeight);
 
     buildDesignRoot();
-    view_ = new ScaledView(scaledLayout1_, this);
+    view_ = new ScaledView(designRoot_, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
 
-    screens_ = new ConnectionScreens(state_, scaledLayout1_, this);
+    screens_ = new ConnectionScreens(state_, designRoot_, this);
     ScreenHooks& screenHooks = screens_->hooks();
     screenHooks.bluetoothPoweredOn = services_.bluetoothPoweredOn;
     screenHooks.requestPermissions = services_.requestPermissions;
@@ -74,10 +75,10 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
     screenHooks.bleTask = hooks_.bleTask;
     QWidget* tabBTPass = buildBtPasswordPage();
     addOverlayPage(tabBTPass);
-    connect(tabBTPass->findChild<QPushButton*>(QStringLiteral("CornerButton4")), &QPushButton::clicked, screens_,
-            &ConnectionScreens::CornerButton4Click);
-    if (auto* retry = scaledLayout1_->findChild<QPushButton*>(QStringLiteral("btnBleRetry")))
-        connect(retry, &QPushButton::clicked, screens_, &ConnectionScreens::btnBleRetryClick);
+    connect(controls::requireChild<QPushButton>(tabBTPass, QStringLiteral("CornerButton4")), &QPushButton::clicked,
+            screens_, &ConnectionScreens::confirmPinClick);
+    connect(controls::requireChild<QPushButton>(designRoot_, QStringLiteral("btnBleRetry")), &QPushButton::clicked,
+            screens_, &ConnectionScreens::btnBleRetryClick);
 
     std::weak_ptr<link::LinkState> weakState = state_;
     mainThread_ = MainThreadCall::create(
@@ -93,13 +94,13 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
 
 void MainForm::buildDesignRoot()
 {
-    scaledLayout1_ = new QWidget();
-    scaledLayout1_->setObjectName(QStringLiteral("ScaledLayout1"));
-    scaledLayout1_->setAttribute(Qt::WA_StyledBackground);
-    scaledLayout1_->setFixedSize(kDesignWidth, kDesignHeight);
-    scaledLayout1_->setStyleSheet(theme::shellStyleSheet());
+    designRoot_ = new QWidget();
+    designRoot_->setObjectName(QStringLiteral("ScaledLayout1"));
+    designRoot_->setAttribute(Qt::WA_StyledBackground);
+    designRoot_->setFixedSize(kDesignWidth, kDesignHeight);
+    designRoot_->setStyleSheet(theme::shellStyleSheet());
 
-    tabMain_ = new QStackedWidget(scaledLayout1_);
+    tabMain_ = new QStackedWidget(designRoot_);
     tabMain_->setObjectName(QStringLiteral("tabMain"));
     tabMain_->setGeometry(0, 0, kDesignWidth, kDesignHeight);
 
@@ -121,27 +122,27 @@ void MainForm::buildDesignRoot()
     wireToneMatcher();
 
     connect(desktop_->menuButton(), &QPushButton::clicked, this, &MainForm::lyMenuClick);
-    connect(desktop_, &DesktopPage::versionPageRequested, versionPage_, &VersionPage::Layout485Click);
-    connect(matcher_->screenshotButton(), &QPushButton::clicked, this, &MainForm::Layout311Click);
+    connect(desktop_, &DesktopPage::versionPageRequested, versionPage_, &VersionPage::openVersionPageClick);
+    connect(matcher_->screenshotButton(), &QPushButton::clicked, this, &MainForm::screenshotClick);
 }
 
 void MainForm::buildOverlayPanel()
 {
-    multiView2_ = new SlidePanel(SlidePanel::Edge::Top, QRect(0, 0, kDesignWidth, kOverlayHeight), kSlideTimeMs,
-                                 scaledLayout1_);
-    multiView2_->setObjectName(QStringLiteral("MultiView2"));
-    auto* layout = new QVBoxLayout(multiView2_);
+    overlayPanel_ = new SlidePanel(SlidePanel::Edge::Top, QRect(0, 0, kDesignWidth, kOverlayHeight), kSlideTimeMs,
+                                 designRoot_);
+    overlayPanel_->setObjectName(QStringLiteral("MultiView2"));
+    auto* layout = new QVBoxLayout(overlayPanel_);
     layout->setContentsMargins(0, 0, 0, 0);
-    tabsUP_ = new QStackedWidget(multiView2_);
+    tabsUP_ = new QStackedWidget(overlayPanel_);
     tabsUP_->setObjectName(QStringLiteral("tabsUP"));
     layout->addWidget(tabsUP_);
 
     tabCloseReq_ = buildCloseRequestPage();
     addOverlayPage(tabCloseReq_);
-    connect(tabCloseReq_->findChild<QPushButton*>(QStringLiteral("Layout318")), &QPushButton::clicked, this,
-            &MainForm::Layout318Click);
-    connect(tabCloseReq_->findChild<QPushButton*>(QStringLiteral("Layout319")), &QPushButton::clicked, this,
-            &MainForm::Layout319Click);
+    connect(controls::requireChild<QPushButton>(tabCloseReq_, QStringLiteral("Layout318")), &QPushButton::clicked,
+            this, &MainForm::closeConfirmedClick);
+    connect(controls::requireChild<QPushButton>(tabCloseReq_, QStringLiteral("Layout319")), &QPushButton::clicked,
+            this, &MainForm::closeCancelledClick);
 }
 
 QWidget* MainForm::mainPage(const QString& name) const
@@ -178,8 +179,8 @@ void MainForm::showOverlay(QWidget* page)
     if (page && tabsUP_->indexOf(page) >= 0)
         tabsUP_->setCurrentWidget(page);
     showOnlyCurrentOverlayPage();
-    multiView2_->setExtent(kOverlayHeight);
-    multiView2_->slideIn();
+    overlayPanel_->setExtent(kOverlayHeight);
+    overlayPanel_->slideIn();
 }
 
 void MainForm::showOnlyCurrentOverlayPage()
@@ -213,12 +214,12 @@ void MainForm::showOverlay(const QString& pageName)
 
 void MainForm::hideOverlay()
 {
-    multiView2_->slideOut();
+    overlayPanel_->slideOut();
 }
 
 bool MainForm::overlayShown() const
 {
-    return multiView2_->isShown();
+    return overlayPanel_->isShown();
 }
 
 void MainForm::setRefreshPage(std::function<void(int)> refreshPage)
@@ -229,16 +230,6 @@ void MainForm::setRefreshPage(std::function<void(int)> refreshPage)
 void MainForm::setRefreshIRLists(std::function<void()> refreshIRLists)
 {
     screens_->hooks().refreshIRLists = std::move(refreshIRLists);
-}
-
-void MainForm::setSaveFileChooser(SaveFileChooser chooser)
-{
-    services_.chooseSaveFile = chooser ? std::move(chooser) : irtools::saveFileDialog;
-}
-
-void MainForm::setMessageSink(MessageSink sink)
-{
-    services_.showMessage = sink ? std::move(sink) : irtools::messageBox;
 }
 
 void MainForm::showMessage(const QString& text)

@@ -83,7 +83,7 @@ public:
     void FormCreate();
 
     // --- Pages ---------------------------------------------------------------
-    QWidget* designRoot() const { return scaledLayout1_; }  // ScaledLayout1
+    QWidget* designRoot() const { return designRoot_; }  // ScaledLayout1
     QStackedWidget* tabMain() const { return tabMain_; }
     // A page of tabMain by name (tabSplash, tabRecovery, tabVersion,
     // tabDesktop, tabMatcher, tabClose).
@@ -117,8 +117,6 @@ public:
     std::shared_ptr<link::LinkUi> linkUi() const { return linkUi_; }
     std::shared_ptr<MainThreadCall> mainThread() const { return mainThread_; }
     const std::shared_ptr<link::LinkState>& state() const { return state_; }
-    void setSaveFileChooser(SaveFileChooser chooser);
-    void setMessageSink(MessageSink sink);
     void showMessage(const QString& text);
 
     // --- Handlers ----------------------------------------------------------------
@@ -128,13 +126,13 @@ public:
     // Opens the window on a screen whose free area is `available`: centred at
     // its design size, or fitted with its aspect kept on a smaller screen.
     void placeOnScreen(const QRect& available);
-    void Layout318Click();  // "CLOSE"
-    void Layout319Click();  // "CANCEL"
+    void closeConfirmedClick();  // "CLOSE"
+    void closeCancelledClick();  // "CANCEL"
     void lyMenuClick();
-    void Layout311Click();  // screenshot
+    void screenshotClick();  // screenshot
     void btnToneMatcherClick();  // the drawer's "TONE MATCHER"
-    void Layout309Click();       // from the tone matcher back to the editor
-    void Button17Click();        // the tone matcher's "TEST SIGNAL"
+    void leaveToneMatcherClick();       // from the tone matcher back to the editor
+    void openTestSignalClick();        // the tone matcher's "TEST SIGNAL"
 
     // The window's file dialogs and message for the pages that open files.
     irtools::FileServices fileServices();
@@ -162,13 +160,13 @@ private:
     StartupHooks hooks_;
     ShellServices services_;
 
-    QWidget* scaledLayout1_ = nullptr;
+    QWidget* designRoot_ = nullptr;
     ScaledView* view_ = nullptr;
     QStackedWidget* tabMain_ = nullptr;
     DesktopPage* desktop_ = nullptr;
     irtools::ToneMatcherPage* matcher_ = nullptr;
     VersionPage* versionPage_ = nullptr;
-    SlidePanel* multiView2_ = nullptr;
+    SlidePanel* overlayPanel_ = nullptr;
     QStackedWidget* tabsUP_ = nullptr;
     QWidget* tabCloseReq_ = nullptr;
 

@@ -3,6 +3,7 @@
 // tasks; also the screenshot.
 #include "editor/shell/MainWindow.h"
 
+#include "controls/RequiredChild.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/shell/DesktopPage.h"
 #include "editor/shell/MainThreadCall.h"
@@ -37,14 +38,12 @@ void MainForm::FormCreate()
     // 4. The design size of the scaled root; the view fits it to the window.
     view_->setDesignSize(QSize(kDesignWidth, kDesignHeight));
     // 5. No new-version notice yet; no full screen.
-    if (auto* notice = scaledLayout1_->findChild<QWidget*>(QStringLiteral("Layout281")))
-        notice->hide();
+    desktop_->newVersionNotice()->hide();
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     // 6. The waiting screen. ConnState starts at 0 and only the link tasks change it.
     screens_->showSplash();
     // 7.
-    if (auto* toneMatcher = scaledLayout1_->findChild<QWidget*>(QStringLiteral("btnToneMatcher")))
-        toneMatcher->setVisible(true);
+    controls::requireChild<QWidget>(desktop_, QStringLiteral("btnToneMatcher"))->setVisible(true);
     // 8.
     if (hooks_.initMatcher)
         hooks_.initMatcher();
@@ -128,13 +127,13 @@ void MainForm::closeEvent(QCloseEvent* event)
     FormClose();
 }
 
-void MainForm::Layout319Click()
+void MainForm::closeCancelledClick()
 {
     tabCloseReq_->setProperty("Tag", 0);
     hideOverlay();
 }
 
-void MainForm::Layout318Click()
+void MainForm::closeConfirmedClick()
 {
     // Only a unit on USB hears the goodbye; the wait gives the USB task time
     // to send it before the tasks are stopped.
@@ -170,7 +169,7 @@ MainForm::~MainForm()
     stopTasks();
 }
 
-void MainForm::Layout311Click()
+void MainForm::screenshotClick()
 {
     const QImage shot = captureWindow(*this);
     const QString chosen = services_.chooseSaveFile(dialogParent(), kScreenshotDefaultName, kScreenshotFilter);

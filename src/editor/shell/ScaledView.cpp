@@ -13,7 +13,7 @@ ScaledView::ScaledView(QWidget* root, QWidget* parent) : QGraphicsView(parent), 
 {
     setObjectName(QStringLiteral("ScaledView"));
     auto* scene = new QGraphicsScene(this);
-    proxy_ = scene->addWidget(root_);
+    scene->addWidget(root_);
     setScene(scene);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

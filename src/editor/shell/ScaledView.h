@@ -6,8 +6,6 @@
 #include <QGraphicsView>
 #include <QSize>
 
-class QGraphicsProxyWidget;
-
 namespace irr::editor {
 
 class ScaledView : public QGraphicsView {
@@ -17,7 +15,6 @@ public:
     explicit ScaledView(QWidget* root, QWidget* parent = nullptr);
 
     void setDesignSize(const QSize& size);
-    QSize designSize() const { return design_; }
     QWidget* root() const { return root_; }
     // The factor the root is drawn with.
     double scale() const;
@@ -29,7 +26,6 @@ private:
     void refit();
 
     QWidget* root_;
-    QGraphicsProxyWidget* proxy_;
     QSize design_{1280, 720};
 };
 

@@ -68,45 +68,45 @@ VersionPage::VersionPage(std::shared_ptr<link::LinkState> state, std::optional<Q
     background->setObjectName(QStringLiteral("Rectangle50"));
     background->setGeometry(0, 0, 1280, 720);
     background->setCursor(Qt::ArrowCursor);
-    connect(background, &controls::ClickableTile::clicked, this, &VersionPage::Rectangle50Click);
+    connect(background, &controls::ClickableTile::clicked, this, &VersionPage::backgroundClick);
 
     auto* card = new controls::ClickableTile(background);
     card->setObjectName(QStringLiteral("Rectangle51"));
     card->setGeometry(240, 50, 800, 620);
     card->setCursor(Qt::ArrowCursor);
-    connect(card, &controls::ClickableTile::clicked, this, &VersionPage::Rectangle50Click);
+    connect(card, &controls::ClickableTile::clicked, this, &VersionPage::backgroundClick);
 
     auto* close = placeButton(card, QStringLiteral("Layout283"), QStringLiteral("CLOSE"), QRect(676, 16, 108, 42));
-    connect(close, &QPushButton::clicked, this, &VersionPage::Layout283Click);
+    connect(close, &QPushButton::clicked, this, &VersionPage::closeButtonClick);
 
     placeLabel(card, QStringLiteral("Label151"), QStringLiteral("BLUMO:IR II"), QRect(0, 40, 800, 64),
                Qt::AlignCenter);
-    label152_ = plainLabel(card, QStringLiteral("Label152"), QRect(70, 118, 660, 30));
-    label153_ = plainLabel(card, QStringLiteral("Label153"), QRect(70, 152, 660, 30));
-    label155_ = plainLabel(card, QStringLiteral("Label155"), QRect(70, 186, 660, 30));
+    softwareVersion_ = plainLabel(card, QStringLiteral("Label152"), QRect(70, 118, 660, 30));
+    hardwareVersion_ = plainLabel(card, QStringLiteral("Label153"), QRect(70, 152, 660, 30));
+    serial_ = plainLabel(card, QStringLiteral("Label155"), QRect(70, 186, 660, 30));
 
-    label154_ = plainLabel(card, QStringLiteral("Label154"), QRect(70, 226, 660, 32), Qt::AlignCenter);
-    label154_->setEnabled(false);
-    label154_->hide();
+    downloadNotice_ = plainLabel(card, QStringLiteral("Label154"), QRect(70, 226, 660, 32), Qt::AlignCenter);
+    downloadNotice_->setEnabled(false);
+    downloadNotice_->hide();
 
-    memo1_ = new QPlainTextEdit(card);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->setGeometry(70, 268, 660, 226);
-    memo1_->setReadOnly(true);
-    memo1_->setTextInteractionFlags(Qt::NoTextInteraction);  // a click closes the page
-    memo1_->setFocusPolicy(Qt::NoFocus);
-    controls::onClick(memo1_->viewport(), [this] { Rectangle50Click(); });
+    description_ = new QPlainTextEdit(card);
+    description_->setObjectName(QStringLiteral("Memo1"));
+    description_->setGeometry(70, 268, 660, 226);
+    description_->setReadOnly(true);
+    description_->setTextInteractionFlags(Qt::NoTextInteraction);  // a click closes the page
+    description_->setFocusPolicy(Qt::NoFocus);
+    controls::onClick(description_->viewport(), [this] { backgroundClick(); });
 
     auto* beta = placeButton(card, QStringLiteral("Layout214"), QStringLiteral("BETA VERSION"),
                              QRect(70, 512, 240, 46));
-    connect(beta, &QPushButton::clicked, this, &VersionPage::Layout214Click);
+    connect(beta, &QPushButton::clicked, this, &VersionPage::betaPageClick);
 
     QLabel* web = plainLabel(card, QStringLiteral("Label156"), QRect(330, 512, 400, 46),
                              Qt::AlignRight | Qt::AlignVCenter);
     if (webHost_)
         web->setText(webHost_->host());
     web->setCursor(Qt::PointingHandCursor);
-    controls::onClick(web, [this] { Label156Click(); });
+    controls::onClick(web, [this] { productPageClick(); });
     beta->setVisible(webHost_.has_value());
     web->setVisible(webHost_.has_value());
 
@@ -115,13 +115,13 @@ VersionPage::VersionPage(std::shared_ptr<link::LinkState> state, std::optional<Q
     credits->setWordWrap(true);
 }
 
-void VersionPage::setNotice(QWidget* layout281, QLabel* lbNewVersion)
+void VersionPage::setNotice(QWidget* newVersionNotice, QLabel* lbNewVersion)
 {
-    layout281_ = layout281;
+    newVersionNotice_ = newVersionNotice;
     lbNewVersion_ = lbNewVersion;
 }
 
-void VersionPage::Layout485Click()
+void VersionPage::openVersionPageClick()
 {
     if (showMainPage_)
         showMainPage_(QStringLiteral("tabVersion"));
@@ -132,28 +132,28 @@ void VersionPage::Layout485Click()
     const UnitTexts unit = state_->withImages([](const link::LinkImages& images) {
         return UnitTexts{images.HWVersion, images.SerialNo};
     });
-    label152_->setText(versionLine(QStringLiteral("Software Version : ") + QString::fromLatin1(link::SWVersion)));
-    label153_->setText(versionLine(QStringLiteral("Hardware Version : ") + fromUnitText(unit.firmware)));
-    label155_->setText(versionLine(QStringLiteral("Serial : [") + fromUnitText(unit.serial) + QStringLiteral("]")));
+    softwareVersion_->setText(versionLine(QStringLiteral("Software Version : ") + QString::fromLatin1(link::SWVersion)));
+    hardwareVersion_->setText(versionLine(QStringLiteral("Hardware Version : ") + fromUnitText(unit.firmware)));
+    serial_->setText(versionLine(QStringLiteral("Serial : [") + fromUnitText(unit.serial) + QStringLiteral("]")));
 }
 
-void VersionPage::Rectangle50Click()
+void VersionPage::backgroundClick()
 {
     if (showMainPage_)
         showMainPage_(QStringLiteral("tabDesktop"));
 }
 
-void VersionPage::Layout283Click()
+void VersionPage::closeButtonClick()
 {
-    Rectangle50Click();
+    backgroundClick();
 }
 
-void VersionPage::Label156Click()
+void VersionPage::productPageClick()
 {
     open(kProductPagePath);
 }
 
-void VersionPage::Layout214Click()
+void VersionPage::betaPageClick()
 {
     open(kBetaDownloadPath);
 }
@@ -170,18 +170,18 @@ void VersionPage::VersionCheckStep(const QString& versionText, const QString& ve
     versionText_ = versionText;
     versionDesc_ = versionDesc;
 
-    memo1_->clear();
-    memo1_->appendPlainText(versionDesc_);
+    description_->clear();
+    description_->appendPlainText(versionDesc_);
 
-    if (layout281_)
-        layout281_->hide();
+    if (newVersionNotice_)
+        newVersionNotice_->hide();
     if (compareWithOwnVersion(versionText_, link::SWVersion) != VersionVerdict::Newer)
         return;
-    label154_->setEnabled(true);
-    label154_->setVisible(true);
-    label154_->setText(QString::fromLatin1(kDownloadNotice));
-    if (layout281_)
-        layout281_->show();
+    downloadNotice_->setEnabled(true);
+    downloadNotice_->setVisible(true);
+    downloadNotice_->setText(QString::fromLatin1(kDownloadNotice));
+    if (newVersionNotice_)
+        newVersionNotice_->show();
     if (lbNewVersion_)
         lbNewVersion_->setToolTip(plainTextHint(versionDesc_));
 }

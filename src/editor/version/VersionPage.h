@@ -34,14 +34,14 @@ public:
     // Makes a page of tabMain current by its name.
     void setPageSwitcher(std::function<void(const QString&)> showMainPage) { showMainPage_ = std::move(showMainPage); }
     // The notice on the editor page (Layout281 with its label lbNewVersion).
-    void setNotice(QWidget* layout281, QLabel* lbNewVersion);
+    void setNotice(QWidget* newVersionNotice, QLabel* lbNewVersion);
 
     // --- Handlers ------------------------------------------------------------
-    void Layout485Click();   // opens the page with fresh texts
-    void Rectangle50Click(); // closes it (also Rectangle51 and Memo1)
-    void Layout283Click();   // closes it
-    void Label156Click();    // the product page
-    void Layout214Click();   // the beta download page
+    void openVersionPageClick();   // opens the page with fresh texts
+    void backgroundClick(); // closes it (also Rectangle51 and Memo1)
+    void closeButtonClick();   // closes it
+    void productPageClick();    // the product page
+    void betaPageClick();   // the beta download page
 
     // The version check's screen step (main thread).
     void VersionCheckStep(const QString& versionText, const QString& versionDesc);
@@ -57,12 +57,12 @@ private:
     UrlOpener opener_;
     std::function<void(const QString&)> showMainPage_;
 
-    QLabel* label152_ = nullptr;
-    QLabel* label153_ = nullptr;
-    QLabel* label154_ = nullptr;
-    QLabel* label155_ = nullptr;
-    QPlainTextEdit* memo1_ = nullptr;
-    QWidget* layout281_ = nullptr;
+    QLabel* softwareVersion_ = nullptr;
+    QLabel* hardwareVersion_ = nullptr;
+    QLabel* downloadNotice_ = nullptr;
+    QLabel* serial_ = nullptr;
+    QPlainTextEdit* description_ = nullptr;
+    QWidget* newVersionNotice_ = nullptr;
     QLabel* lbNewVersion_ = nullptr;
 
     QString versionText_;

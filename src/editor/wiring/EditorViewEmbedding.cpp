@@ -14,7 +14,7 @@ void embedEditorView(MainForm& window, EditorView* view)
 {
     window.setEditorView(view);
     window.setRefreshPage([view](int page) { view->RefreshPage(page); });
-    QObject::connect(window.desktop(), &DesktopPage::presetHeaderClicked, view, &EditorView::Rectangle222Click);
+    QObject::connect(window.desktop(), &DesktopPage::presetHeaderClicked, view, &EditorView::presetHeaderClick);
     installEqBandEditor(window, *view);
     // The preset list (lbBankList, which the read-out fills by name), the
     // preset tiles and overlays, and the global settings page.

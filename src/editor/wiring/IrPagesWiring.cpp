@@ -1,5 +1,6 @@
 #include "editor/wiring/IrPagesWiring.h"
 
+#include "controls/RequiredChild.h"
 #include "editor/effects/EditorView.h"
 #include "editor/effects/irblock/IrBlockPages.h"
 #include "editor/shell/MainWindow.h"
@@ -26,7 +27,6 @@ constexpr std::array kOtherReReadAreas{
     "Layout827", "Layout828", "Layout832", "Layout833", "Layout841",  // tabEQUvals
     "Layout844", "Layout850", "Layout853", "Layout856", "Layout859", "Layout862",
     "Layout75",                                                    // tabSync
-    "Layout270", "Layout272", "Layout223", "Layout228",            // tabConfirm, tabRename
     "Layout315",                                                   // tabTestSignal
 };
 
@@ -52,36 +52,33 @@ IrPages installIrPages(MainForm& window, EditorView& view)
         if (win)
             win->showOverlay(page);
     };
-    services.showProgress = [win](int value, int maximum) {
-        // The editor's thin bar, where the window has one. It lives under the
-        // design root, which the scaled view's scene owns, not the window.
-        if (!win)
+    // The editor's thin bar.
+    QPointer<QProgressBar> bar = controls::requireChild<QProgressBar>(window.designRoot(), QStringLiteral("pbMain"));
+    services.showProgress = [bar](int value, int maximum) {
+        if (!bar)
             return;
-        if (auto* bar = win->designRoot()->findChild<QProgressBar*>(QStringLiteral("pbMain"))) {
-            bar->setMaximum(maximum);
-            bar->setValue(value);
-        }
+        bar->setMaximum(maximum);
+        bar->setValue(value);
     };
     out.memory->setServices(std::move(services));
 
     IrBlockPages* pages = out.blockPages;
     irtools::IrMemory* memory = out.memory;
     struct Panel {
-        const char* name;
         irtools::IrMemoryPanel kind;
         IrList list;
     };
-    for (const Panel& p : {Panel{"Rectangle232", irtools::IrMemoryPanel::Single, IrList::Single},
-                           Panel{"Rectangle241", irtools::IrMemoryPanel::DuoLeft, IrList::DuoL},
-                           Panel{"Rectangle27", irtools::IrMemoryPanel::DuoRight, IrList::DuoR}})
-        if (QWidget* panel = pages->memoryPanel(p.name))
+    for (const Panel& p : {Panel{irtools::IrMemoryPanel::Single, IrList::Single},
+                           Panel{irtools::IrMemoryPanel::DuoLeft, IrList::DuoL},
+                           Panel{irtools::IrMemoryPanel::DuoRight, IrList::DuoR}})
+        if (QWidget* panel = pages->memoryPanel(p.kind))
             memory->attachPanel(panel, p.kind, pages->list(p.list));
 
-    QObject::connect(out.formatPage, &irtools::IrFormatPage::confirmed, memory, &irtools::IrMemory::Layout82Click);
+    QObject::connect(out.formatPage, &irtools::IrFormatPage::confirmed, memory, &irtools::IrMemory::formatConfirmedClick);
     QObject::connect(out.formatPage, &irtools::IrFormatPage::closeRequested, &window, &MainForm::hideOverlay);
-    QObject::connect(pages, &IrBlockPages::rereadRequested, memory, &irtools::IrMemory::Layout486Click);
+    QObject::connect(pages, &IrBlockPages::rereadRequested, memory, &irtools::IrMemory::rereadNamesClick);
     QObject::connect(out.formatPage, &irtools::IrFormatPage::rereadRequested, memory,
-                     &irtools::IrMemory::Layout486Click);
+                     &irtools::IrMemory::rereadNamesClick);
     pages->setAfterFill([memory] { memory->updateEnabled(); });
     // The other pages' and overlays' containers of on boxes, close buttons and
     // type buttons are re-read areas too (the IR pages' own ones are wired above).

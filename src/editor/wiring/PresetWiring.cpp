@@ -34,19 +34,19 @@ PresetOperations* installPresetPages(MainForm& window, EditorView* view)
         operations->setBleCalls({[ble](link::Byte p) { return ble->sendSelectPreset(p); },
                                  [ble](link::Byte p) { return ble->requestPresetDownload(p); }});
 
-    auto* settings = new SettingsPage(*window.state(), view->tabControl1(), view->page(QStringLiteral("tabSettings")));
+    auto* settings = new SettingsPage(*window.state(), view->pageStack(), view->page(QStringLiteral("tabSettings")));
     // Settings read again after a reset refill the page the player is looking at.
     window.screens().hooks().refreshSettingsPage = [settings, view] {
-        if (view->tabControl1()->currentWidget() == view->page(QStringLiteral("tabSettings")))
+        if (view->pageStack()->currentWidget() == view->page(QStringLiteral("tabSettings")))
             settings->RefreshSettingsPage();
     };
     QObject::connect(settings, &SettingsPage::resetRequested, operations, [operations](int tag) {
         if (tag == 0)
-            operations->CornerButton1Click();
+            operations->resetPresetClick();
         else if (tag == 1)
-            operations->CornerButton2Click();
+            operations->resetAllPresetsClick();
         else
-            operations->CornerButton3Click();
+            operations->resetSettingsClick();
     });
 
     auto* tile = new QPushButton(QStringLiteral("SETTINGS"), window.desktop());
@@ -56,7 +56,7 @@ PresetOperations* installPresetPages(MainForm& window, EditorView* view)
     tile->setFocusPolicy(Qt::NoFocus);
     if (QHBoxLayout* tools = window.topBarTools())
         tools->addWidget(tile);
-    QObject::connect(tile, &QPushButton::clicked, settings, &SettingsPage::Layout476Click);
+    QObject::connect(tile, &QPushButton::clicked, settings, &SettingsPage::settingsTileClick);
     return operations;
 }
 

@@ -1,6 +1,7 @@
 // The tone matcher in the window: the drawer's button opens it, its close
 // tile returns to the editor, and its test-signal overlay lives in the
 // overlay panel with the window's other small dialogs.
+#include "controls/RequiredChild.h"
 #include "editor/shell/DesktopPage.h"
 #include "editor/shell/MainWindow.h"
 #include "editor/shell/SlidePanel.h"
@@ -33,10 +34,10 @@ irtools::FileServices MainForm::fileServices()
 
 void MainForm::wireToneMatcher()
 {
-    if (auto* open = desktop_->findChild<QPushButton*>(QStringLiteral("btnToneMatcher")))
-        connect(open, &QPushButton::clicked, this, &MainForm::btnToneMatcherClick);
-    connect(matcher_, &irtools::ToneMatcherPage::leaveRequested, this, &MainForm::Layout309Click);
-    connect(matcher_, &irtools::ToneMatcherPage::testSignalRequested, this, &MainForm::Button17Click);
+    connect(controls::requireChild<QPushButton>(desktop_, QStringLiteral("btnToneMatcher")), &QPushButton::clicked,
+            this, &MainForm::btnToneMatcherClick);
+    connect(matcher_, &irtools::ToneMatcherPage::leaveRequested, this, &MainForm::leaveToneMatcherClick);
+    connect(matcher_, &irtools::ToneMatcherPage::testSignalRequested, this, &MainForm::openTestSignalClick);
     addOverlayPage(matcher_->testSignalPage());
     connect(matcher_->testSignalPage(), &irtools::TestSignalPage::closeRequested, this, &MainForm::hideOverlay);
 }
@@ -48,13 +49,13 @@ void MainForm::btnToneMatcherClick()
         showMainPage(QStringLiteral("tabMatcher"));
 }
 
-void MainForm::Layout309Click()
+void MainForm::leaveToneMatcherClick()
 {
     desktop_->drawer()->slideOut();
     showMainPage(QStringLiteral("tabDesktop"));
 }
 
-void MainForm::Button17Click()
+void MainForm::openTestSignalClick()
 {
     showOverlay(matcher_->testSignalPage());
 }

@@ -433,14 +433,14 @@ TEST_F(EditorViewTest, TilesDoNothingWhileControlsAreBeingFilled)
 
 TEST_F(EditorViewTest, PresetHeaderTogglesListAndPresetView)
 {
-    auto* stack = view->tabControl1();
+    auto* stack = view->pageStack();
     EXPECT_EQ(stack->currentWidget()->objectName(), "tabPreset");
-    view->Rectangle222Click();
+    view->presetHeaderClick();
     EXPECT_EQ(stack->currentWidget()->objectName(), "tabPresetsList");
-    view->Rectangle222Click();
+    view->presetHeaderClick();
     EXPECT_EQ(stack->currentWidget()->objectName(), "tabPreset");
     stack->setCurrentWidget(view->page("tabSettings"));
-    view->Rectangle222Click();
+    view->presetHeaderClick();
     EXPECT_EQ(stack->currentWidget()->objectName(), "tabPresetsList");
 }
 
@@ -451,7 +451,7 @@ TEST_F(EditorViewTest, EveryPageOfTheStacksExistsByName)
                              "tabDelayQuad", "tabIRSerial"})
         EXPECT_NE(view->page(name), nullptr) << name;
     EXPECT_EQ(view->tabFX()->count(), 12);
-    EXPECT_EQ(view->tabControl1()->count(), 3);
+    EXPECT_EQ(view->pageStack()->count(), 3);
     EXPECT_EQ(find<QWidget>("RecChain")->size(), QSize(160, 651));
     EXPECT_EQ(find<QLabel>("lbFW")->parentWidget()->objectName(), "RecChain");
     EXPECT_EQ(find<QLabel>("lbSW")->parentWidget()->objectName(), "RecChain");

@@ -37,7 +37,7 @@ protected:
 
         view = std::make_unique<EditorView>(state);
         ops = new PresetOperations(state, *view, PresetHost{}, view.get());
-        settings = new SettingsPage(state, view->tabControl1(), view->page(QStringLiteral("tabSettings")));
+        settings = new SettingsPage(state, view->pageStack(), view->page(QStringLiteral("tabSettings")));
         ASSERT_TRUE(endStartUpAndPlugIn());
         ops->showCurrentPreset();
         ASSERT_TRUE(waitIdle());
@@ -83,7 +83,7 @@ TEST_F(PresetsToUnitTest, AnEditedAndStoredPresetIsWhatTheUnitStores)
     ASSERT_EQ(cur, 5);
     // An edit and the store in one go: the gate block reaches the unit before the store.
     state.withImages([](link::LinkImages& im) { im.Preset.Gate.MixR = 33; });
-    ops->Layout477Click();
+    ops->saveClick();
     const auto p = state.withImages([](const link::LinkImages& im) { return im.Preset; });
     const auto& g = p.Gate;
     expectReports({{0x00, 0x30, 0x00, g.Index, g.Bypass, g.TresholdL, g.HoldL, g.ReleaseL, g.MixL, g.TresholdR,
@@ -100,12 +100,12 @@ TEST_F(PresetsToUnitTest, AnEditedAndStoredPresetIsWhatTheUnitStores)
 
 TEST_F(PresetsToUnitTest, ARenamedPresetIsStoredWithItsName)
 {
-    ops->Layout474Click();
+    ops->renameClick();
     auto* box = ops->renamePage()->findChild<QLineEdit*>(QStringLiteral("edBankName"));
     ASSERT_NE(box, nullptr);
     box->setText(QStringLiteral("CLEAN 2"));
-    ops->Layout226Click();
-    ops->Layout477Click();
+    ops->confirmRenameClick();
+    ops->saveClick();
     std::vector<Byte> name{0x00, 0x18};
     const std::string text = "CLEAN 2";
     name.insert(name.end(), text.begin(), text.end());
@@ -121,7 +121,7 @@ TEST_F(PresetsToUnitTest, StoreThenSelectStoresIntoTheStoredPresetOnly)
     // behind it must not turn it into a store over preset 9.
     state.withImages([](link::LinkImages& im) { im.Preset.Gate.MixR = 44; });
     const auto edited = state.withImages([](const link::LinkImages& im) { return im.Preset; });
-    ops->Layout477Click();
+    ops->saveClick();
     ops->list()->setCurrentRow(9);
     ops->lbBankListDblClick();
     const auto& g = edited.Gate;
@@ -137,11 +137,11 @@ TEST_F(PresetsToUnitTest, StoreThenSelectStoresIntoTheStoredPresetOnly)
 
 TEST_F(PresetsToUnitTest, CopyPasteAndStoreChangeOnlyTheTargetSlot)
 {
-    ops->Layout478Click();
+    ops->copyClick();
     ops->list()->setCurrentRow(9);
     ops->lbBankListDblClick();
-    ops->Layout475Click();
-    ops->Layout477Click();
+    ops->pasteClick();
+    ops->saveClick();
     expectReports({{0x00, 0x13, 9, 1}, {0x00, 0x27, 5, 9}, {0x00, 0x10, 9}});
 
     const auto sample = sim::UnitData::sample();
@@ -158,7 +158,7 @@ TEST_F(PresetsToUnitTest, CopyPasteAndStoreChangeOnlyTheTargetSlot)
 
 TEST_F(PresetsToUnitTest, ASettingsChangeAndAMapEntryReachTheUnit)
 {
-    settings->Layout476Click();
+    settings->settingsTileClick();
     settings->findChild<QComboBox*>(QStringLiteral("PopupBox15"))->setCurrentIndex(16);
     const auto s = state.withImages([](const link::LinkImages& im) { return im.Settings; });
     std::vector<Byte> frame{0x00, 0x12};
@@ -198,11 +198,11 @@ TEST_F(PresetsToUnitTest, AResetIsReadBackSoTheNextEditSendsNoOldValues)
         });
         ASSERT_TRUE(waitIdle());
         if (c.tag == 0)
-            ops->CornerButton1Click();
+            ops->resetPresetClick();
         else if (c.tag == 1)
-            ops->CornerButton2Click();
+            ops->resetAllPresetsClick();
         else
-            ops->CornerButton3Click();
+            ops->resetSettingsClick();
         ops->lyConfirmClick();
         ASSERT_TRUE(waitIdle());
         const sim::UnitData unitData = unit.data();
@@ -229,7 +229,7 @@ TEST_F(PresetsToUnitTest, AResetIsReadBackSoTheNextEditSendsNoOldValues)
 // would name a preset that link never read.
 TEST_F(PresetsToUnitTest, TheClipboardEndsWithTheLink)
 {
-    ops->Layout478Click();
+    ops->copyClick();
     EXPECT_TRUE(state.withImages([](const link::LinkImages& im) { return im.PresetClipboard.valid; }));
     unit.unplug();
     ASSERT_TRUE(ui.waitFor(sim::UiCall::Splash));

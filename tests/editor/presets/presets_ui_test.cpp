@@ -7,6 +7,7 @@
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
 #include "editor/presets/PresetOperations.h"
+#include "editor/settings/PasswordBox.h"
 #include "editor/wiring/EditorViewEmbedding.h"
 #include "link/ble/BtPassword.h"
 
@@ -492,9 +493,9 @@ TEST_F(PresetWindowTest, SettingsTileOpensTheGlobalPageAndTwiceReturns)
     EXPECT_EQ(shown("TabControl1"), "tabSettings");
     EXPECT_EQ(shown("tabGSettings"), "tabGlobal");
     EXPECT_EQ(find<QSpinBox>("nbStartBank")->value(), 12);
-    EXPECT_EQ(find<QSpinBox>("NumberBox31")->value(), 1234);
+    EXPECT_EQ(find<PasswordBox>("NumberBox31")->value(), 1234);
     // The stored password is read back as dots only.
-    const auto* passwordText = find<QSpinBox>("NumberBox31")->findChild<QLineEdit*>();
+    const auto* passwordText = find<QLineEdit>("NumberBox31");
     EXPECT_EQ(passwordText->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(passwordText->displayText().contains("1234"));
     click("Layout476");
@@ -522,7 +523,11 @@ TEST_F(PresetWindowTest, EachSettingsControlWritesItsBytes)
     const Row rows[] = {
         {"start preset", [](T& t) { t.find<QSpinBox>("nbStartBank")->setValue(77); }, {{2, 77}}},
         {"use password", [](T& t) { t.find<QComboBox>("PopupBox118")->setCurrentIndex(1); }, {{3, 1}}},
-        {"password", [](T& t) { t.find<QSpinBox>("NumberBox31")->setValue(4321); },
+        {"password", [](T& t) {
+             auto* box = t.find<PasswordBox>("NumberBox31");
+             box->setText("4321");
+             emit box->editingFinished();
+         },
          {{4, le(masked, 0)}, {5, le(masked, 1)}, {6, le(masked, 2)}, {7, le(masked, 3)}}},
         {"tip toggle presets", [](T& t) {
              t.find<QSpinBox>("NumberBox3")->setValue(4);
@@ -602,7 +607,7 @@ TEST_F(PresetWindowTest, FillingShowsTheStoredValues)
     EXPECT_EQ(find<QComboBox>("PopupBox10")->currentIndex(), 1);
     EXPECT_EQ(find<QComboBox>("PopupBox8")->currentIndex(), 0);
     EXPECT_EQ(find<QComboBox>("PopupBox11")->currentIndex(), 1);
-    EXPECT_EQ(find<QSpinBox>("NumberBox31")->value(), 0);
+    EXPECT_EQ(find<PasswordBox>("NumberBox31")->value(), 0);
     EXPECT_EQ(images().Settings, before);
 }
 

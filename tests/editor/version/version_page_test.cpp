@@ -308,8 +308,8 @@ TEST(VersionPage, WithThePlaceholderHostTheLinksAreNotShownAndNothingOpens)
     ASSERT_TRUE(w.d.click("Layout485"));
     EXPECT_FALSE(w.d.isShown("Label156"));
     EXPECT_FALSE(w.d.isShown("Layout214"));
-    w.d.window().versionPage()->Label156Click();
-    w.d.window().versionPage()->Layout214Click();
+    w.d.window().versionPage()->productPageClick();
+    w.d.window().versionPage()->betaPageClick();
     EXPECT_TRUE(w.d.services().openedUrls.empty());
     EXPECT_EQ(w.currentPage(), "tabVersion");
 }

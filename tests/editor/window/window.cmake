@@ -34,6 +34,12 @@ irr_add_test(window_irtools_test LABELS pages irtools
   SOURCES ${_shell_test_main} ${_window_tests}/ControlRows.cpp ${_window_tests}/window_irtools_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/signal/SignalTestSupport.cpp
   LIBS irwindowdriver PkgConfig::SNDFILE)
+irr_add_test(window_typed_numbers_test LABELS pages controls
+  SOURCES ${_shell_test_main} ${_window_tests}/window_typed_numbers_test.cpp
+  LIBS irwindowdriver)
+irr_add_test(window_chart_zoom_test LABELS pages irtools
+  SOURCES ${_shell_test_main} ${_window_tests}/window_chart_zoom_test.cpp
+  LIBS irwindowdriver)
 irr_add_test(window_ble_test LABELS pages ble
   SOURCES ${_shell_test_main} ${_window_tests}/ControlRows.cpp ${_window_tests}/window_ble_test.cpp
   LIBS irwindowdriver)

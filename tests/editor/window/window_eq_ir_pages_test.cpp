@@ -48,6 +48,8 @@ TEST(WindowEqIrPages, EqBandEditor)
         {"NumberBox1", type("1234"), {presetIs(IRR_PRESET(EQ.Freq[0]), 1234), shows("tabEQUvals")}},
         {"NumberBox2", type("2.5"), {presetIs(IRR_PRESET(EQ.Q[0]), 25)}},
         {"NumberBox10", type("-3.5"), {presetIs(IRR_PRESET(EQ.Gain[0]), 85)}},
+        // A comma desktop's decimal point.
+        {"NumberBox10", type("0,5"), {presetIs(IRR_PRESET(EQ.Gain[0]), 125)}},
         {"NumberBox10", type("4.2"), {presetIs(IRR_PRESET(EQ.Gain[0]), 162), presetIs(IRR_PRESET(EQ.Gain[5]), 162)},
          {"cnEqLink"}},
     });

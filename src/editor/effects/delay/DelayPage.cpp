@@ -86,7 +86,7 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
     auto* title = new QLabel(QStringLiteral("STEREO DELAY"), this);
     title->setProperty("irrRole", "header");
     title->setGeometry(176, 28, 260, 36);
-    auto* toQuad = new ClickTile("Layout640", QStringLiteral("4 TAPS"), [this] { Layout640Click(); }, this);
+    auto* toQuad = new ClickTile("Layout640", QStringLiteral("4 TAPS"), [this] { switchToQuadClick(); }, this);
     toQuad->setToolTip(QStringLiteral("Toggle to 4 TAPs mode"));
     toQuad->move(kPanelX + kPanelWidth - toQuad->width(), 28);
 
@@ -161,15 +161,15 @@ DelayStereoPage::DelayStereoPage(link::LinkState& state, std::function<void(int)
 
     for (controls::KnobWidget* k :
          {dry_, wet_, hiCut_, lowCut_, feedback_, rate_, depth_, ducking_, attack_, swTime_, release_, duckAtt_})
-        connect(k, &controls::KnobWidget::changed, this, &DelayStereoPage::Knob118Change);
-    connect(delayL_, &controls::KnobWidget::changed, this, &DelayStereoPage::Knob13Change);
-    connect(delayR_, &controls::KnobWidget::changed, this, &DelayStereoPage::Knob16Change);
-    connect(mode_, &QComboBox::currentIndexChanged, this, &DelayStereoPage::PopupBox4Change);
-    connect(tails_, &QComboBox::currentIndexChanged, this, &DelayStereoPage::PopupBox4Change);
-    connect(onBox_, &QCheckBox::toggled, this, &DelayStereoPage::cbDelay1BypassChange);
+        connect(k, &controls::KnobWidget::changed, this, &DelayStereoPage::stereoKnobChange);
+    connect(delayL_, &controls::KnobWidget::changed, this, &DelayStereoPage::leftTimeChange);
+    connect(delayR_, &controls::KnobWidget::changed, this, &DelayStereoPage::rightTimeChange);
+    connect(mode_, &QComboBox::currentIndexChanged, this, &DelayStereoPage::modeOrTailsChange);
+    connect(tails_, &QComboBox::currentIndexChanged, this, &DelayStereoPage::modeOrTailsChange);
+    connect(onBox_, &QCheckBox::toggled, this, &DelayStereoPage::stereoBypassChange);
 }
 
-void DelayStereoPage::Knob118Change()
+void DelayStereoPage::stereoKnobChange()
 {
     if (updating(state_))
         return;
@@ -197,8 +197,8 @@ void DelayStereoPage::Knob118Change()
     refreshPage_(255);
 }
 
-void DelayStereoPage::Knob13Change() { timeEdited(0); }
-void DelayStereoPage::Knob16Change() { timeEdited(1); }
+void DelayStereoPage::leftTimeChange() { timeEdited(0); }
+void DelayStereoPage::rightTimeChange() { timeEdited(1); }
 
 void DelayStereoPage::timeEdited(int channel)
 {
@@ -215,7 +215,7 @@ void DelayStereoPage::timeEdited(int channel)
     refreshPage_(255);
 }
 
-void DelayStereoPage::PopupBox4Change()
+void DelayStereoPage::modeOrTailsChange()
 {
     if (updating(state_))
         return;
@@ -225,7 +225,7 @@ void DelayStereoPage::PopupBox4Change()
     refreshPage_(6);
 }
 
-void DelayStereoPage::cbDelay1BypassChange()
+void DelayStereoPage::stereoBypassChange()
 {
     if (updating(state_))
         return;
@@ -242,7 +242,7 @@ void DelayStereoPage::lfoButtonClicked(int value)
     refreshPage_(6);
 }
 
-void DelayStereoPage::Layout640Click()
+void DelayStereoPage::switchToQuadClick()
 {
     if (updating(state_))
         return;
@@ -322,7 +322,7 @@ DelayQuadPage::DelayQuadPage(link::LinkState& state, std::function<void(int)> re
     auto* title = new QLabel(QStringLiteral("4 TAPS DELAY"), this);
     title->setProperty("irrRole", "header");
     title->setGeometry(176, 28, 260, 36);
-    auto* toStereo = new ClickTile("Layout147", QStringLiteral("STEREO"), [this] { Layout147Click(); }, this);
+    auto* toStereo = new ClickTile("Layout147", QStringLiteral("STEREO"), [this] { switchToStereoClick(); }, this);
     toStereo->setToolTip(QStringLiteral("Toggle to Stereo mode"));
     toStereo->move(kPanelX + kPanelWidth - toStereo->width(), 28);
 
@@ -372,20 +372,20 @@ DelayQuadPage::DelayQuadPage(link::LinkState& state, std::function<void(int)> re
     smallLabel(this, QStringLiteral("TAILS"), QRect(x + w / 2 - 60, top + 340, 120, 18));
     tails_ = makeCombo(this, "PopupBox1", kDelayTailsNames, QRect(x + w / 2 - 60, top + 360, 120, 30));
 
-    connect(dry_, &controls::KnobWidget::changed, this, &DelayQuadPage::Knob23Change);
-    connect(wet_, &controls::KnobWidget::changed, this, &DelayQuadPage::Knob23Change);
-    connect(feedback_, &controls::KnobWidget::changed, this, &DelayQuadPage::Knob23Change);
-    connect(hiCut_, &controls::KnobWidget::changed, this, &DelayQuadPage::Knob23Change);
+    connect(dry_, &controls::KnobWidget::changed, this, &DelayQuadPage::quadKnobChange);
+    connect(wet_, &controls::KnobWidget::changed, this, &DelayQuadPage::quadKnobChange);
+    connect(feedback_, &controls::KnobWidget::changed, this, &DelayQuadPage::quadKnobChange);
+    connect(hiCut_, &controls::KnobWidget::changed, this, &DelayQuadPage::quadKnobChange);
     for (std::size_t t = 0; t < kDelayTapCount; ++t) {
-        connect(level_[t], &controls::KnobWidget::changed, this, &DelayQuadPage::Knob23Change);
-        connect(pan_[t], &controls::KnobWidget::changed, this, &DelayQuadPage::Knob23Change);
+        connect(level_[t], &controls::KnobWidget::changed, this, &DelayQuadPage::quadKnobChange);
+        connect(pan_[t], &controls::KnobWidget::changed, this, &DelayQuadPage::quadKnobChange);
     }
-    connect(time_[0], &controls::KnobWidget::changed, this, &DelayQuadPage::Knob25Change);
-    connect(time_[1], &controls::KnobWidget::changed, this, &DelayQuadPage::Knob28Change);
-    connect(time_[2], &controls::KnobWidget::changed, this, &DelayQuadPage::Knob29Change);
-    connect(time_[3], &controls::KnobWidget::changed, this, &DelayQuadPage::Knob32Change);
-    connect(tails_, &QComboBox::currentIndexChanged, this, &DelayQuadPage::PopupBox1Change);
-    connect(onBox_, &QCheckBox::toggled, this, &DelayQuadPage::cbDelay2BypassChange);
+    connect(time_[0], &controls::KnobWidget::changed, this, &DelayQuadPage::tap1TimeChange);
+    connect(time_[1], &controls::KnobWidget::changed, this, &DelayQuadPage::tap2TimeChange);
+    connect(time_[2], &controls::KnobWidget::changed, this, &DelayQuadPage::tap3TimeChange);
+    connect(time_[3], &controls::KnobWidget::changed, this, &DelayQuadPage::tap4TimeChange);
+    connect(tails_, &QComboBox::currentIndexChanged, this, &DelayQuadPage::quadTailsChange);
+    connect(onBox_, &QCheckBox::toggled, this, &DelayQuadPage::quadBypassChange);
 }
 
 controls::KnobWidget* DelayQuadPage::timeKnob(int tap) const
@@ -393,7 +393,7 @@ controls::KnobWidget* DelayQuadPage::timeKnob(int tap) const
     return tap >= 0 && tap < kDelayTapCount ? time_[static_cast<std::size_t>(tap)] : nullptr;
 }
 
-void DelayQuadPage::Knob23Change()
+void DelayQuadPage::quadKnobChange()
 {
     if (updating(state_))
         return;
@@ -412,10 +412,10 @@ void DelayQuadPage::Knob23Change()
     refreshPage_(255);
 }
 
-void DelayQuadPage::Knob25Change() { timeEdited(0); }
-void DelayQuadPage::Knob28Change() { timeEdited(1); }
-void DelayQuadPage::Knob29Change() { timeEdited(2); }
-void DelayQuadPage::Knob32Change() { timeEdited(3); }
+void DelayQuadPage::tap1TimeChange() { timeEdited(0); }
+void DelayQuadPage::tap2TimeChange() { timeEdited(1); }
+void DelayQuadPage::tap3TimeChange() { timeEdited(2); }
+void DelayQuadPage::tap4TimeChange() { timeEdited(3); }
 
 void DelayQuadPage::timeEdited(int tap)
 {
@@ -432,7 +432,7 @@ void DelayQuadPage::timeEdited(int tap)
     refreshPage_(255);
 }
 
-void DelayQuadPage::PopupBox1Change()
+void DelayQuadPage::quadTailsChange()
 {
     if (updating(state_))
         return;
@@ -441,7 +441,7 @@ void DelayQuadPage::PopupBox1Change()
     refreshPage_(6);
 }
 
-void DelayQuadPage::cbDelay2BypassChange()
+void DelayQuadPage::quadBypassChange()
 {
     if (updating(state_))
         return;
@@ -450,7 +450,7 @@ void DelayQuadPage::cbDelay2BypassChange()
     refreshPage_(6);
 }
 
-void DelayQuadPage::Layout147Click()
+void DelayQuadPage::switchToStereoClick()
 {
     if (updating(state_))
         return;

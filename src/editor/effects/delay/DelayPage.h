@@ -40,13 +40,13 @@ public:
     controls::KnobWidget* timeKnob(int channel) const { return channel == 0 ? delayL_ : delayR_; }
 
 public slots:
-    void Knob118Change();  // every knob but the two times
-    void Knob13Change();   // DELAY L
-    void Knob16Change();   // DELAY R
-    void PopupBox4Change();  // MODE and TAILS
-    void cbDelay1BypassChange();
+    void stereoKnobChange();  // every knob but the two times
+    void leftTimeChange();   // DELAY L
+    void rightTimeChange();   // DELAY R
+    void modeOrTailsChange();  // MODE and TAILS
+    void stereoBypassChange();
     void lfoButtonClicked(int value);
-    void Layout640Click();  // to four taps
+    void switchToQuadClick();  // to four taps
 
 signals:
     // A SYNC tile was clicked (2 beside DELAY L, 3 beside DELAY R). Nothing is written here.
@@ -97,14 +97,14 @@ public:
     controls::KnobWidget* timeKnob(int tap) const;
 
 public slots:
-    void Knob23Change();  // feedback, hi cut, dry, wet, levels and pans
-    void Knob25Change();  // tap 1 time
-    void Knob28Change();
-    void Knob29Change();
-    void Knob32Change();
-    void PopupBox1Change();
-    void cbDelay2BypassChange();
-    void Layout147Click();  // to stereo
+    void quadKnobChange();  // feedback, hi cut, dry, wet, levels and pans
+    void tap1TimeChange();  // tap 1 time
+    void tap2TimeChange();
+    void tap3TimeChange();
+    void tap4TimeChange();
+    void quadTailsChange();
+    void quadBypassChange();
+    void switchToStereoClick();  // to stereo
 
 signals:
     // A SYNC tile was clicked (4..7 for taps 1..4). Nothing is written here.

@@ -98,14 +98,14 @@ void DynamicsPage::buildRow(DynSide side, int top)
     r.mode->move(modeSlot.center().x() - r.mode->width() / 2 + 1, modeSlot.center().y() - r.mode->height() / 2);
     addKnobCaption(this, modeSlot, QStringLiteral("MODE"), QStringLiteral("HARD - SOFT"));
 
-    auto handler = side == DynSide::left ? &DynamicsPage::PanKnob1Change : &DynamicsPage::PanKnob2Change;
+    auto handler = side == DynSide::left ? &DynamicsPage::leftRowChange : &DynamicsPage::rightRowChange;
     for (controls::KnobWidget* k : {r.threshold, r.attack, r.release, r.ratio, r.decay, r.output, r.mix})
         connect(k, &controls::KnobWidget::changed, this, handler);
     connect(r.mode, &QCheckBox::toggled, this, handler);
 }
 
-void DynamicsPage::PanKnob1Change() { rowChanged(DynSide::left); }
-void DynamicsPage::PanKnob2Change() { rowChanged(DynSide::right); }
+void DynamicsPage::leftRowChange() { rowChanged(DynSide::left); }
+void DynamicsPage::rightRowChange() { rowChanged(DynSide::right); }
 
 void DynamicsPage::rowChanged(DynSide moved)
 {

@@ -32,8 +32,8 @@ public:
     void RefreshDynamicsPage();
 
 public slots:
-    void PanKnob1Change();  // left row
-    void PanKnob2Change();  // right row
+    void leftRowChange();  // left row
+    void rightRowChange();  // right row
     void cbCompChange();
 
 private:

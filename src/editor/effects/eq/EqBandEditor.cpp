@@ -1,6 +1,7 @@
 #include "editor/effects/eq/EqBandEditor.h"
 
 #include "controls/PointNumbers.h"
+#include "controls/TypedNumbers.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/eq/EqLogic.h"
 #include "editor/effects/eq/EqWidgets.h"
@@ -104,6 +105,7 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
         box->setDecimals(decimals);
         box->setSingleStep(step);
         controls::usePointNumbers(*box);
+        controls::takeTypedNumbers(*box, decimals);
         box->setValue(1.0);
         box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         box->setAlignment(Qt::AlignCenter);
@@ -116,9 +118,9 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     freq_ = makeBox(0, "NumberBox1", "Label402", "FREQUENCY", kFreqBoxMin, kFreqBoxMax, 0, 1);
     q_ = makeBox(1, "NumberBox2", "Label403", "Q", kQBoxMin, kQBoxMax, 1, 0.1);
     gain_ = makeBox(2, "NumberBox10", "Label250", "GAIN", kGainBoxMin, kGainBoxMax, 1, 0.1);
-    connect(freq_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::NumberBox1Change);
-    connect(q_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::NumberBox2Change);
-    connect(gain_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::NumberBox10Change);
+    connect(freq_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::frequencyChange);
+    connect(q_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::qChange);
+    connect(gain_, &QDoubleSpinBox::valueChanged, this, &EqBandEditor::gainChange);
 
     auto* closeHolder = new QWidget(this);
     closeHolder->setObjectName(QStringLiteral("Layout862"));
@@ -131,7 +133,7 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     auto* cross = new EqIcon(EqIcon::kCloseCross, QColor::fromRgba(kColourCaption), close);
     cross->setObjectName(QStringLiteral("Path193"));
     cross->setGeometry(15 - kHolderMargin, 15 - kHolderMargin, 40, 40);
-    connect(close, &EqClickArea::clicked, this, &EqBandEditor::Layout592Click);
+    connect(close, &EqClickArea::clicked, this, &EqBandEditor::closeOverlayClick);
 }
 
 void EqBandEditor::RefreshEQBandEditor(int band)
@@ -156,7 +158,7 @@ void EqBandEditor::commitTyped()
         box->interpretText();
 }
 
-void EqBandEditor::Layout592Click()
+void EqBandEditor::closeOverlayClick()
 {
     commitTyped();
     emit closeRequested();
@@ -198,14 +200,6 @@ void EqBandEditor::typeChosen(int type)
     finishEdit();
 }
 
-void EqBandEditor::Layout863Click() { typeChosen(0); }
-void EqBandEditor::Layout834Click() { typeChosen(1); }
-void EqBandEditor::Layout830Click() { typeChosen(2); }
-void EqBandEditor::Layout854Click() { typeChosen(3); }
-void EqBandEditor::Layout851Click() { typeChosen(4); }
-void EqBandEditor::Layout842Click() { typeChosen(5); }
-void EqBandEditor::Layout845Click() { typeChosen(6); }
-
 namespace {
 
 template <class Apply>
@@ -218,7 +212,7 @@ void boxChanged(link::LinkState& state, int band, bool linked, double value, App
 
 }  // namespace
 
-void EqBandEditor::NumberBox1Change()
+void EqBandEditor::frequencyChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
@@ -226,7 +220,7 @@ void EqBandEditor::NumberBox1Change()
     finishEdit();
 }
 
-void EqBandEditor::NumberBox2Change()
+void EqBandEditor::qChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
@@ -234,7 +228,7 @@ void EqBandEditor::NumberBox2Change()
     finishEdit();
 }
 
-void EqBandEditor::NumberBox10Change()
+void EqBandEditor::gainChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;

@@ -41,18 +41,11 @@ public:
     int band() const { return tag_; }
 
 public slots:
-    void Layout863Click();  // PEAK
-    void Layout834Click();  // HIGH CUT
-    void Layout830Click();  // LOW CUT
-    void Layout854Click();  // BAND PASS
-    void Layout851Click();  // NOTCH
-    void Layout842Click();  // LOW SHELF
-    void Layout845Click();  // HIGH SHELF
-    void NumberBox1Change();
-    void NumberBox2Change();
-    void NumberBox10Change();
+    void frequencyChange();
+    void qChange();
+    void gainChange();
     // The close button: stores a typed value, then asks to close.
-    void Layout592Click();
+    void closeOverlayClick();
 
 signals:
     void closeRequested();  // Layout592

@@ -166,20 +166,20 @@ EqPage::EqPage(link::LinkState& state, std::function<void(int)> refreshPage, QWi
     cbEQ_->setChecked(true);
     cbEQ_->move(onBoxHolder->width() - cbEQ_->width(), (onBoxHolder->height() - cbEQ_->height()) / 2);
 
-    connect(bands_[0].slider, &QSlider::valueChanged, this, &EqPage::TrackBar30Change);
-    connect(bands_[1].slider, &QSlider::valueChanged, this, &EqPage::TrackBar34Change);
-    connect(bands_[2].slider, &QSlider::valueChanged, this, &EqPage::TrackBar33Change);
-    connect(bands_[3].slider, &QSlider::valueChanged, this, &EqPage::TrackBar32Change);
-    connect(bands_[4].slider, &QSlider::valueChanged, this, &EqPage::TrackBar31Change);
-    connect(bands_[5].slider, &QSlider::valueChanged, this, &EqPage::TrackBar26Change);
-    connect(bands_[6].slider, &QSlider::valueChanged, this, &EqPage::TrackBar25Change);
-    connect(bands_[7].slider, &QSlider::valueChanged, this, &EqPage::TrackBar27Change);
-    connect(bands_[8].slider, &QSlider::valueChanged, this, &EqPage::TrackBar28Change);
-    connect(bands_[9].slider, &QSlider::valueChanged, this, &EqPage::TrackBar29Change);
-    connect(outputs_[0].slider, &QSlider::valueChanged, this, &EqPage::TrackBar23Change);
-    connect(outputs_[0].knob, &controls::KnobWidget::changed, this, &EqPage::TrackBar23Change);
-    connect(outputs_[1].slider, &QSlider::valueChanged, this, &EqPage::TrackBar24Change);
-    connect(outputs_[1].knob, &controls::KnobWidget::changed, this, &EqPage::TrackBar24Change);
+    connect(bands_[0].slider, &QSlider::valueChanged, this, &EqPage::band1GainChange);
+    connect(bands_[1].slider, &QSlider::valueChanged, this, &EqPage::band2GainChange);
+    connect(bands_[2].slider, &QSlider::valueChanged, this, &EqPage::band3GainChange);
+    connect(bands_[3].slider, &QSlider::valueChanged, this, &EqPage::band4GainChange);
+    connect(bands_[4].slider, &QSlider::valueChanged, this, &EqPage::band5GainChange);
+    connect(bands_[5].slider, &QSlider::valueChanged, this, &EqPage::band6GainChange);
+    connect(bands_[6].slider, &QSlider::valueChanged, this, &EqPage::band7GainChange);
+    connect(bands_[7].slider, &QSlider::valueChanged, this, &EqPage::band8GainChange);
+    connect(bands_[8].slider, &QSlider::valueChanged, this, &EqPage::band9GainChange);
+    connect(bands_[9].slider, &QSlider::valueChanged, this, &EqPage::band10GainChange);
+    connect(outputs_[0].slider, &QSlider::valueChanged, this, &EqPage::leftLevelChange);
+    connect(outputs_[0].knob, &controls::KnobWidget::changed, this, &EqPage::leftLevelChange);
+    connect(outputs_[1].slider, &QSlider::valueChanged, this, &EqPage::rightLevelChange);
+    connect(outputs_[1].knob, &controls::KnobWidget::changed, this, &EqPage::rightLevelChange);
     connect(cbEQ_, &QCheckBox::toggled, this, &EqPage::cbEQChange);
 
     // A reset reaches the image through the slider's own change event; a
@@ -294,16 +294,16 @@ void EqPage::gainSliderChange(int band)
     refreshPage_(255);
 }
 
-void EqPage::TrackBar30Change() { gainSliderChange(0); }
-void EqPage::TrackBar34Change() { gainSliderChange(1); }
-void EqPage::TrackBar33Change() { gainSliderChange(2); }
-void EqPage::TrackBar32Change() { gainSliderChange(3); }
-void EqPage::TrackBar31Change() { gainSliderChange(4); }
-void EqPage::TrackBar26Change() { gainSliderChange(5); }
-void EqPage::TrackBar25Change() { gainSliderChange(6); }
-void EqPage::TrackBar27Change() { gainSliderChange(7); }
-void EqPage::TrackBar28Change() { gainSliderChange(8); }
-void EqPage::TrackBar29Change() { gainSliderChange(9); }
+void EqPage::band1GainChange() { gainSliderChange(0); }
+void EqPage::band2GainChange() { gainSliderChange(1); }
+void EqPage::band3GainChange() { gainSliderChange(2); }
+void EqPage::band4GainChange() { gainSliderChange(3); }
+void EqPage::band5GainChange() { gainSliderChange(4); }
+void EqPage::band6GainChange() { gainSliderChange(5); }
+void EqPage::band7GainChange() { gainSliderChange(6); }
+void EqPage::band8GainChange() { gainSliderChange(7); }
+void EqPage::band9GainChange() { gainSliderChange(8); }
+void EqPage::band10GainChange() { gainSliderChange(9); }
 
 void EqPage::outputChange(int output)
 {
@@ -329,8 +329,8 @@ void EqPage::outputChange(int output)
     refreshPage_(255);
 }
 
-void EqPage::TrackBar23Change() { outputChange(0); }
-void EqPage::TrackBar24Change() { outputChange(1); }
+void EqPage::leftLevelChange() { outputChange(0); }
+void EqPage::rightLevelChange() { outputChange(1); }
 
 void EqPage::cbEQChange()
 {

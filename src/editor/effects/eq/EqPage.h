@@ -43,18 +43,18 @@ public:
     EqBandEditor* bandEditor() const;
 
 public slots:
-    void TrackBar30Change();
-    void TrackBar34Change();
-    void TrackBar33Change();
-    void TrackBar32Change();
-    void TrackBar31Change();
-    void TrackBar26Change();
-    void TrackBar25Change();
-    void TrackBar27Change();
-    void TrackBar28Change();
-    void TrackBar29Change();
-    void TrackBar23Change();  // left LEVEL slider and Knob108
-    void TrackBar24Change();  // right LEVEL slider and Knob109
+    void band1GainChange();
+    void band2GainChange();
+    void band3GainChange();
+    void band4GainChange();
+    void band5GainChange();
+    void band6GainChange();
+    void band7GainChange();
+    void band8GainChange();
+    void band9GainChange();
+    void band10GainChange();
+    void leftLevelChange();  // left LEVEL slider and Knob108
+    void rightLevelChange();  // right LEVEL slider and Knob109
     void cbEQChange();
 
 private:

@@ -77,14 +77,14 @@ GatePage::GatePage(link::LinkState& state, std::function<void(int)> refreshPage,
                       kPanelTop + kPanelHeight / 2 - cbGateLink_->height() / 2);
 
     for (int r = 0; r < 4; ++r) {
-        connect(knob(left, static_cast<Row>(r)), &controls::KnobWidget::changed, this, &GatePage::Knob154Change);
-        connect(knob(right, static_cast<Row>(r)), &controls::KnobWidget::changed, this, &GatePage::Knob155Change);
+        connect(knob(left, static_cast<Row>(r)), &controls::KnobWidget::changed, this, &GatePage::leftColumnChange);
+        connect(knob(right, static_cast<Row>(r)), &controls::KnobWidget::changed, this, &GatePage::rightColumnChange);
     }
     connect(cbGate_, &QCheckBox::toggled, this, &GatePage::cbGateChange);
 }
 
-void GatePage::Knob154Change() { columnChanged(left); }
-void GatePage::Knob155Change() { columnChanged(right); }
+void GatePage::leftColumnChange() { columnChanged(left); }
+void GatePage::rightColumnChange() { columnChanged(right); }
 
 void GatePage::columnChanged(Column moved)
 {

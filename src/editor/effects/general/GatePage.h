@@ -31,8 +31,8 @@ public:
     void RefreshGatePage();
 
 public slots:
-    void Knob154Change();  // left column
-    void Knob155Change();  // right column
+    void leftColumnChange();  // left column
+    void rightColumnChange();  // right column
     void cbGateChange();
 
 private:

@@ -67,28 +67,28 @@ GeneralPage::GeneralPage(link::LinkState& state, std::function<void(int)> refres
     cbGeneral_ = makeLinkBox(this, QStringLiteral("cbGeneral"));
     cbGeneral_->move(kFirstKnobX + 4 * kKnobPitch - 8, kKnobTop + kKnobSize / 2 - cbGeneral_->height() / 2);
 
-    connect(knobs_[inL], &controls::KnobWidget::changed, this, &GeneralPage::Knob122Change);
-    connect(knobs_[outL], &controls::KnobWidget::changed, this, &GeneralPage::Knob123Change);
-    connect(knobs_[outR], &controls::KnobWidget::changed, this, &GeneralPage::Knob124Change);
-    connect(knobs_[inR], &controls::KnobWidget::changed, this, &GeneralPage::Knob125Change);
-    connect(knobs_[inL], &controls::KnobWidget::doubleClicked, this, &GeneralPage::Knob122DblClick);
-    connect(knobs_[outL], &controls::KnobWidget::doubleClicked, this, &GeneralPage::Knob123DblClick);
-    connect(knobs_[outR], &controls::KnobWidget::doubleClicked, this, &GeneralPage::Knob124DblClick);
-    connect(knobs_[inR], &controls::KnobWidget::doubleClicked, this, &GeneralPage::Knob125DblClick);
+    connect(knobs_[inL], &controls::KnobWidget::changed, this, &GeneralPage::inputLeftChange);
+    connect(knobs_[outL], &controls::KnobWidget::changed, this, &GeneralPage::outputLeftChange);
+    connect(knobs_[outR], &controls::KnobWidget::changed, this, &GeneralPage::outputRightChange);
+    connect(knobs_[inR], &controls::KnobWidget::changed, this, &GeneralPage::inputRightChange);
+    connect(knobs_[inL], &controls::KnobWidget::doubleClicked, this, &GeneralPage::inputLeftReset);
+    connect(knobs_[outL], &controls::KnobWidget::doubleClicked, this, &GeneralPage::outputLeftReset);
+    connect(knobs_[outR], &controls::KnobWidget::doubleClicked, this, &GeneralPage::outputRightReset);
+    connect(knobs_[inR], &controls::KnobWidget::doubleClicked, this, &GeneralPage::inputRightReset);
     connect(cbGeneral_, &QCheckBox::toggled, this, &GeneralPage::cbGeneralChange);
 }
 
-void GeneralPage::Knob122Change() { levelChanged(inL); }
-void GeneralPage::Knob123Change() { levelChanged(outL); }
-void GeneralPage::Knob124Change() { levelChanged(outR); }
-void GeneralPage::Knob125Change() { levelChanged(inR); }
+void GeneralPage::inputLeftChange() { levelChanged(inL); }
+void GeneralPage::outputLeftChange() { levelChanged(outL); }
+void GeneralPage::outputRightChange() { levelChanged(outR); }
+void GeneralPage::inputRightChange() { levelChanged(inR); }
 
 // A reset only moves the knob; the knob's own change event writes the byte,
 // so a knob already at 0 dB writes nothing.
-void GeneralPage::Knob122DblClick() { knobs_[inL]->SetKvalue(0); }
-void GeneralPage::Knob123DblClick() { knobs_[outL]->SetKvalue(0); }
-void GeneralPage::Knob124DblClick() { knobs_[outR]->SetKvalue(0); }
-void GeneralPage::Knob125DblClick() { knobs_[inR]->SetKvalue(0); }
+void GeneralPage::inputLeftReset() { knobs_[inL]->SetKvalue(0); }
+void GeneralPage::outputLeftReset() { knobs_[outL]->SetKvalue(0); }
+void GeneralPage::outputRightReset() { knobs_[outR]->SetKvalue(0); }
+void GeneralPage::inputRightReset() { knobs_[inR]->SetKvalue(0); }
 
 void GeneralPage::levelChanged(Level which)
 {

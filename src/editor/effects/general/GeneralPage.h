@@ -30,15 +30,15 @@ public:
     void RefreshGeneralPage();
 
 public slots:
-    void Knob122Change();
-    void Knob123Change();
-    void Knob124Change();
-    void Knob125Change();
+    void inputLeftChange();
+    void outputLeftChange();
+    void outputRightChange();
+    void inputRightChange();
     void cbGeneralChange();
-    void Knob122DblClick();
-    void Knob123DblClick();
-    void Knob124DblClick();
-    void Knob125DblClick();
+    void inputLeftReset();
+    void outputLeftReset();
+    void outputRightReset();
+    void inputRightReset();
 
 private:
     // Knob slots in the order of their bytes' names: input L, input R, output L, output R.

@@ -23,6 +23,7 @@ enum class KnobKind { Rotary, Pan };
 
 struct IrKnob {
     IrMode page;
+    IrKnobId id;
     const char* name;
     KnobKind kind;
     const char* caption;
@@ -36,37 +37,37 @@ struct IrKnob {
 
 // Each page's knobs in a row across the top, left to right.
 constexpr std::array<IrKnob, 25> kIrKnobs{{
-    {irSingle, "Knob157", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label159", false},
-    {irSingle, "Knob158", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label158", false},
-    {irSingle, "Knob90", KnobKind::Pan, "LEFT - RIGHT", "SOURCE", -50, 50, 1, "Label194", false},
-    {irSingle, "Knob91", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irSingle, "Knob92", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irSingle, "Knob156", KnobKind::Rotary, "QUALITY", "LOW - HIGH", 0, 4, 1, nullptr, true},
-    {irDuo, "Knob98", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label39", false},
-    {irDuo, "Knob102", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label62", false},
-    {irDuo, "Knob96", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irDuo, "Knob95", KnobKind::Rotary, "LEFT - RIGHT", "WIDTH", 0, 100, 1, nullptr, false},
-    {irDuo, "Knob97", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irDuo, "Knob101", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label61", false},
-    {irDuo, "Knob100", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label63", false},
-    {irDuo, "Knob153", KnobKind::Rotary, "QUALITY", "LOW - HIGH", 0, 40, 10, nullptr, true},
-    {irQuad, "Knob160", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label172", false},
-    {irQuad, "Knob163", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label160", false},
-    {irQuad, "Knob94", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irQuad, "Knob93", KnobKind::Rotary, "LEFT - RIGHT", "WIDTH", 0, 100, 1, nullptr, false},
-    {irQuad, "Knob159", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irQuad, "Knob162", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label174", false},
-    {irQuad, "Knob161", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label173", false},
-    {irSerial, "Knob44", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label262", false},
-    {irSerial, "Knob45", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label267", false},
-    {irSerial, "PanKnob4", KnobKind::Pan, "LEFT - RIGHT", "SOURCE", -50, 50, 1, "Label257", false},
-    {irSerial, "PanKnob5", KnobKind::Pan, "LEVEL", "dB", -20, 20, 1, "Label249", false},
+    {irSingle, IrKnobId::singleLowCut, "Knob157", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label159", false},
+    {irSingle, IrKnobId::singleHighCut, "Knob158", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label158", false},
+    {irSingle, IrKnobId::singlePan, "Knob90", KnobKind::Pan, "LEFT - RIGHT", "SOURCE", -50, 50, 1, "Label194", false},
+    {irSingle, IrKnobId::singleLeftMix, "Knob91", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irSingle, IrKnobId::singleRightMix, "Knob92", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irSingle, IrKnobId::singleQuality, "Knob156", KnobKind::Rotary, "QUALITY", "LOW - HIGH", 0, 4, 1, nullptr, true},
+    {irDuo, IrKnobId::duoLeftLowCut, "Knob98", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label39", false},
+    {irDuo, IrKnobId::duoLeftHighCut, "Knob102", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label62", false},
+    {irDuo, IrKnobId::duoLeftMix, "Knob96", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irDuo, IrKnobId::duoWidth, "Knob95", KnobKind::Rotary, "LEFT - RIGHT", "WIDTH", 0, 100, 1, nullptr, false},
+    {irDuo, IrKnobId::duoRightMix, "Knob97", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irDuo, IrKnobId::duoRightLowCut, "Knob101", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label61", false},
+    {irDuo, IrKnobId::duoRightHighCut, "Knob100", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label63", false},
+    {irDuo, IrKnobId::duoQuality, "Knob153", KnobKind::Rotary, "QUALITY", "LOW - HIGH", 0, 40, 10, nullptr, true},
+    {irQuad, IrKnobId::quadLeftLowCut, "Knob160", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label172", false},
+    {irQuad, IrKnobId::quadLeftHighCut, "Knob163", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label160", false},
+    {irQuad, IrKnobId::quadLeftMix, "Knob94", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irQuad, IrKnobId::quadWidth, "Knob93", KnobKind::Rotary, "LEFT - RIGHT", "WIDTH", 0, 100, 1, nullptr, false},
+    {irQuad, IrKnobId::quadRightMix, "Knob159", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irQuad, IrKnobId::quadRightLowCut, "Knob162", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label174", false},
+    {irQuad, IrKnobId::quadRightHighCut, "Knob161", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label173", false},
+    {irSerial, IrKnobId::serialLowCut, "Knob44", KnobKind::Rotary, "LOW CUT", "Hz", 0, 39, 1, "Label262", false},
+    {irSerial, IrKnobId::serialHighCut, "Knob45", KnobKind::Rotary, "HIGH CUT", "Hz", 0, 39, 1, "Label267", false},
+    {irSerial, IrKnobId::serialPan, "PanKnob4", KnobKind::Pan, "LEFT - RIGHT", "SOURCE", -50, 50, 1, "Label257", false},
+    {irSerial, IrKnobId::serialLevel, "PanKnob5", KnobKind::Pan, "LEVEL", "dB", -20, 20, 1, "Label249", false},
 }};
 // The serial page's two mix knobs follow its four above; kept apart so the
 // table above stays one row per page position.
 constexpr std::array<IrKnob, 2> kSerialMixKnobs{{
-    {irSerial, "Knob42", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
-    {irSerial, "Knob43", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irSerial, IrKnobId::serialLeftMix, "Knob42", KnobKind::Rotary, "LEFT", "DRY - WET", 0, 100, 1, nullptr, false},
+    {irSerial, IrKnobId::serialRightMix, "Knob43", KnobKind::Rotary, "RIGHT", "DRY - WET", 0, 100, 1, nullptr, false},
 }};
 
 constexpr int kKnobTop = 84;
@@ -122,6 +123,7 @@ IrBlockPages::IrBlockPages(link::LinkState& state, EditorView& view)
             w = new controls::TKnob(setup, page);
         }
         w->setObjectName(latin(k.name));
+        knobs_[static_cast<std::size_t>(k.id)] = w;
         if (k.hidden) {
             w->setGeometry(0, 0, 10, 10);
             w->hide();
@@ -132,13 +134,13 @@ IrBlockPages::IrBlockPages(link::LinkState& state, EditorView& view)
         w->setGeometry(g);
         addKnobCaption(page, g, latin(k.caption), latin(k.unit));
         if (k.valueLabel)
-            addValueLabel(w, latin(k.valueLabel));
+            valueLabels_[static_cast<std::size_t>(k.id)] = addValueLabel(w, latin(k.valueLabel));
         connect(w, &controls::KnobWidget::changed, this, [this, mode = k.page] {
             switch (mode) {
-            case irSingle: Knob90Change(); break;
-            case irDuo: Knob95Change(); break;
-            case irQuad: Knob93Change(); break;
-            case irSerial: PanKnob4Change(); break;
+            case irSingle: irSingleKnobChange(); break;
+            case irDuo: irDuoKnobChange(); break;
+            case irQuad: irQuadKnobChange(); break;
+            case irSerial: irSerialKnobChange(); break;
             }
         });
     };
@@ -152,8 +154,8 @@ IrBlockPages::IrBlockPages(link::LinkState& state, EditorView& view)
     buildQuad(pages_[2]);
     buildSerial(pages_[3]);
 
-    if (auto* level = knob("PanKnob5"))
-        connect(level, &controls::KnobWidget::doubleClicked, this, [level] { level->SetKvalue(0); });
+    controls::KnobWidget* level = knob(IrKnobId::serialLevel);
+    connect(level, &controls::KnobWidget::doubleClicked, this, [level] { level->SetKvalue(0); });
 
     view.setPageFiller(pageIR, [this] { RefreshIRPage(); });
 }
@@ -165,16 +167,9 @@ IrBlockPages* installIrBlockPages(link::LinkState& state, EditorView& view)
     return new IrBlockPages(state, view);
 }
 
-controls::KnobWidget* IrBlockPages::knob(const char* name) const
+QWidget* IrBlockPages::memoryPanel(irtools::IrMemoryPanel which) const
 {
-    return view_.findChild<controls::KnobWidget*>(latin(name));
-}
-
-QLabel* IrBlockPages::label(const char* name) const { return view_.findChild<QLabel*>(latin(name)); }
-
-QWidget* IrBlockPages::memoryPanel(const char* name) const
-{
-    return view_.findChild<QWidget*>(latin(name));
+    return memoryPanels_[static_cast<std::size_t>(which)];
 }
 
 std::vector<QListWidget*> IrBlockPages::lists() const { return {lists_.begin(), lists_.end()}; }
@@ -237,7 +232,7 @@ QListWidget* IrBlockPages::buildList(QWidget* page, IrList which, const QRect& g
 }
 
 QSlider* IrBlockPages::buildBar(QWidget* page, const char* name, const QRect& geometry, const char* above,
-                                const char* below)
+                                const char* below, BarLabels& labels)
 {
     auto* bar = new QSlider(Qt::Vertical, page);
     bar->setObjectName(latin(name));
@@ -252,6 +247,7 @@ QSlider* IrBlockPages::buildBar(QWidget* page, const char* name, const QRect& ge
     bottom->setObjectName(latin(below));
     bottom->setAlignment(Qt::AlignCenter);
     bottom->setGeometry(geometry.x() - 15, geometry.bottom() + 2, geometry.width() + 30, 20);
+    labels = {top, bottom};
     return bar;
 }
 
@@ -264,6 +260,7 @@ void IrBlockPages::buildSingle(QWidget* page)
     panel->setObjectName(QStringLiteral("Rectangle232"));
     panel->setGeometry(910, kListTop, 180, 300);
     irtools::buildIrMemoryButtons(panel, irtools::IrMemoryPanel::Single);
+    memoryPanels_[static_cast<std::size_t>(irtools::IrMemoryPanel::Single)] = panel;
     connect(onBoxes_[0], &QCheckBox::toggled, this, &IrBlockPages::cbIRSingleChange);
 }
 
@@ -276,11 +273,13 @@ void IrBlockPages::buildDuo(QWidget* page)
     left->setObjectName(QStringLiteral("Rectangle241"));
     left->setGeometry(425, kListTop, 125, 300);
     irtools::buildIrMemoryButtons(left, irtools::IrMemoryPanel::DuoLeft);
+    memoryPanels_[static_cast<std::size_t>(irtools::IrMemoryPanel::DuoLeft)] = left;
     buildList(page, IrList::DuoR, QRect(565, kListTop, 390, 340));
     auto* right = new QFrame(page);
     right->setObjectName(QStringLiteral("Rectangle27"));
     right->setGeometry(960, kListTop, 125, 110);
     irtools::buildIrMemoryButtons(right, irtools::IrMemoryPanel::DuoRight);
+    memoryPanels_[static_cast<std::size_t>(irtools::IrMemoryPanel::DuoRight)] = right;
     connect(onBoxes_[1], &QCheckBox::toggled, this, &IrBlockPages::cbIRDuoChange);
 }
 
@@ -294,11 +293,11 @@ void IrBlockPages::buildQuad(QWidget* page)
     buildList(page, IrList::QuadC, QRect(570, 250, 460, 180));
     buildList(page, IrList::QuadB, QRect(80, 445, 460, 180));
     buildList(page, IrList::QuadD, QRect(570, 445, 460, 180));
-    tbMixAB_ = buildBar(page, "tbMixAB", QRect(35, 270, 30, 330), "Label229", "Label236");
-    tbMixCD_ = buildBar(page, "tbMixCD", QRect(1050, 270, 30, 330), "Label237", "Label238");
+    tbMixAB_ = buildBar(page, "tbMixAB", QRect(35, 270, 30, 330), "Label229", "Label236", mixABLabels_);
+    tbMixCD_ = buildBar(page, "tbMixCD", QRect(1050, 270, 30, 330), "Label237", "Label238", mixCDLabels_);
     tbMixAB_->installEventFilter(this);
-    connect(tbMixAB_, &QSlider::valueChanged, this, &IrBlockPages::Knob93Change);
-    connect(tbMixCD_, &QSlider::valueChanged, this, &IrBlockPages::Knob93Change);
+    connect(tbMixAB_, &QSlider::valueChanged, this, &IrBlockPages::irQuadKnobChange);
+    connect(tbMixCD_, &QSlider::valueChanged, this, &IrBlockPages::irQuadKnobChange);
     connect(onBoxes_[2], &QCheckBox::toggled, this, &IrBlockPages::cbQuadChange);
 }
 
@@ -309,9 +308,9 @@ void IrBlockPages::buildSerial(QWidget* page)
     buildList(page, IrList::Serial, QRect(30, 250, 500, 375));
     buildList(page, IrList::SerialA, QRect(550, 250, 460, 180));
     buildList(page, IrList::SerialB, QRect(550, 445, 460, 180));
-    tbSerial_ = buildBar(page, "tbSerial", QRect(1050, 270, 30, 330), "Label251", "Label252");
+    tbSerial_ = buildBar(page, "tbSerial", QRect(1050, 270, 30, 330), "Label251", "Label252", serialBarLabels_);
     tbSerial_->installEventFilter(this);
-    connect(tbSerial_, &QSlider::valueChanged, this, &IrBlockPages::PanKnob4Change);
+    connect(tbSerial_, &QSlider::valueChanged, this, &IrBlockPages::irSerialKnobChange);
     connect(onBoxes_[3], &QCheckBox::toggled, this, &IrBlockPages::cbSerialIRChange);
 }
 
@@ -349,17 +348,17 @@ void IrBlockPages::finishValueEdit(QCheckBox* onBox)
     view_.RefreshPage(pageNone);
 }
 
-void IrBlockPages::Knob90Change()
+void IrBlockPages::irSingleKnobChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
     IrSingleValues v;
-    v.lowCut = knob("Knob157")->Kvalue();
-    v.highCut = knob("Knob158")->Kvalue();
-    v.pan = knob("Knob90")->Kvalue();
-    v.leftMix = knob("Knob91")->Kvalue();
-    v.rightMix = knob("Knob92")->Kvalue();
-    v.quality = knob("Knob156")->Kvalue();
+    v.lowCut = knob(IrKnobId::singleLowCut)->Kvalue();
+    v.highCut = knob(IrKnobId::singleHighCut)->Kvalue();
+    v.pan = knob(IrKnobId::singlePan)->Kvalue();
+    v.leftMix = knob(IrKnobId::singleLeftMix)->Kvalue();
+    v.rightMix = knob(IrKnobId::singleRightMix)->Kvalue();
+    v.quality = knob(IrKnobId::singleQuality)->Kvalue();
     v.slot = slotFromList(list(IrList::Single));
     const auto preset = state_.withImages([&](link::LinkImages& im) {
         writeIrSingle(im.Preset, v);
@@ -369,18 +368,18 @@ void IrBlockPages::Knob90Change()
     finishValueEdit(onBoxes_[0]);
 }
 
-void IrBlockPages::Knob95Change()
+void IrBlockPages::irDuoKnobChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
     IrDuoValues v;
-    v.leftLowCut = knob("Knob98")->Kvalue();
-    v.leftHighCut = knob("Knob102")->Kvalue();
-    v.rightLowCut = knob("Knob101")->Kvalue();
-    v.rightHighCut = knob("Knob100")->Kvalue();
-    v.width = knob("Knob95")->Kvalue();
-    v.leftMix = knob("Knob96")->Kvalue();
-    v.rightMix = knob("Knob97")->Kvalue();
+    v.leftLowCut = knob(IrKnobId::duoLeftLowCut)->Kvalue();
+    v.leftHighCut = knob(IrKnobId::duoLeftHighCut)->Kvalue();
+    v.rightLowCut = knob(IrKnobId::duoRightLowCut)->Kvalue();
+    v.rightHighCut = knob(IrKnobId::duoRightHighCut)->Kvalue();
+    v.width = knob(IrKnobId::duoWidth)->Kvalue();
+    v.leftMix = knob(IrKnobId::duoLeftMix)->Kvalue();
+    v.rightMix = knob(IrKnobId::duoRightMix)->Kvalue();
     const auto preset = state_.withImages([&](link::LinkImages& im) {
         writeIrDuo(im.Preset, v);
         return im.Preset;
@@ -389,20 +388,20 @@ void IrBlockPages::Knob95Change()
     finishValueEdit(onBoxes_[1]);
 }
 
-void IrBlockPages::Knob93Change()
+void IrBlockPages::irQuadKnobChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
     IrQuadValues v;
-    v.leftLowCut = knob("Knob160")->Kvalue();
-    v.leftHighCut = knob("Knob163")->Kvalue();
-    v.rightLowCut = knob("Knob162")->Kvalue();
-    v.rightHighCut = knob("Knob161")->Kvalue();
-    v.width = knob("Knob93")->Kvalue();
+    v.leftLowCut = knob(IrKnobId::quadLeftLowCut)->Kvalue();
+    v.leftHighCut = knob(IrKnobId::quadLeftHighCut)->Kvalue();
+    v.rightLowCut = knob(IrKnobId::quadRightLowCut)->Kvalue();
+    v.rightHighCut = knob(IrKnobId::quadRightHighCut)->Kvalue();
+    v.width = knob(IrKnobId::quadWidth)->Kvalue();
     v.mixAB = static_cast<float>(tbMixAB_->value());
     v.mixCD = static_cast<float>(tbMixCD_->value());
-    v.leftMix = knob("Knob94")->Kvalue();
-    v.rightMix = knob("Knob159")->Kvalue();
+    v.leftMix = knob(IrKnobId::quadLeftMix)->Kvalue();
+    v.rightMix = knob(IrKnobId::quadRightMix)->Kvalue();
     const auto preset = state_.withImages([&](link::LinkImages& im) {
         writeIrQuad(im.Preset, v);
         return im.Preset;
@@ -411,17 +410,17 @@ void IrBlockPages::Knob93Change()
     finishValueEdit(onBoxes_[2]);
 }
 
-void IrBlockPages::PanKnob4Change()
+void IrBlockPages::irSerialKnobChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
     IrSerialValues v;
-    v.lowCut = knob("Knob44")->Kvalue();
-    v.highCut = knob("Knob45")->Kvalue();
-    v.pan = knob("PanKnob4")->Kvalue();
-    v.levelDb = knob("PanKnob5")->Kvalue();
-    v.leftMix = knob("Knob42")->Kvalue();
-    v.rightMix = knob("Knob43")->Kvalue();
+    v.lowCut = knob(IrKnobId::serialLowCut)->Kvalue();
+    v.highCut = knob(IrKnobId::serialHighCut)->Kvalue();
+    v.pan = knob(IrKnobId::serialPan)->Kvalue();
+    v.levelDb = knob(IrKnobId::serialLevel)->Kvalue();
+    v.leftMix = knob(IrKnobId::serialLeftMix)->Kvalue();
+    v.rightMix = knob(IrKnobId::serialRightMix)->Kvalue();
     v.slot = slotFromList(list(IrList::Serial));
     v.slotA = slotFromList(list(IrList::SerialA));
     v.slotB = slotFromList(list(IrList::SerialB));
@@ -474,46 +473,38 @@ void IrBlockPages::modeTile(IrMode next)
     view_.RefreshPage(pageIR);
 }
 
-void IrBlockPages::Layout493Click() { modeTile(irDuo); }
-void IrBlockPages::Layout782Click() { modeTile(irQuad); }
-void IrBlockPages::Layout812Click() { modeTile(irSerial); }
-void IrBlockPages::Layout348Click() { modeTile(irSingle); }
-
 void IrBlockPages::updateLabels(const link::TPresetConfig& p, IrMode mode)
 {
-    auto setText = [this](const char* name, const std::string& s) {
-        if (auto* l = label(name))
-            l->setText(text(s));
-    };
+    auto setText = [](QLabel* label, const std::string& s) { label->setText(text(s)); };
     switch (mode) {
     case irSingle:
-        setText("Label159", lowCutName(p.IR.LeftHP));
-        setText("Label158", highCutName(p.IR.LeftLP));
-        setText("Label194", panLabel(knob("Knob90")->Kvalue()));
+        setText(valueLabel(IrKnobId::singleLowCut), lowCutName(p.IR.LeftHP));
+        setText(valueLabel(IrKnobId::singleHighCut), highCutName(p.IR.LeftLP));
+        setText(valueLabel(IrKnobId::singlePan), panLabel(knob(IrKnobId::singlePan)->Kvalue()));
         break;
     case irDuo:
-        setText("Label39", lowCutName(p.IR.LeftHP));
-        setText("Label62", highCutName(p.IR.LeftLP));
-        setText("Label61", lowCutName(p.IR.RightHP));
-        setText("Label63", highCutName(p.IR.RightLP));
+        setText(valueLabel(IrKnobId::duoLeftLowCut), lowCutName(p.IR.LeftHP));
+        setText(valueLabel(IrKnobId::duoLeftHighCut), highCutName(p.IR.LeftLP));
+        setText(valueLabel(IrKnobId::duoRightLowCut), lowCutName(p.IR.RightHP));
+        setText(valueLabel(IrKnobId::duoRightHighCut), highCutName(p.IR.RightLP));
         break;
     case irQuad:
-        setText("Label172", lowCutName(p.IR.LeftHP));
-        setText("Label160", highCutName(p.IR.LeftLP));
-        setText("Label174", lowCutName(p.IR.RightHP));
-        setText("Label173", highCutName(p.IR.RightLP));
-        setText("Label236", balanceBelow(p.IR.LeftMixer[0].Gain));
-        setText("Label229", balanceAbove(p.IR.LeftMixer[0].Gain));
-        setText("Label238", balanceBelow(p.IR.RightMixer[0].Gain));
-        setText("Label237", balanceAbove(p.IR.RightMixer[0].Gain));
+        setText(valueLabel(IrKnobId::quadLeftLowCut), lowCutName(p.IR.LeftHP));
+        setText(valueLabel(IrKnobId::quadLeftHighCut), highCutName(p.IR.LeftLP));
+        setText(valueLabel(IrKnobId::quadRightLowCut), lowCutName(p.IR.RightHP));
+        setText(valueLabel(IrKnobId::quadRightHighCut), highCutName(p.IR.RightLP));
+        setText(mixABLabels_.below, balanceBelow(p.IR.LeftMixer[0].Gain));
+        setText(mixABLabels_.above, balanceAbove(p.IR.LeftMixer[0].Gain));
+        setText(mixCDLabels_.below, balanceBelow(p.IR.RightMixer[0].Gain));
+        setText(mixCDLabels_.above, balanceAbove(p.IR.RightMixer[0].Gain));
         break;
     case irSerial:
-        setText("Label262", lowCutName(p.IR.RightHP));
-        setText("Label267", highCutName(p.IR.RightLP));
-        setText("Label257", panLabel(knob("PanKnob4")->Kvalue()));
-        setText("Label249", levelLabel(knob("PanKnob5")->Kvalue()));
-        setText("Label252", balanceBelow(p.IR.RightMixer[0].Gain));
-        setText("Label251", balanceAbove(p.IR.RightMixer[0].Gain));
+        setText(valueLabel(IrKnobId::serialLowCut), lowCutName(p.IR.RightHP));
+        setText(valueLabel(IrKnobId::serialHighCut), highCutName(p.IR.RightLP));
+        setText(valueLabel(IrKnobId::serialPan), panLabel(knob(IrKnobId::serialPan)->Kvalue()));
+        setText(valueLabel(IrKnobId::serialLevel), levelLabel(knob(IrKnobId::serialLevel)->Kvalue()));
+        setText(serialBarLabels_.below, balanceBelow(p.IR.RightMixer[0].Gain));
+        setText(serialBarLabels_.above, balanceAbove(p.IR.RightMixer[0].Gain));
         break;
     }
 }
@@ -542,45 +533,45 @@ void IrBlockPages::showPage(QWidget* page)
 void IrBlockPages::showMemoryPanels()
 {
     const bool shown = state_.connState() != link::connBle;
-    for (const char* name : {"Rectangle232", "Rectangle241", "Rectangle27"})
-        if (auto* panel = memoryPanel(name))
+    for (QWidget* panel : memoryPanels_)
+        if (panel)
             panel->setVisible(shown);
 }
 
 void IrBlockPages::fillSingle(const link::TPresetConfig& p)
 {
     const IrSingleValues v = readIrSingle(p);
-    knob("Knob157")->SetKvalue(v.lowCut);
-    knob("Knob158")->SetKvalue(v.highCut);
-    knob("Knob90")->SetKvalue(v.pan);
-    knob("Knob91")->SetKvalue(v.leftMix);
-    knob("Knob92")->SetKvalue(v.rightMix);
-    knob("Knob156")->SetKvalue(v.quality);
+    knob(IrKnobId::singleLowCut)->SetKvalue(v.lowCut);
+    knob(IrKnobId::singleHighCut)->SetKvalue(v.highCut);
+    knob(IrKnobId::singlePan)->SetKvalue(v.pan);
+    knob(IrKnobId::singleLeftMix)->SetKvalue(v.leftMix);
+    knob(IrKnobId::singleRightMix)->SetKvalue(v.rightMix);
+    knob(IrKnobId::singleQuality)->SetKvalue(v.quality);
 }
 
 void IrBlockPages::fillDuo(const link::TPresetConfig& p)
 {
     const IrDuoValues v = readIrDuo(p);
-    knob("Knob98")->SetKvalue(v.leftLowCut);
-    knob("Knob102")->SetKvalue(v.leftHighCut);
-    knob("Knob101")->SetKvalue(v.rightLowCut);
-    knob("Knob100")->SetKvalue(v.rightHighCut);
-    knob("Knob95")->SetKvalue(v.width);
-    knob("Knob96")->SetKvalue(v.leftMix);
-    knob("Knob97")->SetKvalue(v.rightMix);
-    knob("Knob153")->SetKvalue(float(p.IR.Quality) * 10);
+    knob(IrKnobId::duoLeftLowCut)->SetKvalue(v.leftLowCut);
+    knob(IrKnobId::duoLeftHighCut)->SetKvalue(v.leftHighCut);
+    knob(IrKnobId::duoRightLowCut)->SetKvalue(v.rightLowCut);
+    knob(IrKnobId::duoRightHighCut)->SetKvalue(v.rightHighCut);
+    knob(IrKnobId::duoWidth)->SetKvalue(v.width);
+    knob(IrKnobId::duoLeftMix)->SetKvalue(v.leftMix);
+    knob(IrKnobId::duoRightMix)->SetKvalue(v.rightMix);
+    knob(IrKnobId::duoQuality)->SetKvalue(float(p.IR.Quality) * 10);
 }
 
 void IrBlockPages::fillQuad(const link::TPresetConfig& p)
 {
     const IrQuadValues v = readIrQuad(p);
-    knob("Knob160")->SetKvalue(v.leftLowCut);
-    knob("Knob163")->SetKvalue(v.leftHighCut);
-    knob("Knob162")->SetKvalue(v.rightLowCut);
-    knob("Knob161")->SetKvalue(v.rightHighCut);
-    knob("Knob93")->SetKvalue(v.width);
-    knob("Knob94")->SetKvalue(v.leftMix);
-    knob("Knob159")->SetKvalue(v.rightMix);
+    knob(IrKnobId::quadLeftLowCut)->SetKvalue(v.leftLowCut);
+    knob(IrKnobId::quadLeftHighCut)->SetKvalue(v.leftHighCut);
+    knob(IrKnobId::quadRightLowCut)->SetKvalue(v.rightLowCut);
+    knob(IrKnobId::quadRightHighCut)->SetKvalue(v.rightHighCut);
+    knob(IrKnobId::quadWidth)->SetKvalue(v.width);
+    knob(IrKnobId::quadLeftMix)->SetKvalue(v.leftMix);
+    knob(IrKnobId::quadRightMix)->SetKvalue(v.rightMix);
     tbMixAB_->setValue(static_cast<int>(v.mixAB));
     tbMixCD_->setValue(static_cast<int>(v.mixCD));
 }
@@ -588,12 +579,12 @@ void IrBlockPages::fillQuad(const link::TPresetConfig& p)
 void IrBlockPages::fillSerial(const link::TPresetConfig& p)
 {
     const IrSerialValues v = readIrSerial(p);
-    knob("Knob44")->SetKvalue(v.lowCut);
-    knob("Knob45")->SetKvalue(v.highCut);
-    knob("PanKnob4")->SetKvalue(v.pan);
-    knob("PanKnob5")->SetKvalue(v.levelDb);
-    knob("Knob42")->SetKvalue(v.leftMix);
-    knob("Knob43")->SetKvalue(v.rightMix);
+    knob(IrKnobId::serialLowCut)->SetKvalue(v.lowCut);
+    knob(IrKnobId::serialHighCut)->SetKvalue(v.highCut);
+    knob(IrKnobId::serialPan)->SetKvalue(v.pan);
+    knob(IrKnobId::serialLevel)->SetKvalue(v.levelDb);
+    knob(IrKnobId::serialLeftMix)->SetKvalue(v.leftMix);
+    knob(IrKnobId::serialRightMix)->SetKvalue(v.rightMix);
     tbSerial_->setValue(static_cast<int>(v.blend));
 }
 

@@ -27,10 +27,23 @@ class QWidget;
 namespace irr::controls {
 class KnobWidget;
 }
+namespace irr::irtools {
+enum class IrMemoryPanel;
+}
 
 namespace irr::editor {
 
 class EditorView;
+
+// The knobs of the four pages by what they set; the pages' table builds each
+// one, so none can go missing behind a renamed object.
+enum class IrKnobId {
+    singleLowCut, singleHighCut, singlePan, singleLeftMix, singleRightMix, singleQuality,
+    duoLeftLowCut, duoLeftHighCut, duoLeftMix, duoWidth, duoRightMix, duoRightLowCut, duoRightHighCut, duoQuality,
+    quadLeftLowCut, quadLeftHighCut, quadLeftMix, quadWidth, quadRightMix, quadRightLowCut, quadRightHighCut,
+    serialLowCut, serialHighCut, serialPan, serialLevel, serialLeftMix, serialRightMix,
+    count
+};
 
 class IrBlockPages : public QObject {
     Q_OBJECT
@@ -47,7 +60,7 @@ public:
     std::vector<QListWidget*> lists() const;
     QListWidget* list(IrList which) const { return lists_[static_cast<std::size_t>(which)]; }
     // The panels of the IR memory buttons: Rectangle232, Rectangle241, Rectangle27.
-    QWidget* memoryPanel(const char* name) const;
+    QWidget* memoryPanel(irtools::IrMemoryPanel which) const;
     // After the lists were refilled: selects and marks each list's slot from
     // Preset again, so a later edit keeps the preset's slots instead of taking
     // the first row of a list left without selection. Changes no byte and
@@ -57,10 +70,10 @@ public:
     void setAfterFill(std::function<void()> afterFill) { afterFill_ = std::move(afterFill); }
 
     // Value handlers.
-    void Knob90Change();    // single
-    void Knob95Change();    // duo
-    void Knob93Change();    // quad
-    void PanKnob4Change();  // serial
+    void irSingleKnobChange();    // single
+    void irDuoKnobChange();    // duo
+    void irQuadKnobChange();    // quad
+    void irSerialKnobChange();  // serial
     // A double-click on a slot list.
     void listDblClick(IrList which);
     // On boxes.
@@ -68,11 +81,6 @@ public:
     void cbIRDuoChange();
     void cbQuadChange();
     void cbSerialIRChange();
-    // Mode tiles.
-    void Layout493Click();
-    void Layout782Click();
-    void Layout812Click();
-    void Layout348Click();
 
 signals:
     // A click that reached one of the pages' re-read areas (the containers of
@@ -90,7 +98,13 @@ private:
     QCheckBox* buildHeader(QWidget* page, IrMode mode, const char* onBox, const char* onBoxArea, const char* tileArea,
                            const char* tile, const char* tileHint, std::initializer_list<const char*> spareAreas);
     QListWidget* buildList(QWidget* page, IrList which, const QRect& geometry);
-    QSlider* buildBar(QWidget* page, const char* name, const QRect& geometry, const char* above, const char* below);
+    // The balance labels above and below a mix bar.
+    struct BarLabels {
+        QLabel* above = nullptr;
+        QLabel* below = nullptr;
+    };
+    QSlider* buildBar(QWidget* page, const char* name, const QRect& geometry, const char* above, const char* below,
+                      BarLabels& labels);
 
     void onBoxChanged(IrMode mode, QCheckBox* box);
     void modeTile(IrMode next);
@@ -107,8 +121,9 @@ private:
     void showPage(QWidget* page);
     void showMemoryPanels();
 
-    controls::KnobWidget* knob(const char* name) const;
-    QLabel* label(const char* name) const;
+    controls::KnobWidget* knob(IrKnobId id) const { return knobs_[static_cast<std::size_t>(id)]; }
+    // The label beside a knob that shows its value as text (cut names, pan, level).
+    QLabel* valueLabel(IrKnobId id) const { return valueLabels_[static_cast<std::size_t>(id)]; }
 
     link::LinkState& state_;
     EditorView& view_;
@@ -118,6 +133,12 @@ private:
     QSlider* tbMixAB_ = nullptr;
     QSlider* tbMixCD_ = nullptr;
     QSlider* tbSerial_ = nullptr;
+    BarLabels mixABLabels_;
+    BarLabels mixCDLabels_;
+    BarLabels serialBarLabels_;
+    std::array<controls::KnobWidget*, static_cast<std::size_t>(IrKnobId::count)> knobs_{};
+    std::array<QLabel*, static_cast<std::size_t>(IrKnobId::count)> valueLabels_{};
+    std::array<QWidget*, 3> memoryPanels_{};  // by irtools::IrMemoryPanel
     std::function<void()> afterFill_;
 };
 

@@ -77,16 +77,16 @@ ModulationPage::ModulationPage(link::LinkState& state, std::function<void(int)> 
     buildEffect(ModEffect::tremolo, kPanelTop[1]);
 
     for (controls::KnobWidget* k : {chDepth_, chDelay_, chFBack_, chLowCut_, trDepth_, chDry_, trDry_, trWet_, chWet_})
-        connect(k, &controls::KnobWidget::changed, this, &ModulationPage::Knob7Change);
-    connect(chRate_, &controls::KnobWidget::changed, this, &ModulationPage::Knob6Change);
-    connect(trRate_, &controls::KnobWidget::changed, this, &ModulationPage::Knob11Change);
+        connect(k, &controls::KnobWidget::changed, this, &ModulationPage::modulationKnobChange);
+    connect(chRate_, &controls::KnobWidget::changed, this, &ModulationPage::chorusRateChange);
+    connect(trRate_, &controls::KnobWidget::changed, this, &ModulationPage::tremoloRateChange);
     connect(pbChMode_, &QComboBox::currentIndexChanged, this, &ModulationPage::pbChModeChange);
     connect(pbTrMode_, &QComboBox::currentIndexChanged, this, &ModulationPage::pbTrModeChange);
     connect(cbMod_, &QCheckBox::toggled, this, &ModulationPage::cbModChange);
     connect(cbChorus_, &QCheckBox::toggled, this, &ModulationPage::cbChorusChange);
     connect(cbTremolo_, &QCheckBox::toggled, this, &ModulationPage::cbChorusChange);
-    connect(chorusPreset_, &QComboBox::currentIndexChanged, this, &ModulationPage::PopupBox3Change);
-    connect(tremoloPreset_, &QComboBox::currentIndexChanged, this, &ModulationPage::PopupBox6Change);
+    connect(chorusPreset_, &QComboBox::currentIndexChanged, this, &ModulationPage::chorusPresetChange);
+    connect(tremoloPreset_, &QComboBox::currentIndexChanged, this, &ModulationPage::tremoloPresetChange);
 }
 
 void ModulationPage::buildEffect(ModEffect effect, int top)
@@ -170,15 +170,15 @@ void ModulationPage::buildEffect(ModEffect effect, int top)
 
 // ---- handlers ---------------------------------------------------------------
 
-void ModulationPage::Knob7Change() { knobEdited(nullptr); }
+void ModulationPage::modulationKnobChange() { knobEdited(nullptr); }
 
-void ModulationPage::Knob6Change()
+void ModulationPage::chorusRateChange()
 {
     const ModEffect effect = ModEffect::chorus;
     knobEdited(&effect);
 }
 
-void ModulationPage::Knob11Change()
+void ModulationPage::tremoloRateChange()
 {
     const ModEffect effect = ModEffect::tremolo;
     knobEdited(&effect);
@@ -264,7 +264,7 @@ void ModulationPage::cbChorusChange()
     refreshPage_(5);
 }
 
-void ModulationPage::PopupBox3Change()
+void ModulationPage::chorusPresetChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
@@ -273,7 +273,7 @@ void ModulationPage::PopupBox3Change()
     refreshPage_(5);  // also for MANUAL, which writes nothing
 }
 
-void ModulationPage::PopupBox6Change()
+void ModulationPage::tremoloPresetChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;

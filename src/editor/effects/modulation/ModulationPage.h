@@ -39,15 +39,15 @@ public:
     controls::KnobWidget* rateKnob(ModEffect effect) const { return effect == ModEffect::chorus ? chRate_ : trRate_; }
 
 public slots:
-    void Knob7Change();  // depth, delay, feedback, low cut and level knobs of both effects
-    void Knob6Change();  // chorus rate
-    void Knob11Change(); // tremolo rate
+    void modulationKnobChange();  // depth, delay, feedback, low cut and level knobs of both effects
+    void chorusRateChange();  // chorus rate
+    void tremoloRateChange(); // tremolo rate
     void pbChModeChange();
     void pbTrModeChange();
     void cbModChange();
     void cbChorusChange();  // both effect boxes
-    void PopupBox3Change();
-    void PopupBox6Change();
+    void chorusPresetChange();
+    void tremoloPresetChange();
     void lfoButtonClicked(irr::editor::ModEffect effect, int value);
 
 signals:

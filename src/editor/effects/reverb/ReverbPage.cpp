@@ -114,13 +114,13 @@ ReverbPage::ReverbPage(link::LinkState& state, std::function<void(int)> refreshP
     level_ = placeKnob(levelLayout_, "Knob39", (220 - kKnobSize) / 2, "REVERB");
 
     for (controls::KnobWidget* k : {dry_, wet_, level_})
-        connect(k, &controls::KnobWidget::changed, this, &ReverbPage::Knob133Change);
+        connect(k, &controls::KnobWidget::changed, this, &ReverbPage::reverbKnobChange);
     connect(lbReverb_, &QListWidget::currentRowChanged, this, &ReverbPage::lbReverbChange);
-    connect(tails_, &QComboBox::currentIndexChanged, this, &ReverbPage::PopupBox7Change);
+    connect(tails_, &QComboBox::currentIndexChanged, this, &ReverbPage::reverbTailsChange);
     connect(cbReverbBypass_, &QCheckBox::toggled, this, &ReverbPage::cbReverbBypassChange);
 }
 
-void ReverbPage::Knob133Change()
+void ReverbPage::reverbKnobChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
@@ -153,7 +153,7 @@ void ReverbPage::lbReverbChange()
     refreshPage_(7);  // also shows or hides the level knob for the new type
 }
 
-void ReverbPage::PopupBox7Change()
+void ReverbPage::reverbTailsChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;

@@ -30,9 +30,9 @@ public:
     void RefreshReverbPage();
 
 public slots:
-    void Knob133Change();  // dry, wet and reverb level
+    void reverbKnobChange();  // dry, wet and reverb level
     void lbReverbChange();
-    void PopupBox7Change();
+    void reverbTailsChange();
     void cbReverbBypassChange();
 
 private:

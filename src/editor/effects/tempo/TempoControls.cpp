@@ -2,6 +2,7 @@
 
 #include "controls/KnobWidget.h"
 #include "controls/PointNumbers.h"
+#include "controls/TypedNumbers.h"
 #include "editor/effects/delay/DelayPage.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
@@ -134,6 +135,8 @@ TempoBox::TempoBox(QWidget* parent)
     controls::usePointNumbers(*this);
     setDecimals(6);
     setRange(kTempoMin, kTempoMax);
+    // The player types whole beats: a separator is refused, 1500 becomes 999.
+    controls::takeTypedNumbers(*this, 0);
     setSingleStep(1);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setAlignment(Qt::AlignCenter);
@@ -174,7 +177,7 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     auto* row = new QHBoxLayout(bar_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new TapTile([this] { Layout482MouseDown(); }, bar_));
+    row->addWidget(new TapTile([this] { tapTilePress(); }, bar_));
     nbTempo_ = new TempoBox(bar_);
     nbTempo_->setFixedSize(72, 40);
     row->addWidget(nbTempo_);
@@ -195,24 +198,24 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     holder->setGeometry(0, 0, kDesignWidth, kOverlayHeight);
     auto* title = new QLabel(QStringLiteral("TEMPO SYNC"), holder);
     title->setGeometry(24, 14, 300, 24);
-    listBox1_ = new QListWidget(holder);
-    listBox1_->setObjectName(QStringLiteral("ListBox1"));
-    listBox1_->setFlow(QListView::LeftToRight);
-    listBox1_->setWrapping(false);
-    listBox1_->setUniformItemSizes(true);
+    syncList_ = new QListWidget(holder);
+    syncList_->setObjectName(QStringLiteral("ListBox1"));
+    syncList_->setFlow(QListView::LeftToRight);
+    syncList_->setWrapping(false);
+    syncList_->setUniformItemSizes(true);
     // 55 design pixels hold "1:64" but not "1:64 TRI": the names break at their blanks.
-    listBox1_->setWordWrap(true);
-    listBox1_->setTextElideMode(Qt::ElideNone);
-    listBox1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listBox1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listBox1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listBox1_->setCursor(Qt::PointingHandCursor);
+    syncList_->setWordWrap(true);
+    syncList_->setTextElideMode(Qt::ElideNone);
+    syncList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    syncList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    syncList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    syncList_->setCursor(Qt::PointingHandCursor);
     for (std::string_view name : kSyncNames) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), listBox1_);
+        auto* item = new QListWidgetItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), syncList_);
         item->setTextAlignment(Qt::AlignCenter);
         item->setSizeHint(QSize(kSyncItemWidth, 56));
     }
-    listBox1_->setGeometry(8, 52, kSyncCount * kSyncItemWidth + 4, 64);
+    syncList_->setGeometry(8, 52, kSyncCount * kSyncItemWidth + 4, 64);
     auto* close = new QPushButton(QStringLiteral("X"), tabSync_);
     close->setObjectName(QStringLiteral("Layout592"));
     close->setToolTip(QStringLiteral("Close"));
@@ -222,15 +225,15 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
     connect(nbTempo_, &QDoubleSpinBox::valueChanged, this, &TempoControls::nbTempoChange);
     connect(nbTempo_, &TempoBox::tapped, this, &TempoControls::nbTempoTap);
     connect(cbLockTempo_, &QCheckBox::toggled, this, &TempoControls::cbLockTempoChange);
-    connect(listBox1_, &QListWidget::currentRowChanged, this, [this] {
+    connect(syncList_, &QListWidget::currentRowChanged, this, [this] {
         rowChangedByPress_ = true;
-        ListBox1Change();
+        syncChoiceChange();
     });
     // A click on the division that is already highlighted changes no row; the
     // player still means it (after a tempo change, or to switch the block on).
-    connect(listBox1_, &QListWidget::clicked, this, [this](const QModelIndex& index) { listClicked(index.row()); });
-    listBox1_->viewport()->installEventFilter(this);
-    connect(close, &QPushButton::clicked, this, &TempoControls::Layout592Click);
+    connect(syncList_, &QListWidget::clicked, this, [this](const QModelIndex& index) { listClicked(index.row()); });
+    syncList_->viewport()->installEventFilter(this);
+    connect(close, &QPushButton::clicked, this, &TempoControls::closeOverlayClick);
 
     // Without a host the two stay hidden under the view, which then owns them.
     if (host_.topBarTools) {
@@ -315,7 +318,7 @@ void TempoControls::cbLockTempoChange()
     view_.RefreshPage(pageNone);  // also shows the other tempo in the box
 }
 
-void TempoControls::Layout482MouseDown()
+void TempoControls::tapTilePress()
 {
     if (const auto bpm = tap_.tileTap())
         nbTempo_->setValue(*bpm);
@@ -337,7 +340,7 @@ void TempoControls::openSync(int target)
     const link::Byte sync =
         state_.withImages([&](const link::LinkImages& im) { return syncOfTarget(im.Preset, target); });
     state_.UIUpdating.store(true, std::memory_order_release);
-    listBox1_->setCurrentRow(sync < kSyncCount ? sync : -1);
+    syncList_->setCurrentRow(sync < kSyncCount ? sync : -1);
     state_.UIUpdating.store(false, std::memory_order_release);
 }
 
@@ -353,12 +356,12 @@ float TempoControls::manualValue(int target) const
     return knob ? knob->Kvalue() : 0.0F;
 }
 
-void TempoControls::ListBox1Change()
+void TempoControls::syncChoiceChange()
 {
     if (state_.UIUpdating.load(std::memory_order_acquire))
         return;
     const int target = tabSync_->property("Tag").toInt();
-    const int k = listBox1_->currentRow();
+    const int k = syncList_->currentRow();
     if (!isValidTarget(target))
         return;
     const float manual = manualValue(target);
@@ -374,19 +377,19 @@ void TempoControls::ListBox1Change()
 
 bool TempoControls::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == listBox1_->viewport() && event->type() == QEvent::MouseButtonPress)
+    if (watched == syncList_->viewport() && event->type() == QEvent::MouseButtonPress)
         rowChangedByPress_ = false;
     return QObject::eventFilter(watched, event);
 }
 
 void TempoControls::listClicked(int row)
 {
-    if (rowChangedByPress_ || row != listBox1_->currentRow())
+    if (rowChangedByPress_ || row != syncList_->currentRow())
         return;
-    ListBox1Change();
+    syncChoiceChange();
 }
 
-void TempoControls::Layout592Click()
+void TempoControls::closeOverlayClick()
 {
     if (host_.hideOverlay)
         host_.hideOverlay();

@@ -54,7 +54,6 @@ public:
                   QObject* parent = nullptr);
     ~TempoControls() override;
 
-    QWidget* tempoBar() const { return bar_; }
     QWidget* syncPage() const { return tabSync_; }
     TempoBox* tempoBox() const { return nbTempo_; }
 
@@ -64,13 +63,13 @@ public:
 public slots:
     void nbTempoChange();
     void cbLockTempoChange();
-    void Layout482MouseDown();  // tap tile
+    void tapTilePress();  // tap tile
     void nbTempoTap();          // tap on the tempo box
     // The SYNC tiles: Layout60 (0), Layout61 (1), Layout110 (2), Layout99 (3),
     // Layout163 (4), Layout165 (5), Layout179 (6), Layout181 (7).
     void openSync(int target);
-    void ListBox1Change();
-    void Layout592Click();  // the overlay's close tile
+    void syncChoiceChange();
+    void closeOverlayClick();  // the overlay's close tile
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,7 +87,7 @@ private:
     TempoBox* nbTempo_ = nullptr;
     QCheckBox* cbLockTempo_ = nullptr;
     QWidget* tabSync_ = nullptr;
-    QListWidget* listBox1_ = nullptr;
+    QListWidget* syncList_ = nullptr;
     // Whether the press of the click in progress already moved the list to a
     // new row (and so applied it): its release must not apply it again.
     bool rowChangedByPress_ = false;

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-namespace irr::controls {
+namespace irr::editor {
 
 class SecretNumberBox : public QSpinBox {
 public:
@@ -38,4 +38,4 @@ private:
     }
 };
 
-}  // namespace irr::controls
+}  // namespace irr::editor
