@@ -1,5 +1,6 @@
 #include "RandomPlayer.h"
 
+#include "editor/shell/SlidePanel.h"
 #include "editor/wiring/ImportedRecordCheck.h"
 #include "link/core/Command.h"
 #include "signal/SignalLibrary.h"
@@ -7,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -218,7 +221,13 @@ void PlayerBench::buildEditor()
     for (int s = 0; s < link::kIRSlotCount; ++s)
         irList_->addItem(QString::number(s) + QStringLiteral(": CAB"));
 
+    // The part of tabDesktop the backup buttons live on, as the window builds it.
     desktop_ = std::make_unique<QWidget>();
+    (new QProgressBar(desktop_.get()))->setObjectName(QStringLiteral("pbMain"));
+    auto* drawer = new editor::SlidePanel(editor::SlidePanel::Edge::Right, QRect(0, 0, 200, 300), 0, desktop_.get());
+    drawer->setObjectName(QStringLiteral("MultiView1"));
+    for (const char* name : {"btnExport", "btnImport"})
+        (new QPushButton(drawer))->setObjectName(QString::fromLatin1(name));
     editor::BackupServices backupServices;
     backupServices.chooseSaveFile = [this](const QString&, const QString&) {
         std::lock_guard lock(exportsMutex_);
@@ -315,7 +324,7 @@ void PlayerBench::perform(const Action& a)
         const int cur = state.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
         selectIntent_ = state.connState() == link::connUsb ? std::clamp(cur + (a.arg ? 1 : -1), 0, link::kPresetCount - 1) : -1;
         selectEventMark_ = ui.events().size();
-        a.arg ? ops_->Layout472Click() : ops_->Layout473Click();
+        a.arg ? ops_->nextPresetClick() : ops_->previousPresetClick();
         break;
     }
     case Act::Edit: {
@@ -335,20 +344,20 @@ void PlayerBench::perform(const Action& a)
     case Act::EditSettings:
         state.withImages([&](link::LinkImages& im) { im.Settings.MIDIChannel = static_cast<Byte>(a.arg); });
         break;
-    case Act::Save: ops_->Layout477Click(); break;
+    case Act::Save: ops_->saveClick(); break;
     case Act::Rename: {
         renamed_.insert(state.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); }));
-        ops_->Layout474Click();
+        ops_->renameClick();
         auto* box = ops_->renamePage()->findChild<QLineEdit*>(QStringLiteral("edBankName"));
         box->setText(QString::fromLatin1(kNames[a.arg]));
-        ops_->Layout226Click();
+        ops_->confirmRenameClick();
         break;
     }
-    case Act::Copy: ops_->Layout478Click(); break;
-    case Act::Paste: ops_->Layout475Click(); break;
-    case Act::ResetPreset: ops_->CornerButton1Click(); ops_->lyConfirmClick(); break;
-    case Act::ResetAll: ops_->CornerButton2Click(); ops_->lyConfirmClick(); break;
-    case Act::ResetSettings: ops_->CornerButton3Click(); ops_->lyConfirmClick(); break;
+    case Act::Copy: ops_->copyClick(); break;
+    case Act::Paste: ops_->pasteClick(); break;
+    case Act::ResetPreset: ops_->resetPresetClick(); ops_->lyConfirmClick(); break;
+    case Act::ResetAll: ops_->resetAllPresetsClick(); ops_->lyConfirmClick(); break;
+    case Act::ResetSettings: ops_->resetSettingsClick(); ops_->lyConfirmClick(); break;
     case Act::IrAdd: irMemory_->addClick(nullptr); break;
     case Act::IrDelete:
     case Act::IrExport: {
