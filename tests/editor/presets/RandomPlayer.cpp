@@ -297,13 +297,7 @@ bool PlayerBench::startSequence(std::string& failure)
         failure = "the fresh unit was never read out";
         return false;
     }
-    unit.clearReports();
-    reportBase_ = unit.reportCount();
-    rereadFailedAt_ = kNoReport;
-    eventsAtQuiet_ = ui.events().size();
-    faultSinceQuiet_ = false;
-    selectIntent_ = -1;
-    renamed_.clear();
+    settle(true);
     std::lock_guard lock(exportsMutex_);
     exportsAwaited_.clear();
     return true;
@@ -521,14 +515,22 @@ std::string PlayerBench::quietCheck()
         diff = difference();
         if (!diff.empty())
             return "after plugging in again: " + diff;
+    }
+    settle(!diff.empty());
+    return {};
+}
+
+void PlayerBench::settle(bool readAnew)
+{
+    if (readAnew) {
         unit.clearReports();
         reportBase_ = unit.reportCount();
+        renamed_.clear();
     }
     rereadFailedAt_ = kNoReport;
     eventsAtQuiet_ = ui.events().size();
     faultSinceQuiet_ = false;
     selectIntent_ = -1;
-    return {};
 }
 
 void PlayerBench::runScript(const std::vector<Action>& sequence, std::string& failure)

@@ -106,6 +106,9 @@ private:
     // Messages the player has been shown since the last quiet point.
     int messagesSince(std::size_t from) const;
     std::string quietCheck();
+    // A quiet point passed: what the player saw so far is settled. After a
+    // read-out (`readAnew`) the unit's reports and the renames start afresh too.
+    void settle(bool readAnew);
     std::string rangeBreach() const;
     std::string staleSends() const;
 
