@@ -2,6 +2,12 @@
 function(irr_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
     -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual -Wimplicit-fallthrough)
+  # GCC 12 (Debian 12's compiler) warns at -O2/-O3 that `"text" + std::string`
+  # may memcpy overlapping bytes inside libstdc++'s operator+ (GCC bug 105329,
+  # a false positive fixed in GCC 13). Only that compiler drops -Wrestrict.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # A module is every .cpp/.h in its folder (and the extra folders given), built as

@@ -23,67 +23,90 @@
 #include "link/usb/UsbReadout.h"
 #include "support/QuietLinkUi.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace {
 
 using namespace irr;
 using link::Byte;
 
+// The scripted unit is the harness, not code under test: its branches would
+// only add coverage features that say nothing about the read-out, and at
+// thousands of answers per input their tracing cost more than the read-out.
+#define IRR_HARNESS __attribute__((no_sanitize("coverage")))
+
 // A unit whose every answer comes from the fuzzer's stream.
 class ScriptedDevice final : public link::HidDevice {
 public:
-    ScriptedDevice(const std::uint8_t* data, std::size_t size, bool passGate) : data_(data), size_(size), passGate_(passGate) {}
-
-    int write(std::span<const std::uint8_t, 65> report) override
+    // The stream is laid out once with its own start repeated after its end,
+    // so that any answer is one copy: the read-out asks for thousands of
+    // answers per input, and taking them a byte at a time was most of the
+    // target's time.
+    IRR_HARNESS ScriptedDevice(const std::uint8_t* data, std::size_t size, bool passGate) : size_(size), passGate_(passGate)
     {
-        pending_.reset();
+        if (size_ == 0)
+            return;
+        ring_.resize(size_ + kAnswerSize);
+        for (std::size_t i = 0; i < ring_.size(); ++i)
+            ring_[i] = data[i % size_];
+    }
+
+    IRR_HARNESS int write(std::span<const std::uint8_t, 65> report) override
+    {
+        answerLength_ = 0;
         const Byte control = next();
         if (control < 8)
             return 65;  // no answer
-        Answer answer{};
-        for (Byte& b : answer.bytes)
-            b = next();
-        answer.length = control < 16 ? control - 7 : 64;
-        if (passGate_ && report[1] == link::cmdGetSettings)
-            std::memcpy(answer.bytes.data() + 47, "1.60", 4);
-        pending_ = answer;
+        answerLength_ = control < 16 ? control - 7 : 64;
+        answerAt_ = at_;
+        gateVersion_ = passGate_ && report[1] == link::cmdGetSettings;
+        at_ = size_ == 0 ? 0 : (at_ + kAnswerSize) % size_;
         return 65;
     }
-    int read(std::span<std::uint8_t, 64> report, link::Millis) override
+    IRR_HARNESS int read(std::span<std::uint8_t, 64> report, link::Millis) override
     {
-        if (!pending_)
+        const int length = answerLength_;
+        if (length == 0)
             return 0;
-        const Answer answer = *pending_;
-        pending_.reset();
-        std::memcpy(report.data(), answer.bytes.data(), static_cast<std::size_t>(answer.length));
-        return answer.length;
+        answerLength_ = 0;
+        if (size_ == 0)
+            std::memset(report.data(), 0xFF, static_cast<std::size_t>(length));
+        else
+            std::memcpy(report.data(), ring_.data() + answerAt_, static_cast<std::size_t>(length));
+        constexpr std::size_t kVersionAt = 47;
+        if (gateVersion_ && static_cast<std::size_t>(length) > kVersionAt)
+            std::memcpy(report.data() + kVersionAt, "1.60",
+                        std::min<std::size_t>(4, static_cast<std::size_t>(length) - kVersionAt));
+        return length;
     }
     void close() override {}
 
 private:
-    struct Answer {
-        std::array<Byte, 64> bytes;
-        int length;
-    };
-    Byte next()
+    static constexpr std::size_t kAnswerSize = 64;
+
+    IRR_HARNESS Byte next()
     {
         if (size_ == 0)
             return 0xFF;
-        const Byte b = data_[at_];
-        at_ = (at_ + 1) % size_;
+        const Byte b = ring_[at_];
+        at_ = at_ + 1 == size_ ? 0 : at_ + 1;
         return b;
     }
 
-    const std::uint8_t* data_;
+    std::vector<Byte> ring_;
     std::size_t size_;
     std::size_t at_ = 0;
     bool passGate_;
-    std::optional<Answer> pending_;
+    // The answer to the last request: where it starts in the stream, how long it is.
+    std::size_t answerAt_ = 0;
+    int answerLength_ = 0;
+    bool gateVersion_ = false;
 };
 
 [[noreturn]] void outOfTable(const char* what)
@@ -213,11 +236,15 @@ void showSettingsPage(const link::TGlobalConfig& settings)
 void showEveryPage(const link::LinkImages& images)
 {
     showSettingsPage(images.Settings);
+    // The pages are plain functions of a preset's bytes and the settings. The
+    // read-out copies every preset verbatim from the stream, so the bank's 128
+    // presets are 128 windows on the same input bytes: paging through all of
+    // them tried nothing the fuzzer cannot reach through one, at 128 times the
+    // cost. The pages show the preset the read-out made current (the settings'
+    // start preset, itself chosen by the input).
     showPresetPages(images.Preset, images.Settings);
-    for (const link::TPresetConfig& preset : images.PresetBank) {
-        showPresetPages(preset, images.Settings);
+    for (const link::TPresetConfig& preset : images.PresetBank)
         (void)preset.nameText();
-    }
     for (int n = 0; n < link::kPresetCount; ++n)
         (void)editor::presetFetched(images, n);
     for (int slot = 0; slot < link::kIRSlotCount; ++slot)

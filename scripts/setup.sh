@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the editor needs from Debian 12 packages and the udev rule for the unit.
 # Safe to run again: it only installs what is missing.
+# Usage: scripts/setup.sh [--tests]   (--tests: also what the tests, benchmarks and fuzz targets need)
 set -euo pipefail
 
 packages=(
@@ -8,10 +9,16 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libxkbcommon-dev
   qt6-charts-dev qt6-connectivity-dev
   libhidapi-dev libfftw3-dev libsndfile1-dev libsoxr-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  fonts-roboto udev locales
+  fonts-roboto udev
 )
+
+# The test frameworks, clang with its sanitizer runtime for the fuzz targets, and
+# the locales that the comma-locale tests run under.
+with_tests=0
+[ "${1:-}" = "--tests" ] && with_tests=1
+if [ "$with_tests" -eq 1 ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev locales)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,8 +30,17 @@ SUDO=""
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # apt and dpkg talk a lot; their log is shown only when they fail.
+  log="$(mktemp)"
+  if ! { $SUDO apt-get update -qq &&
+         $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+       >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "setup.sh: installing the packages failed (apt's log above)" >&2
+    exit 1
+  fi
+  rm -f "$log"
 fi
 
 # The unit's hidraw node is root-only by default; the rule hands it to the logged-in player.
@@ -39,7 +55,7 @@ fi
 
 # A comma desktop for the tests that type and read numbers under one (a German
 # keypad's decimal key gives a comma): generated once, kept afterwards.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+if [ "$with_tests" -eq 1 ] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
   if [ -f /etc/locale.gen ] && grep -q '^# *de_DE.UTF-8 UTF-8' /etc/locale.gen; then
     $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   elif ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then

@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
-scripts/setup.sh
+scripts/setup.sh --tests
 
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
@@ -17,7 +17,7 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 echo "== AddressSanitizer + UBSan tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --preset asan || status=1
+  ctest --preset asan -j "$jobs" || status=1
 
 echo "== Fuzz targets, briefly"
 scripts/fuzz.sh 10 || status=1
@@ -27,6 +27,6 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 echo "== ThreadSanitizer tests"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --preset tsan || status=1
+  ctest --preset tsan -j "$jobs" || status=1
 
 exit $status

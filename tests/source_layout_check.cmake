@@ -21,6 +21,7 @@ set(_rules
   "signal|link/,editor/,irtools/,controls/"
   "link|editor/,irtools/,controls/"
   "controls|editor/,irtools/,link/"
+  "threads|editor/,irtools/,controls/,link/,signal/"
   "irtools|editor/"
   "editor/effects|editor/shell/,editor/connection/,editor/version/,editor/wiring/,editor/presets/,editor/settings/"
   "editor/presets|editor/shell/,editor/connection/,editor/version/,editor/wiring/"

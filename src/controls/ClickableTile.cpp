@@ -41,7 +41,10 @@ protected:
     {
         if (watched != target_)
             return false;
-        if (event->type() == QEvent::MouseButtonPress) {
+        // The second press of a quick double click comes as a double click:
+        // it starts the second click, or that click would be lost and the
+        // event would fall through to whatever lies under the tile.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             rule_.press(static_cast<QMouseEvent*>(event));
             return true;
         }

@@ -1,5 +1,6 @@
 #include "controls/PaintedIcons.h"
 
+#include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,6 +12,34 @@ QPixmap iconCanvas(int size)
     pixmap.setDevicePixelRatio(2.0);
     pixmap.fill(Qt::transparent);
     return pixmap;
+}
+
+QIcon closeIcon(QColor colour, int size) { return QIcon(closePixmap(colour, size)); }
+
+QPixmap closePixmap(QColor colour, int size)
+{
+    QPixmap pixmap = iconCanvas(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, size / 12.0, Qt::SolidLine, Qt::RoundCap));
+    const double m = size * 0.28;
+    p.drawLine(QPointF(m, m), QPointF(size - m, size - m));
+    p.drawLine(QPointF(size - m, m), QPointF(m, size - m));
+    p.setPen(QPen(colour, size / 18.0));
+    p.drawEllipse(QRectF(size * 0.08, size * 0.08, size * 0.84, size * 0.84));
+    return pixmap;
+}
+
+void showAsCloseButton(QAbstractButton& button, QColor colour, int size)
+{
+    button.setText(QString());
+    button.setIcon(closeIcon(colour, size));
+    button.setIconSize(QSize(size, size));
+    button.setToolTip(QStringLiteral("Close"));
+    button.setCursor(Qt::PointingHandCursor);
+    // The icon alone, on every overlay alike, lit when the mouse is over it.
+    button.setStyleSheet(QStringLiteral("QAbstractButton { background: transparent; border: none; }"
+                                        "QAbstractButton:hover { background: rgba(255, 255, 255, 24); border-radius: 8px; }"));
 }
 
 QIcon cameraIcon(QColor colour, int size)

@@ -3,6 +3,7 @@
 #include "link/core/Command.h"
 
 #include "controls/ClickableTile.h"
+#include "controls/PaintedIcons.h"
 #include "controls/RequiredChild.h"
 
 #include <QEventLoop>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <array>
+#include <utility>
 
 namespace irr::irtools {
 
@@ -65,6 +67,39 @@ int selectedSlot(const QListWidget* list)
 
 int bufferOf(IrMemoryPanel panel) { return panel == IrMemoryPanel::DuoRight ? 1 : 0; }
 
+// The confirmation of a job that cannot be undone, drawn as the button it is:
+// its word over the warning "THIS OPERATION CANNOT BE UNDONE!".
+controls::ClickableTile* makeConfirmTile(QWidget* page, const char* name, const QString& word)
+{
+    auto* confirm = new controls::ClickableTile(page);
+    confirm->setObjectName(QString::fromLatin1(name));
+    confirm->setGeometry(40, 64, 460, 70);
+    confirm->setStyleSheet(QStringLiteral("QFrame#%1 { background: #3A2A2E; border: 1px solid #FF6B6B; border-radius: 8px; }"
+                                          "QFrame#%1:hover { background: #4A3036; }"
+                                          "QLabel { background: transparent; border: none; color: #FF8A8A; }")
+                               .arg(QString::fromLatin1(name)));
+    auto* text = new QLabel(word, confirm);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; letter-spacing: 2px;"));
+    text->setGeometry(0, 6, confirm->width(), 34);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* undone = new QLabel(QStringLiteral("THIS OPERATION CANNOT BE UNDONE!"), confirm);
+    undone->setAlignment(Qt::AlignCenter);
+    undone->setStyleSheet(QStringLiteral("font-size: 12px;"));
+    undone->setGeometry(0, 40, confirm->width(), 22);
+    undone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return confirm;
+}
+
+QPushButton* makeCloseButton(QWidget* parent, const char* name, QPoint at)
+{
+    auto* close = new QPushButton(parent);
+    close->setObjectName(QString::fromLatin1(name));
+    controls::showAsCloseButton(*close, QColor::fromRgba(controls::kCloseIconColour), controls::kCloseIconSize);
+    close->setGeometry(QRect(at, QSize(48, 48)));
+    return close;
+}
+
 constexpr int kButtonHeight = 40;
 constexpr int kButtonGap = 8;
 
@@ -97,15 +132,7 @@ IrFormatPage::IrFormatPage(QWidget* parent)
     warning->setObjectName(QStringLiteral("lbIRFormatWarning"));
     warning->setGeometry(40, 20, 700, 40);
 
-    auto* confirm = new controls::ClickableTile(this);
-    confirm->setObjectName(QStringLiteral("Layout82"));
-    confirm->setGeometry(40, 64, 700, 70);
-    auto* format = new QLabel(QStringLiteral("FORMAT! "), confirm);
-    format->setGeometry(0, 0, 700, 40);
-    format->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* undone = new QLabel(QStringLiteral("THIS OPERATION CANNOT BE UNDONE!"), confirm);
-    undone->setGeometry(0, 40, 700, 26);
-    undone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* confirm = makeConfirmTile(this, "Layout82", QStringLiteral("FORMAT! "));
     connect(confirm, &controls::ClickableTile::clicked, this, &IrFormatPage::confirmed);
 
     // The close button and the space beside the texts are re-read areas.
@@ -120,11 +147,28 @@ IrFormatPage::IrFormatPage(QWidget* parent)
     spare->setCursor(Qt::ArrowCursor);
     connect(spare, &controls::ClickableTile::clicked, this, &IrFormatPage::rereadRequested);
 
-    auto* close = new QPushButton(QStringLiteral("X"), closeArea);
-    close->setObjectName(QStringLiteral("Layout592"));
-    close->setGeometry(20, 10, 48, 48);
+    auto* close = makeCloseButton(closeArea, "Layout592", QPoint(20, 10));
     connect(close, &QPushButton::clicked, this, &IrFormatPage::closeRequested);
 }
+
+IrDeletePage::IrDeletePage(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabIRDelete"));
+    resize(1280, 150);
+
+    question_ = new QLabel(this);
+    question_->setObjectName(QStringLiteral("lbIRDeleteQuestion"));
+    question_->setGeometry(40, 20, 1100, 40);
+
+    auto* confirm = makeConfirmTile(this, "lbIRDeleteConfirm", QStringLiteral("DELETE! "));
+    connect(confirm, &controls::ClickableTile::clicked, this, &IrDeletePage::confirmed);
+
+    auto* close = makeCloseButton(this, "btIRDeleteClose", QPoint(1200, 20));
+    connect(close, &QPushButton::clicked, this, &IrDeletePage::closeRequested);
+}
+
+void IrDeletePage::ask(const QString& question) { question_->setText(question); }
 
 IrMemory::IrMemory(link::LinkState& state, QObject* parent)
     : QObject(parent)
@@ -245,6 +289,22 @@ void IrMemory::deleteClick(QListWidget* list)
         return;
     const int row = selectedSlot(list);
     if (row < 0)
+        return;
+    // Deleting a slot the current preset plays silences the preset: ask
+    // first, as FORMAT does, and say which preset it is.
+    const QString user = services_.presetUsingSlot ? services_.presetUsingSlot(row) : QString();
+    if (!user.isEmpty() && services_.showDeleteOverlay) {
+        deleteAsked_ = row;
+        services_.showDeleteOverlay(QStringLiteral("%1 IS USED BY PRESET %2").arg(list->item(row)->text(), user));
+        return;
+    }
+    state_.queue(link::pcDeleteIR, static_cast<link::Byte>(row));
+}
+
+void IrMemory::deleteConfirmed()
+{
+    const int row = std::exchange(deleteAsked_, -1);
+    if (row < 0 || !usbLinked())
         return;
     state_.queue(link::pcDeleteIR, static_cast<link::Byte>(row));
 }

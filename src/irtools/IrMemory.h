@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -33,6 +34,11 @@ struct IrMemoryServices {
     std::function<QStringList(QWidget* parent, const QString& filter)> chooseOpenFiles;
     // The format confirmation overlay (tabIRFormat) in the top drawer.
     std::function<void()> showFormatOverlay;
+    // Which preset uses the slot: its list text ("5: CLEAN"), or an empty
+    // text when the current preset plays another.
+    std::function<QString(int slot)> presetUsingSlot;
+    // The delete confirmation overlay (tabIRDelete), asking `question`.
+    std::function<void(const QString& question)> showDeleteOverlay;
     // The editor's thin progress bar pbMain.
     std::function<void(int value, int maximum)> showProgress;
 };
@@ -61,6 +67,22 @@ signals:
     void rereadRequested();
 };
 
+// Asks before a slot that the current preset plays is deleted: the question
+// names the slot and the preset, "DELETE! " confirms (lbIRDeleteConfirm), the
+// close button (btIRDeleteClose) asks the drawer to close.
+class IrDeletePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit IrDeletePage(QWidget* parent = nullptr);
+    void ask(const QString& question);
+signals:
+    void confirmed();
+    void closeRequested();
+
+private:
+    QLabel* question_ = nullptr;
+};
+
 class IrMemory : public QObject {
     Q_OBJECT
 public:
@@ -80,6 +102,7 @@ public:
     void exportClick(QListWidget* list);
     void formatClick();
     void formatConfirmedClick();   // the format overlay's confirmation
+    void deleteConfirmed();  // the delete overlay's confirmation
     void rereadNamesClick();  // re-read the slot names
 
     // Makes a click that reaches `area` itself (not one a control inside it
@@ -100,6 +123,7 @@ private:
     IrMemoryServices services_;
     std::vector<QPointer<QPushButton>> buttons_;
     bool adding_ = false;
+    int deleteAsked_ = -1;  // the slot the delete overlay asks about
     QPointer<QObject> pressedArea_;
 };
 

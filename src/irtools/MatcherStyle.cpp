@@ -48,18 +48,4 @@ QMenu::separator { height: 1px; background: #314253; margin: 4px 8px; }
 )");
 }
 
-QIcon closeIcon(QColor colour, int size)
-{
-    QPixmap pixmap = controls::iconCanvas(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, size / 12.0, Qt::SolidLine, Qt::RoundCap));
-    const double m = size * 0.28;
-    p.drawLine(QPointF(m, m), QPointF(size - m, size - m));
-    p.drawLine(QPointF(size - m, m), QPointF(m, size - m));
-    p.setPen(QPen(colour, size / 18.0));
-    p.drawEllipse(QRectF(size * 0.08, size * 0.08, size * 0.84, size * 0.84));
-    return QIcon(pixmap);
-}
-
 }  // namespace irr::irtools

@@ -25,6 +25,4 @@ inline constexpr QRgb kCaptionIIColour = 0xFFF5897D;
 
 QString matcherStyleSheet();
 
-QIcon closeIcon(QColor colour, int size);
-
 }  // namespace irr::irtools

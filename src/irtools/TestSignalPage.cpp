@@ -1,9 +1,10 @@
 #include "irtools/TestSignalPage.h"
 
+#include "controls/PaintedIcons.h"
 #include "controls/PointNumbers.h"
 #include "irtools/MatcherStyle.h"
-#include "irtools/SignalWorker.h"
 #include "signal/SignalLibrary.h"
+#include "threads/SignalWorker.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -85,7 +86,7 @@ TestSignalPage::TestSignalPage(FileServices services, SignalWorker* worker, QWid
     auto* close = new QPushButton(closeHolder);
     close->setObjectName(QStringLiteral("Layout316"));
     close->setProperty("role", QStringLiteral("icon"));
-    close->setIcon(closeIcon(QColor::fromRgba(kMatcherText), 30));
+    close->setIcon(controls::closeIcon(QColor::fromRgba(kMatcherText), 30));
     close->setIconSize(QSize(30, 30));
     close->setToolTip(QStringLiteral("Close"));
     close->setGeometry(20, 20, 40, 40);

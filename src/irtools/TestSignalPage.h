@@ -14,9 +14,13 @@ class QComboBox;
 class QPushButton;
 class QSpinBox;
 
+namespace irr::threads {
+class SignalWorker;
+}  // namespace irr::threads
+
 namespace irr::irtools {
 
-class SignalWorker;
+using threads::SignalWorker;
 
 // What "Save Test Signal" passes to the signal library.
 struct TestSignalRequest {

@@ -2,9 +2,9 @@
 
 #include "controls/PaintedIcons.h"
 #include "irtools/MatcherStyle.h"
-#include "irtools/SignalWorker.h"
 #include "irtools/TestSignalPage.h"
 #include "signal/SignalLibrary.h"
+#include "threads/SignalWorker.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -155,7 +155,7 @@ void ToneMatcherPage::buildHeader()
     close->setObjectName(QStringLiteral("Layout309"));
     close->setProperty("role", QStringLiteral("icon"));
     close->setGeometry(1280 - 8 - 38, 0, 38, 32);
-    close->setIcon(closeIcon(QColor::fromRgba(kMatcherText), 26));
+    close->setIcon(controls::closeIcon(QColor::fromRgba(kMatcherText), 26));
     close->setIconSize(QSize(26, 26));
     close->setToolTip(QStringLiteral("Back to the editor"));
     close->setCursor(Qt::PointingHandCursor);
@@ -185,7 +185,7 @@ void ToneMatcherPage::buildRow(Row& row, int top, const char* captionText, const
     open->setCursor(Qt::PointingHandCursor);
     auto* clear = new QToolButton(row.field);
     clear->setObjectName(QString::fromLatin1(clearName));
-    clear->setIcon(closeIcon(QColor::fromRgba(kMatcherMuted), 18));
+    clear->setIcon(controls::closeIcon(QColor::fromRgba(kMatcherMuted), 18));
     clear->setToolTip(QStringLiteral("Clear"));
     clear->setGeometry(760 - 32, 2, 30, 30);
     clear->setCursor(Qt::PointingHandCursor);

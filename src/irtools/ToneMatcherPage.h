@@ -23,9 +23,13 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 
+namespace irr::threads {
+class SignalWorker;
+}  // namespace irr::threads
+
 namespace irr::irtools {
 
-class SignalWorker;
+using threads::SignalWorker;
 class TestSignalPage;
 
 inline constexpr int kSpectrumI = 0;

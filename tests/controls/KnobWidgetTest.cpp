@@ -285,16 +285,3 @@ TEST_F(KnobWidgetTest, EveryStylePaintsWithItsText)
 
 }  // namespace
 }  // namespace irr::controls
-
-// The widgets need one application object that outlives every test and is
-// destroyed before the program's static objects are.
-int main(int argc, char** argv)
-{
-    // Test discovery runs this program without the test environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
-}

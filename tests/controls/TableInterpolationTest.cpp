@@ -12,6 +12,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Each;
 using ::testing::Eq;
+using ::testing::FloatEq;
 
 std::vector<float> tableFor(const std::vector<float>& points)
 {
@@ -20,23 +21,20 @@ std::vector<float> tableFor(const std::vector<float>& points)
     return table;
 }
 
-TEST(TableInterpolation, ThreePointsGiveTheDocumentedTable)
+// The table: first x, number of segments, segments per unit of x, then each
+// segment's line as intercept and slope. Both cases are worked by hand from
+// the lines through the points, not from the routine's formula.
+TEST(TableInterpolation, PointsOneApartGiveTheirSegmentLines)
 {
+    // (0, 0) (1, 2) (2, 3): the lines y = 2x and y = 1 + x.
     EXPECT_THAT(tableFor({0, 0, 1, 2, 2, 3}), ElementsAre(0, 2, 1, 0, 2, 1, 1));
 }
 
-TEST(TableInterpolation, LayoutWithSpacingOtherThanOne)
+TEST(TableInterpolation, PointsTenApartGiveTheirSegmentLines)
 {
-    // x 10, 20, 30: c = 2 / 20 = 0.1; each segment is stored as intercept and slope.
-    const std::vector<float> table = tableFor({10, 5, 20, 10, 30, 0});
-    ASSERT_EQ(table.size(), 7u);
-    EXPECT_FLOAT_EQ(table[0], 10.0f);
-    EXPECT_FLOAT_EQ(table[1], 2.0f);
-    EXPECT_FLOAT_EQ(table[2], 0.1f);
-    EXPECT_FLOAT_EQ(table[3], 0.0f);   // (20*5 - 10*10) * 0.1
-    EXPECT_FLOAT_EQ(table[4], 0.5f);   // (10 - 5) * 0.1
-    EXPECT_FLOAT_EQ(table[5], 30.0f);  // (30*10 - 20*0) * 0.1
-    EXPECT_FLOAT_EQ(table[6], -1.0f);  // (0 - 10) * 0.1
+    // (10, 5) (20, 10) (30, 0): the lines y = x / 2 and y = 30 - x; a tenth of a segment per unit.
+    EXPECT_THAT(tableFor({10, 5, 20, 10, 30, 0}),
+                ElementsAre(FloatEq(10), FloatEq(2), FloatEq(0.1f), FloatEq(0), FloatEq(0.5f), FloatEq(30), FloatEq(-1)));
 }
 
 TEST(TableInterpolation, TableEvaluatesThePiecewiseLine)

@@ -11,7 +11,7 @@ irr_add_test(controls_knob_core_tests
 
 irr_add_test(controls_knob_widget_tests
   LABELS controls
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/KnobWidgetTest.cpp
+  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/KnobWidgetTest.cpp
   LIBS ircontrols Qt6::Test)
 
 irr_add_test(controls_required_child_tests

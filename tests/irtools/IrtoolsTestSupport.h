@@ -3,13 +3,10 @@
 // and a pump for the work that comes back from the worker thread.
 
 #include "irtools/FileServices.h"
+#include "support/PumpUntil.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStringList>
-#include <QThread>
 
-#include <chrono>
 #include <deque>
 #include <vector>
 
@@ -48,18 +45,6 @@ struct FakeFiles {
     }
 };
 
-template <class Pred>
-bool pumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::milliseconds(20000))
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using sim::pumpUntil;
 
 }  // namespace irr::irtools::testing

@@ -4,17 +4,16 @@ set(_irtools_fixtures "${PROJECT_SOURCE_DIR}/tests/signal/SignalTestSupport.cpp"
 
 irr_add_test(irtools_tests LABELS irtools
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/irtools_test_main.cpp
+    ${_widget_test_main}
     ${CMAKE_CURRENT_LIST_DIR}/test_signal_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spectrum_chart_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tone_matcher_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/signal_worker_test.cpp
     ${_irtools_fixtures}
   LIBS irtools PkgConfig::SNDFILE Qt6::Test)
 
 irr_add_test(irtools_window_tests LABELS irtools
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/irtools_test_main.cpp
+    ${_widget_test_main}
     ${CMAKE_CURRENT_LIST_DIR}/matcher_window_test.cpp
     ${_irtools_fixtures}
   LIBS irwindowdriver irtools PkgConfig::SNDFILE)

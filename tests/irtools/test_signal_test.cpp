@@ -3,8 +3,8 @@
 #include "IrtoolsTestSupport.h"
 #include "signal/SignalTestSupport.h"
 
-#include "irtools/SignalWorker.h"
 #include "irtools/TestSignalPage.h"
+#include "threads/SignalWorker.h"
 
 #include <QComboBox>
 #include <QDir>

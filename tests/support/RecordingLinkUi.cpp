@@ -25,6 +25,13 @@ const char* toString(UiCall call)
     case UiCall::BackupExported: return "BackupExported";
     case UiCall::BackupImported: return "BackupImported";
     case UiCall::BackupFailed: return "BackupFailed";
+    case UiCall::BleReadoutStart: return "BleReadoutStart";
+    case UiCall::BleFirmwareRefused: return "BleFirmwareRefused";
+    case UiCall::BleConnected: return "BleConnected";
+    case UiCall::BlePresetDownloaded: return "BlePresetDownloaded";
+    case UiCall::BleUsbBusy: return "BleUsbBusy";
+    case UiCall::BlePasswordRequest: return "BlePasswordRequest";
+    case UiCall::BleError: return "BleError";
     case UiCall::RereadFailed: return "RereadFailed";
     }
     return "?";
@@ -69,6 +76,12 @@ std::vector<int> RecordingLinkUi::progressValues() const
         if (e.call == UiCall::ReadoutProgress)
             out.push_back(e.value);
     return out;
+}
+
+bool RecordingLinkUi::allCalledFrom(std::thread::id thread) const
+{
+    const auto all = log_.entries();
+    return std::all_of(all.begin(), all.end(), [thread](const UiEvent& e) { return e.thread == thread; });
 }
 
 void RecordingLinkUi::clear()

@@ -1,6 +1,7 @@
 #pragma once
 // A LinkUi that records every call, in order, for tests to look at; it can be
-// called from any thread. Tests wait on it for the calls a link task makes.
+// called from any thread and notes which one made each call. Tests wait on it
+// for the calls a link task makes.
 
 #include "link/core/LinkUi.h"
 #include "support/CallLog.h"
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace irr::sim {
@@ -33,6 +35,13 @@ enum class UiCall {
     BackupExported,
     BackupImported,
     BackupFailed,         // text: the message
+    BleReadoutStart,
+    BleFirmwareRefused,   // text: the refusal
+    BleConnected,
+    BlePresetDownloaded,
+    BleUsbBusy,           // text: the message
+    BlePasswordRequest,
+    BleError,             // text: the message
     RereadFailed,         // text: the message after a reset's read-back
 };
 
@@ -41,6 +50,7 @@ struct UiEvent {
     int value = 0;
     std::string text;
     double maximum = 0;
+    std::thread::id thread = std::this_thread::get_id();  // the caller's: events are made in the call
 };
 
 const char* toString(UiCall call);
@@ -71,6 +81,13 @@ public:
     void showBackupExported() override { record({UiCall::BackupExported, 0, {}}); }
     void showBackupImported() override { record({UiCall::BackupImported, 0, {}}); }
     void showBackupFailed(const std::string& text) override { record({UiCall::BackupFailed, 0, text}); }
+    void showBleReadoutStart() override { record({UiCall::BleReadoutStart, 0, {}}); }
+    void showBleFirmwareRefused(const std::string& text) override { record({UiCall::BleFirmwareRefused, 0, text}); }
+    void showBleConnected() override { record({UiCall::BleConnected, 0, {}}); }
+    void showBlePresetDownloaded() override { record({UiCall::BlePresetDownloaded, 0, {}}); }
+    void showBleUsbBusy(const std::string& text) override { record({UiCall::BleUsbBusy, 0, text}); }
+    void showBlePasswordRequest() override { record({UiCall::BlePasswordRequest, 0, {}}); }
+    void showBleError(const std::string& text) override { record({UiCall::BleError, 0, text}); }
     void showRereadFailed(const std::string& text) override { record({UiCall::RereadFailed, 0, text}); }
 
     // What the export dialog answers: a path, or nothing (cancelled, the default).
@@ -82,6 +99,8 @@ public:
     std::vector<UiCall> calls() const;
     int count(UiCall call) const;
     std::vector<int> progressValues() const;
+    // True when every call so far came from `thread`.
+    bool allCalledFrom(std::thread::id thread) const;
     void clear();
 
     // Waits until `call` has been made `times` times in all; false on time-out.

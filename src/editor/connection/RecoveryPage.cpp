@@ -47,6 +47,9 @@ QWidget* buildRecoveryPage(QWidget* parent)
     auto* fileRow = new QFrame(page);
     fileRow->setObjectName(QStringLiteral("Layout597"));
     fileRow->setGeometry(240, 550, 800, 48);
+    // A file field with its picker, not a bare "..." on the page.
+    fileRow->setStyleSheet(QStringLiteral("QLabel#Label44 { background: #161C22; color: #E0E6EC; border: 1px solid #314253;"
+                                          " border-radius: 6px; padding: 0 12px; }"));
     auto* rowLayout = new QHBoxLayout(fileRow);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     auto* fileName = new QLabel(fileRow);

@@ -1,6 +1,6 @@
 #include "editor/connection/WindowLinkUi.h"
 
-#include "editor/shell/MainThreadCall.h"
+#include "threads/MainThreadCall.h"
 
 namespace irr::editor {
 

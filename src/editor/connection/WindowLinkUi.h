@@ -14,9 +14,13 @@
 #include <optional>
 #include <string>
 
+namespace irr::threads {
+class MainThreadCall;
+}  // namespace irr::threads
+
 namespace irr::editor {
 
-class MainThreadCall;
+using threads::MainThreadCall;
 
 class WindowLinkUi final : public link::LinkUi {
 public:

@@ -1,5 +1,6 @@
 #include "editor/presets/PresetOperations.h"
 
+#include "controls/PaintedIcons.h"
 #include "controls/RequiredChild.h"
 #include "editor/effects/EditorColours.h"
 #include "editor/effects/EditorView.h"
@@ -190,6 +191,14 @@ void PresetOperations::buildTopBarTiles()
     connect(save_, &QPushButton::clicked, this, &PresetOperations::saveClick);
     connect(copy_, &QPushButton::clicked, this, &PresetOperations::copyClick);
     connect(paste_, &QPushButton::clicked, this, &PresetOperations::pasteClick);
+    updatePasteTile();
+}
+
+void PresetOperations::updatePasteTile()
+{
+    // PASTE is live once a preset is copied: the player sees that COPY took.
+    if (paste_)
+        paste_->setEnabled(state_.withImages([](const link::LinkImages& im) { return im.PresetClipboard.valid; }));
 }
 
 void PresetOperations::buildRenameOverlay()
@@ -211,7 +220,8 @@ void PresetOperations::buildRenameOverlay()
     auto* confirm = makeTile(tabRename_, "Layout226", QStringLiteral("OK"), QStringLiteral("Rename preset"));
     confirm->setMinimumSize(120, 48);
     row->addWidget(confirm);
-    auto* close = makeTile(tabRename_, "Layout592", QStringLiteral("X"), QStringLiteral("Close"));
+    auto* close = makeTile(tabRename_, "Layout592", QString(), QStringLiteral("Close"));
+    controls::showAsCloseButton(*close, QColor::fromRgba(kColourCaption), controls::kCloseIconSize);
     close->setFixedSize(60, 60);
     row->addWidget(close);
     connect(confirm, &QPushButton::clicked, this, &PresetOperations::confirmRenameClick);
@@ -237,7 +247,8 @@ void PresetOperations::buildConfirmOverlay()
     lyConfirm_->setMinimumSize(360, 90);
     lyConfirm_->setProperty("Tag", 0);
     row->addWidget(lyConfirm_);
-    auto* close = makeTile(tabConfirm_, "Layout592", QStringLiteral("X"), QStringLiteral("Close"));
+    auto* close = makeTile(tabConfirm_, "Layout592", QString(), QStringLiteral("Close"));
+    controls::showAsCloseButton(*close, QColor::fromRgba(kColourCaption), controls::kCloseIconSize);
     close->setFixedSize(60, 60);
     row->addWidget(close);
     connect(lyConfirm_, &QPushButton::clicked, this, &PresetOperations::lyConfirmClick);
@@ -255,6 +266,7 @@ QString PresetOperations::listItemText(int n, const QString& name) const
 
 void PresetOperations::setHeader(int n, const QString& name)
 {
+    updatePasteTile();  // a new link forgets the copy
     if (!host_.header)
         return;
     headerNumber_->setText(QString::number(n) + QStringLiteral(" :"));
@@ -401,6 +413,7 @@ void PresetOperations::copyClick()
     if (refusedWhileDownloading())
         return;
     state_.withImages([](link::LinkImages& im) { copyPreset(im); });
+    updatePasteTile();
 }
 
 void PresetOperations::pasteClick()
@@ -435,6 +448,9 @@ void PresetOperations::renameClick()
     edBankName_->setText(QString::fromLatin1(filterBankName(name)));
     if (host_.showOverlay)
         host_.showOverlay(tabRename_);
+    // The player renames at once: typing goes into the box, its name selected.
+    edBankName_->setFocus(Qt::OtherFocusReason);
+    edBankName_->selectAll();
 }
 
 void PresetOperations::confirmRenameClick()

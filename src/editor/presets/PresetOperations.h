@@ -103,6 +103,7 @@ private:
     // header shows the busy state and the operation is refused (true).
     bool refusedWhileDownloading();
     void showDownloadBusy(int n);
+    void updatePasteTile();
     QString listItemText(int n, const QString& name) const;
 
     link::LinkState& state_;

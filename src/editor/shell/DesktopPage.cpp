@@ -61,8 +61,17 @@ QFrame* DesktopPage::buildTopBar()
     auto* name = new QLabel(header_);
     name->setObjectName(QStringLiteral("Label343"));
     name->setMinimumWidth(420);
+    // It opens the preset list, and looks it: a down mark after the name and
+    // a frame under the mouse.
+    auto* opens = new QLabel(QStringLiteral("\u25BE"), header_);
+    opens->setObjectName(QStringLiteral("lbPresetListMark"));
+    opens->setAttribute(Qt::WA_TransparentForMouseEvents);
+    header_->setStyleSheet(QStringLiteral("QFrame#Rectangle222 { border: 1px solid transparent; border-radius: 6px; }"
+                                          "QFrame#Rectangle222:hover { border-color: #00BFFF; }"
+                                          "QLabel#lbPresetListMark { color: #00BFFF; font-size: 18px; }"));
     headerRow->addWidget(number);
     headerRow->addWidget(name, 1);
+    headerRow->addWidget(opens);
     row->addWidget(header_);
 
     tools_ = new QHBoxLayout();
@@ -133,6 +142,23 @@ void DesktopPage::buildDrawer(int slideTimeMs)
         column->addWidget(button);
     }
     column->addStretch(1);
+
+    // A click anywhere outside the open drawer closes it (and does nothing
+    // else), as a click beside an open menu does.
+    outside_ = new controls::ClickableTile(this);
+    outside_->setObjectName(QStringLiteral("lyMenuOutside"));
+    outside_->setCursor(Qt::ArrowCursor);
+    outside_->setGeometry(rect());
+    outside_->hide();
+    connect(outside_, &controls::ClickableTile::clicked, drawer_, &SlidePanel::slideOut);
+    connect(drawer_, &SlidePanel::slidingChanged, this, [this](bool in) {
+        outside_->setGeometry(rect());
+        outside_->setVisible(in);
+        if (in) {
+            outside_->raise();
+            drawer_->raise();
+        }
+    });
 }
 
 void DesktopPage::setEditorView(QWidget* view)
@@ -147,6 +173,7 @@ void DesktopPage::setEditorView(QWidget* view)
         editorLayout_->addWidget(view);
         view->show();
     }
+    outside_->raise();
     drawer_->raise();
 }
 

@@ -59,6 +59,7 @@ private:
     QVBoxLayout* editorLayout_ = nullptr;
     QWidget* editorView_ = nullptr;
     SlidePanel* drawer_ = nullptr;
+    controls::ClickableTile* outside_ = nullptr;  // lyMenuOutside, under the open drawer
 };
 
 }  // namespace irr::editor

@@ -7,7 +7,6 @@
 #include "editor/connection/WindowLinkUi.h"
 #include "editor/shell/CloseRequestPage.h"
 #include "editor/shell/DesktopPage.h"
-#include "editor/shell/MainThreadCall.h"
 #include "editor/shell/ScaledView.h"
 #include "editor/shell/ShellTheme.h"
 #include "editor/shell/ShellWidgets.h"
@@ -17,6 +16,7 @@
 #include "editor/version/VersionPage.h"
 #include "irtools/FileServices.h"
 #include "irtools/ToneMatcherPage.h"
+#include "threads/MainThreadCall.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -176,6 +176,8 @@ void MainForm::addOverlayPage(QWidget* page)
 
 void MainForm::showOverlay(QWidget* page)
 {
+    // One thing open at a time: the menu drawer gives way to the overlay.
+    desktop_->drawer()->slideOut();
     if (page && tabsUP_->indexOf(page) >= 0)
         tabsUP_->setCurrentWidget(page);
     showOnlyCurrentOverlayPage();
@@ -193,7 +195,12 @@ void MainForm::showOnlyCurrentOverlayPage()
 
 void MainForm::keyPressEvent(QKeyEvent* event)
 {
-    // Escape closes the overlay panel as the page's own close tile does.
+    // Escape closes the open menu drawer, and the overlay panel as the
+    // page's own close tile does.
+    if (event->key() == Qt::Key_Escape && desktop_->drawer()->isShown()) {
+        desktop_->drawer()->slideOut();
+        return;
+    }
     if (event->key() != Qt::Key_Escape || !overlayShown()) {
         QWidget::keyPressEvent(event);
         return;

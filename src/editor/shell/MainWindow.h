@@ -11,10 +11,10 @@
 
 #include "editor/connection/Permissions.h"
 #include "editor/effects/PageStyle.h"
-#include "editor/shell/BackgroundTask.h"
 #include "editor/wiring/StartupHooks.h"
 #include "link/core/LinkState.h"
 #include "link/core/Timing.h"
+#include "threads/BackgroundTask.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -35,9 +35,9 @@ struct FileServices;
 
 namespace irr::editor {
 
+using threads::BackgroundTask;
 class ConnectionScreens;
 class DesktopPage;
-class MainThreadCall;
 class ScaledView;
 class SlidePanel;
 class VersionPage;

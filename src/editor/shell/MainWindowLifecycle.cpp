@@ -6,13 +6,13 @@
 #include "controls/RequiredChild.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/shell/DesktopPage.h"
-#include "editor/shell/MainThreadCall.h"
 #include "editor/shell/ScaledView.h"
 #include "editor/shell/Screenshot.h"
 #include "editor/shell/SlidePanel.h"
 #include "editor/shell/WindowPlacement.h"
 #include "editor/version/VersionPage.h"
 #include "editor/wiring/NData.h"
+#include "threads/MainThreadCall.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -2,10 +2,16 @@
 
 #include "editor/shell/ShellTheme.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace irr::editor {
 
@@ -22,6 +28,61 @@ ScaledView::ScaledView(QWidget* root, QWidget* parent) : QGraphicsView(parent), 
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setAlignment(Qt::AlignCenter);
     setDesignSize(design_);
+    // Every combo box of the root, wherever and whenever it was made, is
+    // shown before its list can open: by then its list is a window of its own.
+    qApp->installEventFilter(this);
+}
+
+bool ScaledView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A box is polished once, before it is first shown, but that may be before
+    // this view existed (a size hint asks for it): its first show catches those.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (box && root_->isAncestorOf(box))
+            openListsAsWindows(*box);
+    }
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* list = static_cast<QWidget*>(watched);
+        auto* box = list->isWindow() ? qobject_cast<QComboBox*>(list->parentWidget()) : nullptr;
+        if (box && !list->graphicsProxyWidget() && root_->isAncestorOf(box))
+            keepOnScreen(*list, *box);
+    }
+    return QGraphicsView::eventFilter(watched, event);
+}
+
+void ScaledView::keepOnScreen(QWidget& list, const QComboBox& box) const
+{
+    // The box keeps its list on the screen only when the box itself is shown
+    // on the screen, which a box drawn into the scene is not: a list opened
+    // near the screen's edge would run off it. Here the list is moved (and if
+    // need be shortened, it scrolls) onto the screen the box is on, before it
+    // is drawn.
+    QScreen* screen = QGuiApplication::screenAt(box.mapToGlobal(box.rect().center()));
+    const QRect area = (screen ? screen : list.screen())->availableGeometry();
+    QRect g = list.geometry();
+    // At least as wide as the box is drawn, on a window of any scale.
+    g.setWidth(std::min(std::max(g.width(), int(std::lround(box.width() * scale()))), area.width()));
+    g.setHeight(std::min(g.height(), area.height()));
+    g.moveLeft(std::clamp(g.left(), area.left(), area.right() - g.width() + 1));
+    g.moveTop(std::clamp(g.top(), area.top(), area.bottom() - g.height() + 1));
+    if (g != list.geometry())
+        list.setGeometry(g);
+}
+
+void ScaledView::openListsAsWindows(QComboBox& box)
+{
+    // The list's frame is made on first use as a child of the box, and so is
+    // drawn into the scene at once: taken out of the scene, and flagged to stay
+    // out, it is a window of its own from then on.
+    QWidget* list = box.view()->window();
+    if (list == box.window() || list->windowFlags().testFlag(Qt::BypassGraphicsProxyWidget))
+        return;
+    list->setWindowFlag(Qt::BypassGraphicsProxyWidget);
+    if (QGraphicsProxyWidget* inScene = list->graphicsProxyWidget()) {
+        inScene->setWidget(nullptr);
+        delete inScene;
+    }
 }
 
 void ScaledView::setDesignSize(const QSize& size)

@@ -6,7 +6,8 @@ QString shellStyleSheet()
 {
     // Object-name selectors only for the shell's own big texts; the pages bring
     // their own. The drop-down and spin arrows and the scroll bars are the
-    // window's one look for every page.
+    // window's one look for every page. Every list drops down under its box
+    // and scrolls, without the light margins of a list centred on the box.
     return QStringLiteral(R"(
 QWidget#ScaledLayout1 { background: #161C22; }
 QWidget { color: #E0E6EC; font-family: "Roboto"; font-size: 16px; }
@@ -41,6 +42,7 @@ QPushButton#Layout318:hover { background: #FF7F66; }
 QWidget#tabBTPass QSpinBox { background: #1B242D; color: #E0E6EC; border: 1px solid #3A4B5C; border-radius: 8px;
                               font-size: 26px; selection-background-color: #00BFFF; }
 QWidget#tabBTPass QSpinBox:focus { border-color: #00BFFF; }
+QComboBox { combobox-popup: 0; }
 QComboBox::drop-down { border: none; width: 22px; subcontrol-origin: padding; subcontrol-position: center right; }
 QComboBox::down-arrow { image: url(:/style/arrow-down.png); width: 10px; height: 6px; }
 QComboBox::down-arrow:hover, QComboBox::down-arrow:on { image: url(:/style/arrow-down-lit.png); }

@@ -63,6 +63,7 @@ void SlidePanel::slideIn()
     show();
     raise();
     animateTo(shownPos());
+    emit slidingChanged(true);
 }
 
 void SlidePanel::slideOut()
@@ -71,6 +72,7 @@ void SlidePanel::slideOut()
         return;
     shown_ = false;
     animateTo(hiddenPos());
+    emit slidingChanged(false);
 }
 
 }  // namespace irr::editor

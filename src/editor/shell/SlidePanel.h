@@ -26,6 +26,8 @@ public:
 
 signals:
     void slidOut();
+    // The panel starts to slide in (true) or out (false).
+    void slidingChanged(bool in);
 
 private:
     QPoint shownPos() const;

@@ -1,7 +1,7 @@
 #include "editor/version/VersionCheckTask.h"
 
-#include "editor/shell/MainThreadCall.h"
 #include "editor/version/HttpsFetcher.h"
+#include "threads/MainThreadCall.h"
 
 namespace irr::editor {
 

@@ -96,6 +96,7 @@ VersionPage::VersionPage(std::shared_ptr<link::LinkState> state, std::optional<Q
     description_->setTextInteractionFlags(Qt::NoTextInteraction);  // a click closes the page
     description_->setFocusPolicy(Qt::NoFocus);
     controls::onClick(description_->viewport(), [this] { backgroundClick(); });
+    description_->hide();  // until the online check brings a description to show
 
     auto* beta = placeButton(card, QStringLiteral("Layout214"), QStringLiteral("BETA VERSION"),
                              QRect(70, 512, 240, 46));
@@ -172,6 +173,7 @@ void VersionPage::VersionCheckStep(const QString& versionText, const QString& ve
 
     description_->clear();
     description_->appendPlainText(versionDesc_);
+    description_->setVisible(!versionDesc_.trimmed().isEmpty());
 
     if (newVersionNotice_)
         newVersionNotice_->hide();

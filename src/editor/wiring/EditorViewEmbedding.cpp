@@ -8,6 +8,8 @@
 #include "editor/wiring/PresetWiring.h"
 #include "editor/wiring/TempoWiring.h"
 
+#include <QStackedWidget>
+
 namespace irr::editor {
 
 void embedEditorView(MainForm& window, EditorView* view)
@@ -24,6 +26,20 @@ void embedEditorView(MainForm& window, EditorView* view)
     // The IR block pages with their slot lists and IR memory buttons; last, as
     // it binds the re-read areas of every page and overlay put in before.
     installIrPages(window, *view);
+    closePageOverlaysOnPageSwitch(window, *view);
+}
+
+void closePageOverlaysOnPageSwitch(MainForm& window, EditorView& view)
+{
+    // The band editor and the sync list edit the page they were opened from:
+    // left open over another page they would edit what the player no longer sees.
+    const auto closeIfOfAPage = [&window] {
+        const QWidget* open = window.overlayShown() ? window.tabsUP()->currentWidget() : nullptr;
+        if (open && (open->objectName() == QLatin1String("tabEQUvals") || open->objectName() == QLatin1String("tabSync")))
+            window.hideOverlay();
+    };
+    for (QStackedWidget* pages : {view.tabFX(), view.pageStack(), window.tabMain()})
+        QObject::connect(pages, &QStackedWidget::currentChanged, &window, closeIfOfAPage);
 }
 
 }  // namespace irr::editor

@@ -11,4 +11,7 @@ class MainForm;
 // The window takes ownership of `view`.
 void embedEditorView(MainForm& window, EditorView* view);
 
+// The band editor and the sync list close when the player switches page.
+void closePageOverlaysOnPageSwitch(MainForm& window, EditorView& view);
+
 }  // namespace irr::editor

@@ -2,6 +2,7 @@
 
 #include "controls/RequiredChild.h"
 #include "editor/effects/EditorView.h"
+#include "editor/effects/irblock/IrBlockLogic.h"
 #include "editor/effects/irblock/IrBlockPages.h"
 #include "editor/shell/MainWindow.h"
 #include "irtools/FileServices.h"
@@ -30,6 +31,15 @@ constexpr std::array kOtherReReadAreas{
     "Layout315",                                                   // tabTestSignal
 };
 
+// Whether the preset's IR block, in the mode it plays, takes a list's slot.
+bool presetPlaysSlot(const link::TPresetConfig& p, int slot)
+{
+    for (const auto& info : kIrLists)
+        if (info.mode == p.IR.Index && slotByte(p, info.list) == slot)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 IrPages installIrPages(MainForm& window, EditorView& view)
@@ -41,6 +51,8 @@ IrPages installIrPages(MainForm& window, EditorView& view)
     out.memory->setObjectName(QStringLiteral("IrMemory"));
     out.formatPage = new irtools::IrFormatPage();
     window.addOverlayPage(out.formatPage);
+    auto* deletePage = new irtools::IrDeletePage();
+    window.addOverlayPage(deletePage);
 
     QPointer<MainForm> win(&window);
     irtools::IrMemoryServices services;
@@ -51,6 +63,16 @@ IrPages installIrPages(MainForm& window, EditorView& view)
     services.showFormatOverlay = [win, page = out.formatPage] {
         if (win)
             win->showOverlay(page);
+    };
+    services.presetUsingSlot = [state](int slot) {
+        const auto [p, no] = state->withImages(
+            [](const link::LinkImages& im) { return std::pair{im.Preset, int(im.CurPresetNo)}; });
+        return presetPlaysSlot(p, slot) ? QStringLiteral("%1: %2").arg(no).arg(QString::fromLatin1(p.nameText())) : QString();
+    };
+    services.showDeleteOverlay = [win, deletePage](const QString& question) {
+        deletePage->ask(question);
+        if (win)
+            win->showOverlay(deletePage);
     };
     // The editor's thin bar.
     QPointer<QProgressBar> bar = controls::requireChild<QProgressBar>(window.designRoot(), QStringLiteral("pbMain"));
@@ -76,6 +98,8 @@ IrPages installIrPages(MainForm& window, EditorView& view)
 
     QObject::connect(out.formatPage, &irtools::IrFormatPage::confirmed, memory, &irtools::IrMemory::formatConfirmedClick);
     QObject::connect(out.formatPage, &irtools::IrFormatPage::closeRequested, &window, &MainForm::hideOverlay);
+    QObject::connect(deletePage, &irtools::IrDeletePage::confirmed, memory, &irtools::IrMemory::deleteConfirmed);
+    QObject::connect(deletePage, &irtools::IrDeletePage::closeRequested, &window, &MainForm::hideOverlay);
     QObject::connect(pages, &IrBlockPages::rereadRequested, memory, &irtools::IrMemory::rereadNamesClick);
     QObject::connect(out.formatPage, &irtools::IrFormatPage::rereadRequested, memory,
                      &irtools::IrMemory::rereadNamesClick);

@@ -13,10 +13,14 @@
 #include <functional>
 #include <memory>
 
+namespace irr::threads {
+class MainThreadCall;
+}  // namespace irr::threads
+
 namespace irr::editor {
 
 class BleTaskCalls;
-class MainThreadCall;
+using threads::MainThreadCall;
 
 // What a task gets to work with. Everything is shared, so a task that outlives
 // the window (a join that gave up) still touches only live objects.

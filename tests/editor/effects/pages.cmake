@@ -10,10 +10,10 @@ irr_add_test(pages_logic_test LABELS pages
   LIBS irlink)
 
 irr_add_test(pages_view_test LABELS pages
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pages_view_test.cpp
+  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/pages_view_test.cpp
   LIBS ireditor)
 
 
 irr_add_test(pages_e2e_test LABELS pages e2e
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pages_e2e_test.cpp
+  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/pages_e2e_test.cpp
   LIBS ireditor irtestsupport)

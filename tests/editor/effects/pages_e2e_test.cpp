@@ -5,7 +5,6 @@
 #include "controls/KnobWidget.h"
 #include "editor/effects/EditorView.h"
 #include "support/UsbTaskRig.h"
-#include "support/WidgetTestMain.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -76,8 +75,3 @@ TEST_F(GateToUnitTest, TurningTheLeftThresholdSendsTheExactGateFrame)
 
 }  // namespace
 }  // namespace irr::editor
-
-int main(int argc, char** argv)
-{
-    return irr::sim::runWidgetTests(argc, argv);
-}

@@ -678,22 +678,24 @@ protected:
     }
 };
 
-TEST_F(EqTypedThenElsewhere, CloseStoresTheValueOnceAndClosesForGood)
+TEST_F(EqTypedThenElsewhere, CloseDropsTheTypedValueAndClosesForGood)
 {
     int closes = 0;
     QObject::connect(editor(), &EqBandEditor::closeRequested, [&] { ++closes; });
     click(find(kAreas[3]));
     const TPresetConfig before = preset();
+    const QString shown = box("NumberBox10")->text();
     type("NumberBox10", "0.5");
     click(find("Layout592"));
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(onlyBytesChanged(before, preset(), {{kIndex, 1}, {kBypass, 0}, {kGain + 3, 125}}));
-    EXPECT_EQ(overlayShows, 1) << "the edit does not slide the closed editor back in";
+    EXPECT_TRUE(preset() == before) << "a value typed and not entered is dropped by the close";
+    EXPECT_EQ(box("NumberBox10")->text(), shown) << "the box shows the band's value again";
 
-    // The box losing its focus as the panel goes writes nothing more.
+    // The box losing its focus as the panel goes writes nothing either.
     state.BlockFrameFlag.store(7);
     box("NumberBox10")->clearFocus();
     EXPECT_EQ(state.BlockFrameFlag.load(), 7);
+    EXPECT_TRUE(preset() == before);
     EXPECT_EQ(overlayShows, 1);
 }
 

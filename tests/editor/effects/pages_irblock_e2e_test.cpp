@@ -6,7 +6,6 @@
 #include "editor/effects/irblock/IrBlockPages.h"
 #include "irtools/IrSlotLists.h"
 #include "support/UsbTaskRig.h"
-#include "support/WidgetTestMain.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -102,8 +101,3 @@ TEST_F(IrBlockToUnitTest, ChoosingASlotSendsTheExactIrBlockFrame)
 
 }  // namespace
 }  // namespace irr::editor
-
-int main(int argc, char** argv)
-{
-    return irr::sim::runWidgetTests(argc, argv);
-}

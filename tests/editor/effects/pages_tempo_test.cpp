@@ -18,6 +18,7 @@
 #include "link/usb/UsbLinkTask.h"
 #include "support/RecordingLinkUi.h"
 #include "support/SimulatedUnit.h"
+#include "support/TaskThread.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <string_view>
 #include <thread>
 
 namespace irr::editor {
@@ -38,13 +40,33 @@ using link::TGlobalConfig;
 
 // ---- formulas -------------------------------------------------------------
 
-TEST(TempoLogic, FactorsAreTheStoredSinglePrecisionValues)
+// A division's factor is how many of its notes go to a beat, read off its name
+// as a musician reads it: "1:N" is an N-th note, N / 4 of them to a quarter-note
+// beat ("1" alone is a whole note, a quarter of one); a triplet fits three in
+// the time of two, a dot makes a note half as long again.
+double notesPerBeat(std::string_view name)
 {
-    EXPECT_EQ(static_cast<double>(kSyncFactors[15]), 0.6666666865348816);
-    EXPECT_EQ(kSyncFactors[1], 24.0F);
-    EXPECT_EQ(kSyncFactors[14], 1.0F);
-    EXPECT_EQ(kSyncFactors[21], 1.0F / 6.0F);
-    EXPECT_EQ(kSyncNames.size(), kSyncFactors.size()) << "one factor per name of the list";
+    double notes = 0.25;
+    if (name.starts_with("1:")) {
+        int n = 0;
+        for (std::size_t i = 2; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i)
+            n = n * 10 + (name[i] - '0');
+        notes = n / 4.0;
+    }
+    if (name.find("TRI") != std::string_view::npos)
+        notes *= 3.0 / 2.0;
+    if (name.find("dot") != std::string_view::npos)
+        notes *= 2.0 / 3.0;
+    return notes;
+}
+
+TEST(TempoLogic, EachDivisionsFactorIsItsNotesPerBeatInSinglePrecision)
+{
+    ASSERT_EQ(kSyncNames.size(), kSyncFactors.size()) << "one factor per name of the list";
+    for (std::size_t k = 1; k < kSyncNames.size(); ++k)
+        EXPECT_EQ(kSyncFactors[k], static_cast<float>(notesPerBeat(kSyncNames[k]))) << kSyncNames[k];
+    // Stored in single precision: "1:4 dot " is a little above 2/3 (the 899 ms of 100 bpm below).
+    EXPECT_GT(static_cast<double>(kSyncFactors[15]), 2.0 / 3.0);
 }
 
 struct SyncCase {
@@ -683,13 +705,16 @@ TEST_F(TempoToUnitTest, TempoChangeSendsTheTempoThenTheSyncedBlocksWithFlagZero)
     EXPECT_EQ(reports[2][3 + 31], 500 >> 8);
 
     // Whatever else the task sends, the unit ends with the new tempo and times.
-    for (int i = 0; i < 200; ++i) {
-        const bool settled = state.withImages([](const LinkImages& im) { return im.Preset == im.PresetSent; });
-        if (settled)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(sim::eventually(
+        [&] { return state.withImages([](const LinkImages& im) { return im.Preset == im.PresetSent; }); },
+        std::chrono::seconds(30)));
+    EXPECT_TRUE(sim::eventually(
+        [&] {
+            const auto live = unit.data().live;
+            return static_cast<int>(live.General.BPM) == 120 && static_cast<int>(live.Modu.ChRate) == 200
+                   && static_cast<int>(live.Delay.DelayL) == 500;
+        },
+        std::chrono::seconds(30)));
     const auto live = unit.data().live;
     EXPECT_EQ(static_cast<int>(live.General.BPM), 120);
     EXPECT_EQ(static_cast<int>(live.Modu.ChRate), 200);

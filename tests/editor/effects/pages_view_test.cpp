@@ -459,14 +459,3 @@ TEST_F(EditorViewTest, EveryPageOfTheStacksExistsByName)
 
 }  // namespace
 }  // namespace irr::editor
-
-// The widgets need one application object that outlives every test.
-int main(int argc, char** argv)
-{
-    // Test discovery runs this program without the test environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

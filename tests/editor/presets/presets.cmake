@@ -9,16 +9,16 @@ irr_add_test(presets_logic_test LABELS presets
   LIBS irlink)
 
 irr_add_test(presets_ui_test LABELS presets
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/presets_ui_test.cpp
+  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/presets_ui_test.cpp
   LIBS ireditor)
 
 irr_add_test(presets_e2e_test LABELS presets e2e
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/presets_e2e_test.cpp
+  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/presets_e2e_test.cpp
   LIBS ireditor irtestsupport)
 
 # The seeded random player: the preset operations, IR jobs, backups, the cable
 # and the unit's faults in random order against the USB task.
 irr_add_test(presets_random_player_test LABELS presets e2e
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/presets_random_player_test.cpp
+  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/presets_random_player_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RandomPlayer.cpp
   LIBS ireditor irtestsupport)

@@ -6,8 +6,8 @@
 #include "editor/effects/EditorView.h"
 #include "editor/presets/PresetOperations.h"
 #include "editor/settings/SettingsPage.h"
+#include "support/PumpUntil.h"
 #include "support/UsbTaskRig.h"
-#include "support/WidgetTestMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,13 +48,7 @@ protected:
 
     bool waitIdle()
     {
-        for (int i = 0; i < 2000; ++i) {
-            QCoreApplication::processEvents();
-            if (state.commandsIdle())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return sim::pumpUntil([&] { return state.commandsIdle(); });
     }
 
     // The reports since SetUp, each checked to be 65 bytes with only zeros after `frame`.
@@ -238,8 +232,3 @@ TEST_F(PresetsToUnitTest, TheClipboardEndsWithTheLink)
 
 }  // namespace
 }  // namespace irr::editor
-
-int main(int argc, char** argv)
-{
-    return irr::sim::runWidgetTests(argc, argv);
-}

@@ -8,7 +8,6 @@
 //   IRR_PLAYER_SEED=<seed> presets_random_player_test --gtest_filter=<test>
 
 #include "RandomPlayer.h"
-#include "support/WidgetTestMain.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +79,3 @@ TEST(RandomPlayer, CableAndUnitFaultsEndInEqualImagesOrAMessage)
 
 }  // namespace
 }  // namespace irr::sim
-
-int main(int argc, char** argv)
-{
-    return irr::sim::runWidgetTests(argc, argv);
-}

@@ -263,6 +263,9 @@ class VersionPageCloses : public ::testing::TestWithParam<CloseCase> {};
 TEST_P(VersionPageCloses, BackToTheEditor)
 {
     PageWindow w;
+    // The description box shows only once the online check brought a text.
+    w.d.window().versionPage()->VersionCheckStep(QStringLiteral("1.50"), QStringLiteral("Faster IR uploads."));
+    w.d.settle();
     ASSERT_TRUE(w.d.click("Layout485"));
     ASSERT_EQ(w.currentPage(), "tabVersion");
     const CloseCase& c = GetParam();

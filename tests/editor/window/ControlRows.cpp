@@ -2,6 +2,7 @@
 
 #include "support/SimulatedBleUnit.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
@@ -172,6 +173,15 @@ Check labelReads(const char* label, const QString& shown)
         auto* l = d.find<QLabel>(label);
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(text(l->text()), text(shown));
+    };
+}
+
+Check comboReads(const char* combo, const QString& shown)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        auto* box = d.find<QComboBox>(combo);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(text(box->currentText()), text(shown));
     };
 }
 

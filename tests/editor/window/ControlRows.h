@@ -99,6 +99,8 @@ Check queuesNothing();
 Check messageShown(const QString& text);
 // The label shows this text.
 Check labelReads(const char* label, const QString& text);
+// The combo box shows this entry.
+Check comboReads(const char* combo, const QString& text);
 // Background work (a link task, the matcher) gets the window to `done` in time.
 Check eventually(std::function<bool(WindowDriver&)> done, const char* what);
 

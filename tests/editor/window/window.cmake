@@ -47,6 +47,24 @@ irr_add_test(window_recovery_test LABELS pages firmware
   SOURCES ${_shell_test_main} ${_window_tests}/ControlRows.cpp ${_window_tests}/window_recovery_test.cpp
   LIBS irwindowdriver)
 
+# The row tables once more on a window of another scale: what lands at 1280 x 720
+# must land where the view draws it at 1920 x 1080 too.
+foreach(_rows window_effect_pages_test window_eq_ir_pages_test window_preset_settings_test window_irtools_test
+        window_lists_test window_clicks_test window_overlays_test)
+  gtest_discover_tests(${_rows}
+    DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
+    TEST_SUFFIX ".at1920x1080"
+    TEST_LIST ${_rows}_SCALED_TESTS)
+  set(_labels_script "${CMAKE_CURRENT_BINARY_DIR}/${_rows}_scaled_labels.cmake")
+  file(WRITE "${_labels_script}"
+    "foreach(t IN LISTS ${_rows}_SCALED_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"pages\"\n"
+    "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;IRR_WINDOW_SIZE=1920x1080\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_labels_script}")
+endforeach()
+
 # Not a test: renders every page and overlay of the window for docs/screens
 # (scripts/render-screens.sh).
 add_executable(window_screens ${_window_tests}/window_screens.cpp "${PROJECT_SOURCE_DIR}/tests/signal/SignalTestSupport.cpp")

@@ -6,6 +6,7 @@
 #include "editor/shell/MainWindow.h"
 #include "editor/version/VersionPage.h"
 
+#include <QAbstractButton>
 #include <QGraphicsView>
 #include <QtTest/QTest>
 #include <QWindow>
@@ -118,6 +119,25 @@ TEST(WindowClicks, EveryTileActsOnAClickThroughTheView)
     }
 }
 
+TEST(WindowClicks, AQuickDoubleClickOnABypassTileIsTwoClicksAndLeavesNothingPressed)
+{
+    for (const char* tile : {"Layout80", "Layout821", "Layout817", "Layout816", "Layout567", "Layout81", "Layout820"}) {
+        SCOPED_TRACE(tile);
+        WindowDriver driver(plainPreset());
+        const TPresetConfig was = driver.preset();
+        ASSERT_TRUE(driver.doubleClick(tile));
+        // Switched and switched back.
+        for (link::PresetBlock block : {link::blkGate, link::blkIR, link::blkEQ, link::blkDyn, link::blkModu,
+                                        link::blkDelay, link::blkReverb})
+            EXPECT_EQ(driver.preset().block(block)[1], was.block(block)[1]) << "block " << int(block);
+        for (const QAbstractButton* button : driver.window().designRoot()->findChildren<QAbstractButton*>())
+            EXPECT_FALSE(button->isDown()) << button->objectName().toStdString() << " is drawn pressed";
+        // And a third click counts once more.
+        ASSERT_TRUE(driver.click(tile));
+        EXPECT_NE(driver.preset(), was);
+    }
+}
+
 TEST(WindowClicks, ABypassTileActsOnTheReleaseInsideItOnly)
 {
     WindowDriver driver(plainPreset());
@@ -156,6 +176,20 @@ TEST(WindowClicks, TheNewVersionNoticeOpensTheVersionPageAndAClickOnItClosesIt)
     ASSERT_TRUE(driver.click("Layout485"));
     ASSERT_TRUE(driver.click("Rectangle51"));
     EXPECT_TRUE(driver.isShown("tabDesktop"));
+}
+
+TEST(WindowClicks, PasteIsGreyUntilACopyTookAndTheVersionPageShowsNoEmptyDescription)
+{
+    WindowDriver driver;
+    auto* paste = driver.find<QAbstractButton>("Layout475");
+    ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->isEnabled()) << "nothing copied yet";
+    ASSERT_TRUE(driver.click("Layout478"));
+    EXPECT_TRUE(paste->isEnabled()) << "the copy took";
+
+    ASSERT_TRUE(driver.click("Layout485"));
+    EXPECT_TRUE(driver.isShown("tabVersion"));
+    EXPECT_FALSE(driver.isShown("Memo1")) << "no description came";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace irr::sim {
 namespace {
 
@@ -23,18 +25,39 @@ WindowDriver::Options withPreset(std::function<void(link::TPresetConfig&)> edit)
     return options;
 }
 
-TEST(WindowEditing, BandEditorCloseStoresTheTypedGainOnceAndStaysClosed)
+// One rule for every overlay: the close cross and Escape drop a value typed
+// and not entered; Enter or a click elsewhere enters it (once: the stored
+// value does not slide the editor back in).
+TEST(WindowEditing, BandEditorDropsATypedGainOnCloseOrEscapeAndEntersItOnAClickElsewhere)
 {
-    WindowDriver driver(withPreset([](link::TPresetConfig& p) { p.EQ.Gain[3] = 120; }));
-    ASSERT_TRUE(driver.click("RadioButton11"));
-    ASSERT_TRUE(driver.click("Layout742"));  // band 3
-    ASSERT_TRUE(driver.isShown("tabEQUvals"));
-    ASSERT_TRUE(driver.type("NumberBox10", "0.5", false));
-    EXPECT_EQ(driver.preset().EQ.Gain[3], 120) << "not entered yet";
-    ASSERT_TRUE(driver.click("Layout862"));  // the close button's container, at the button
-    driver.settle();
-    EXPECT_EQ(driver.preset().EQ.Gain[3], 125);
-    EXPECT_FALSE(driver.isShown("tabEQUvals")) << "the stored value does not slide the editor back in";
+    struct Case {
+        const char* leave;
+        int gain;
+        bool shown;
+    };
+    for (const Case& c : {Case{"close", 120, false}, Case{"Escape", 120, false}, Case{"other box", 125, true}}) {
+        SCOPED_TRACE(c.leave);
+        WindowDriver driver(withPreset([](link::TPresetConfig& p) {
+            p.EQ.Gain[3] = 120;
+            p.EQ.Gain[8] = 120;
+        }));
+        ASSERT_TRUE(driver.click("RadioButton11"));
+        ASSERT_TRUE(driver.click("cnEqLink"));  // left and right linked: band 8 is band 3's partner
+        ASSERT_TRUE(driver.click("Layout742"));  // band 3
+        ASSERT_TRUE(driver.isShown("tabEQUvals"));
+        ASSERT_TRUE(driver.type("NumberBox10", "0.5", false));
+        EXPECT_EQ(driver.preset().EQ.Gain[3], 120) << "not entered yet";
+        if (std::string(c.leave) == "close")
+            ASSERT_TRUE(driver.click("Layout862"));  // the close button's container, at the button
+        else if (std::string(c.leave) == "Escape")
+            driver.key(Qt::Key_Escape);
+        else
+            ASSERT_TRUE(driver.click("NumberBox2"));
+        driver.settle();
+        EXPECT_EQ(driver.preset().EQ.Gain[3], c.gain);
+        EXPECT_EQ(driver.preset().EQ.Gain[8], c.gain) << "the partner band";
+        EXPECT_EQ(driver.isShown("tabEQUvals"), c.shown);
+    }
 }
 
 TEST(WindowEditing, TheHighlightedDivisionAppliesWhenClickedAgain)

@@ -4,6 +4,8 @@
 #include "ControlRows.h"
 
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -48,10 +50,27 @@ TEST(WindowEffectPages, GeneralPage)
          {presetIs(IRR_PRESET(General.InputLevel[1]), 40), presetIs(IRR_PRESET(General.OutputLevel[1]), 25)}},
         // The top bar's lock box: the global tempo instead of the preset's.
         {"cbLockTempo", click(), {presetIs(IRR_PRESET(General.UseGlobalBPM), 1)}},
-        // Its tap tile taps on the press, the tempo box on a double click.
+        // Its tap tile taps on the press. A mouse double click on the tempo
+        // box is a hand about to retype it: it selects the text and sends nothing.
         {"Layout482", clicksApart(500), {tappedTempo(500)}},
-        {"nbTempo", doubleClicksApart(500), {tappedTempo(500)}},
+        {"nbTempo", doubleClicksApart(500), {presetIs(IRR_PRESET(General.BPM), 300), queuesNothing()}},
     });
+}
+
+TEST(WindowEffectPages, ADoubleTapOfAFingerOnTheTempoBoxStaysATap)
+{
+    WindowDriver::Options options;
+    options.images = [](LinkImages& im) {
+        im.Preset.General.UseGlobalBPM = 0;
+        im.Preset.General.BPM = 300;
+    };
+    WindowDriver driver(options);
+    ASSERT_TRUE(driver.doubleTap("nbTempo"));
+    QElapsedTimer apart;
+    apart.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return apart.elapsed() >= 500; }, 1500));
+    ASSERT_TRUE(driver.doubleTap("nbTempo"));
+    EXPECT_LT(driver.preset().General.BPM, 300) << "two double taps half a second apart tapped a tempo";
 }
 
 TEST(WindowEffectPages, GatePage)
@@ -121,6 +140,10 @@ TEST(WindowEffectPages, ModulationPage)
         {"pbChMode", choose("DIMENSION"), {presetIs(IRR_PRESET(Modu.ChMode), 2), presetIs(IRR_PRESET(Modu.ChOnOff), 1)}},
         {"pbTrMode", choose("HARMONIC"), {presetIs(IRR_PRESET(Modu.TrMode), 3), presetIs(IRR_PRESET(Modu.TrOnOff), 1)}},
         {"PopupBox3", choose("FLANGER"), {presetIs(IRR_PRESET(Modu.ChFBack), 170), presetIs(IRR_PRESET(Modu.ChWet), 70)}},
+        // After the list's last entries its first ones are still there to choose.
+        {"PopupBox3", choose("MANUAL"), {comboReads("PopupBox3", "MANUAL")}, {{"PopupBox3", choose("VIBRATO")}}},
+        {"PopupBox3", choose("CHORUS"), {comboReads("PopupBox3", "CHORUS"), presetIs(IRR_PRESET(Modu.ChWet), 70)},
+         {{"PopupBox3", choose("VIBRATO")}}},
         {"PopupBox6", choose("HARMONIC INV"), {presetIs(IRR_PRESET(Modu.TrMode), 4), presetIs(IRR_PRESET(Modu.TrRate), 40)}},
         {"Layout72", click(), {presetIs(IRR_PRESET(Modu.TrLFO), 5)}},
     });

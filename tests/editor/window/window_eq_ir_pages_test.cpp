@@ -80,6 +80,8 @@ TEST(WindowEqIrPages, SingleIrPage)
         {"Knob90", wheel(-3), {falls(IRR_PRESET(IR.LeftPAN))}},
         {"lbIRSingle", doubleClickRow(5), {presetIs(IRR_PRESET(IR.LeftMixer[0].IR), 5)}},
         {"Layout493", click(), {presetIs(IRR_PRESET(IR.Index), 2), shows("tabDuo")}},
+        // A quick double click is two steps: the second lands on the duo page's tile.
+        {"Layout493", doubleClick(), {presetIs(IRR_PRESET(IR.Index), 3), shows("tabQuad")}},
     });
 }
 

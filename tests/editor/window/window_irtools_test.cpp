@@ -107,6 +107,64 @@ TEST(WindowIrTools, IrMemoryButtons)
     });
 }
 
+TEST(WindowIrTools, DeletingASlotTheCurrentPresetPlaysAsksFirstAndNamesThePreset)
+{
+    // Preset 5 plays slot 9 on the single page, slots 9 and 4 on the duo page.
+    const auto usedBy = [](link::Byte mode) {
+        return [mode](LinkImages& im) {
+            irNames(im, mode);
+            im.CurPresetNo = 5;
+            im.Preset.setNameText("CLEAN");
+            im.Preset.IR.LeftMixer[0].IR = 9;
+            im.Preset.IR.RightMixer[0].IR = 4;
+        };
+    };
+    const PageRoute single{.steps = {"RadioButton10"}, .images = usedBy(1)};
+    const Step row9{"lbIRSingle", clickRow(9)};
+    runRows(single, {
+        {"Rectangle238", click(),
+         {shows("tabIRDelete"), queuesNothing(), labelReads("lbIRDeleteQuestion", "9: CAB 9 IS USED BY PRESET 5: CLEAN")},
+         {row9}},
+        {"lbIRDeleteConfirm", click(), {queued(link::pcDeleteIR, 9)}, {row9, "Rectangle238"}},
+        {"btIRDeleteClose", click(), {hides("tabIRDelete"), queuesNothing()}, {row9, "Rectangle238"}},
+        // A slot the preset does not play goes at once, as before.
+        {"Rectangle238", click(), {hides("tabIRDelete"), queued(link::pcDeleteIR, 4)}, {{"lbIRSingle", clickRow(4)}}},
+    });
+    const PageRoute duo{.steps = {"RadioButton10"}, .images = usedBy(2)};
+    runRows(duo, {
+        {"Rectangle247", click(),
+         {shows("tabIRDelete"), queuesNothing(), labelReads("lbIRDeleteQuestion", "4: CAB 4 IS USED BY PRESET 5: CLEAN")},
+         {{"lnIRDuoL", clickRow(4)}}},
+    });
+}
+
+TEST(WindowIrTools, SpectrumIIListsLetEveryEntryBeChosenAtAnyWindowSize)
+{
+    Files files;
+    // Both lists sit at the window's bottom edge.
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        for (int spectrum : {irtools::kSpectrumI, irtools::kSpectrumII, irtools::kSpectrumResult})
+            signal::xSetSpectrumsLength(spectrum, 0);
+        WindowDriver::Options options;
+        options.windowSize = size;
+        WindowDriver driver(options);
+        driver.services().chosenOpenPath = files.ir;
+        ASSERT_TRUE(driver.click("lyMenu"));
+        ASSERT_TRUE(driver.click("btnToneMatcher"));
+        ASSERT_TRUE(driver.click("EditButton3"));
+        auto* channels = driver.find<QComboBox>("cmbSpec2Chn");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return channels->findText("2") >= 0; }, 20000)) << "spectrum II loaded";
+        ASSERT_TRUE(driver.choose("cmbSpec2Chn", "2"));
+        EXPECT_EQ(channels->currentText(), "2");
+        auto* blockSize = driver.find<QComboBox>("cmbSpec2BlockSize");
+        for (const char* entry : {"2097152", "1024", "Auto"}) {
+            ASSERT_TRUE(driver.choose("cmbSpec2BlockSize", entry));
+            EXPECT_EQ(blockSize->currentText(), entry);
+        }
+    }
+}
+
 // What the tone matcher must have saved: a mono IR of this encoding ("float" or "24"), rate and length.
 struct SavedIr {
     const char* encoding;

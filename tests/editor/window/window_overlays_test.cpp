@@ -101,6 +101,58 @@ TEST(WindowOverlays, OnePageAtATimeWhileThePlayerGoesFromOneToTheNext)
     }
 }
 
+TEST(WindowOverlays, TheMenuDrawerClosesOnEscapeOnAClickOutsideAndWhenAnOverlayOpens)
+{
+    const auto drawerShown = [](WindowDriver& d) { return d.isShown("MultiView1"); };
+    {
+        WindowDriver driver(plainPreset());
+        ASSERT_TRUE(driver.click("lyMenu"));
+        ASSERT_TRUE(drawerShown(driver));
+        driver.key(Qt::Key_Escape);
+        EXPECT_FALSE(drawerShown(driver)) << "Escape";
+    }
+    {
+        WindowDriver driver(plainPreset());
+        ASSERT_TRUE(driver.click("lyMenu"));
+        const QPointF besideTheDrawer(300, 400);
+        ASSERT_TRUE(driver.click("lyMenuOutside", besideTheDrawer));
+        EXPECT_FALSE(drawerShown(driver)) << "a click outside";
+        EXPECT_TRUE(driver.isShown("tabPreset")) << "the click did nothing else";
+    }
+    {
+        WindowDriver driver(plainPreset());
+        ASSERT_TRUE(driver.click("lyMenu"));
+        EXPECT_FALSE(driver.window().close());
+        driver.settle();
+        EXPECT_EQ(visibleOverlayPages(driver), std::vector<std::string>{"tabCloseReq"});
+        EXPECT_FALSE(drawerShown(driver)) << "under the close request";
+    }
+}
+
+TEST(WindowOverlays, TheBandEditorAndTheSyncListCloseWhenThePlayerSwitchesPage)
+{
+    for (const OverlayCase& c : kOverlays) {
+        const std::string page = c.page;
+        if (page != "tabEQUvals" && page != "tabSync")
+            continue;
+        SCOPED_TRACE(page);
+        WindowDriver driver(plainPreset());
+        ASSERT_TRUE(open(driver, c));
+        ASSERT_TRUE(driver.click("RadioButton9"));  // the gate page
+        EXPECT_TRUE(driver.isShown("tabGate"));
+        EXPECT_FALSE(driver.window().overlayShown());
+    }
+}
+
+TEST(WindowOverlays, TheRenameBoxHasTheKeysWhenItsOverlayOpens)
+{
+    WindowDriver driver(plainPreset());
+    ASSERT_TRUE(driver.click("Layout474"));
+    driver.keys("LEAD");
+    driver.key(Qt::Key_Return);
+    EXPECT_EQ(driver.preset().nameText(), "LEAD");
+}
+
 TEST(WindowOverlays, TheCloseRequestIsAPageOfThePanelAndEscapeCancelsIt)
 {
     WindowDriver driver;

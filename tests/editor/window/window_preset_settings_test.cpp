@@ -7,6 +7,7 @@
 #include "link/core/DeviceProtocol.h"
 
 #include <QFile>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,15 @@ Check currentPreset(int n)
 {
     return [n](WindowDriver& d, const RowTrace&) {
         EXPECT_EQ(d.state().withImages([](const LinkImages& im) { return int(im.CurPresetNo); }), n);
+    };
+}
+
+Check boxReads(const char* box, int value)
+{
+    return [=](WindowDriver& d, const RowTrace&) {
+        auto* b = d.find<QSpinBox>(box);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->value(), value);
     };
 }
 
@@ -82,10 +92,17 @@ TEST(WindowPresetSettings, GlobalSettingsFootswitchesAndMidi)
         {"NumberBox5", type("21"), {settingsIs(IRR_SETTINGS(FSW1[1]), 1), settingsIs(IRR_SETTINGS(FSW1[3]), 21)},
          {"RadioButton1", "RadioButton5"}},
         {"PopupBox15", choose("OMNI"), {settingsIs(IRR_SETTINGS(MIDIChannel), 16)}, {"RadioButton18"}},
-        // Choosing the program number shows its preset and queues nothing.
-        {"NumberBox4", type("10"), {queuesNothing()}, {"RadioButton18"}},
+        // Choosing the program number shows its preset (the map holds 7 for program 10) and queues nothing.
+        {"NumberBox4", type("10"), {boxReads("NumberBox8", 7), queuesNothing()}, {"RadioButton18"}},
         {"NumberBox8", type("42"), {queued(link::pcSetPCMapEntry, 10, 42), settingsIs(IRR_SETTINGS(MIDIRemapArray[10]), 42)},
          {"RadioButton18", {"NumberBox4", type("10")}}},
+    });
+    // The factory's OMNI is the list's last entry: every channel above it can be chosen too.
+    PageRoute omni = settings;
+    omni.images = [](LinkImages& im) { im.Settings.MIDIChannel = 16; };
+    runRows(omni, {
+        {"PopupBox15", choose("CHANNEL 0"), {settingsIs(IRR_SETTINGS(MIDIChannel), 0)}, {"RadioButton18"}},
+        {"PopupBox15", choose("CHANNEL 7"), {settingsIs(IRR_SETTINGS(MIDIChannel), 7)}, {"RadioButton18"}},
     });
 }
 

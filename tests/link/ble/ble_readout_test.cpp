@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace irr::link {
@@ -17,8 +18,8 @@ using bletest::BleUi;
 
 Bytes filled(std::initializer_list<Byte> head, std::size_t length, Byte fill = 0x41)
 {
-    Bytes v(head);
-    v.resize(length, fill);
+    Bytes v(length, fill);
+    std::copy_n(head.begin(), std::min(head.size(), length), v.begin());
     return v;
 }
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace irr::link {
@@ -125,19 +125,14 @@ TEST(WireFrames, EveryCodeHasItsLengthAndByteOrder)
     }
 }
 
-TEST(WireFrames, BluetoothLengthsAreTheListedOnes)
+TEST(WireFrames, EveryFrameIsCutToOneOfTheUnitsLengths)
 {
-    const std::map<std::string, int> lengths{
-        {"SavePreset", 3}, {"SetSettings", 26}, {"SelectPreset", 4}, {"ResetAllPresets", 2}, {"ResetPreset", 3},
-        {"PresetName", 64}, {"SetPCMapEntry", 4}, {"ResetSettings", 2}, {"PastePreset", 4}, {"GateBlock", 13},
-        {"IRBlock", 21}, {"EQBlock", 59}, {"DynamicsBlock", 21}, {"ModulationBlock", 26}, {"GeneralBlock", 10},
-        {"DelayBlock", 42}, {"ReverbBlock", 10}};
-    for (const auto& c : wireCases()) {
-        const auto it = lengths.find(c.name);
-        if (it != lengths.end()) {
-            EXPECT_EQ(c.build()->length, it->second) << c.name;
-        }
-    }
+    // Over Bluetooth LE a frame goes out cut to its own length, and the unit
+    // knows only these: a frame of any other length is one it cannot parse.
+    std::set<int> lengths;
+    for (const auto& c : wireCases())
+        lengths.insert(c.build()->length);
+    EXPECT_EQ(lengths, (std::set<int>{2, 3, 4, 10, 13, 21, 26, 42, 59, 64}));
 }
 
 TEST(WireFrames, FieldsLandWhereTheUnitReadsThem)
@@ -294,11 +289,31 @@ TEST(FrameCommandsTest, ArgumentsAndFlagsComeFromTheirOwnPlaces)
 
 // --- Change detector --------------------------------------------------------
 
-TEST(ChangeDetectorTest, BlockTable)
+TEST(ChangeDetectorTest, AnEditedFieldSendsTheFrameOfItsBlock)
 {
-    const std::uint32_t expected[16] = {53, 24, 48, 49, 50, 51, 52, 54, 55, 0, 0, 0, 0, 0, 0, 0};
-    for (int b = 0; b < 16; ++b)
-        EXPECT_EQ(ChangeDetector::kBlockCommands[static_cast<std::size_t>(b)], expected[b]) << b;
+    struct Case {
+        const char* field;
+        void (*edit)(TPresetConfig&);
+        std::uint32_t command;
+    };
+    const Case cases[] = {
+        {"General.InputLevel", [](TPresetConfig& p) { p.General.InputLevel[1] = 4; }, pcGeneralBlock},
+        {"Name", [](TPresetConfig& p) { p.Name[0] = 'A'; }, pcPresetName},
+        {"Gate.MixL", [](TPresetConfig& p) { p.Gate.MixL = 9; }, pcGateBlock},
+        {"IR.Quality", [](TPresetConfig& p) { p.IR.Quality = 2; }, pcIRBlock},
+        {"EQ.Gain", [](TPresetConfig& p) { p.EQ.Gain[9] = 1; }, pcEQBlock},
+        {"Dyn.MixR", [](TPresetConfig& p) { p.Dyn.MixR = 50; }, pcDynamicsBlock},
+        {"Modu.ChDepth", [](TPresetConfig& p) { p.Modu.ChDepth = 3; }, pcModulationBlock},
+        {"Delay.DuckAtt", [](TPresetConfig& p) { p.Delay.DuckAtt = 7; }, pcDelayBlock},
+        {"Reverb.Wet", [](TPresetConfig& p) { p.Reverb.Wet = 20; }, pcReverbBlock},
+        {"the unused tail", [](TPresetConfig& p) { p.pad[0] = 1; }, pcNone},
+    };
+    for (const Case& c : cases) {
+        LinkImages im;
+        c.edit(im.Preset);
+        EXPECT_EQ(ChangeDetector::detectIn(im), c.command) << c.field;
+        EXPECT_EQ(im.Preset, im.PresetSent) << c.field;
+    }
 }
 
 TEST(ChangeDetectorTest, OneBlockPerPassLowestFirst)

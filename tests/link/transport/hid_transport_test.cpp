@@ -26,6 +26,9 @@ TEST(WideText, ConvertsDeviceStringsToUtf8)
     // Not a code point: replaced, never emitted as invalid UTF-8.
     const wchar_t bad[] = {0xD800, static_cast<wchar_t>(0x110000), 0};
     EXPECT_EQ(wideCStrToString(bad), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    // Two halves of a surrogate pair are not a character in UTF-32 either.
+    const wchar_t halves[] = {0xD800, 0xDC00, 0};
+    EXPECT_EQ(wideCStrToString(halves), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(HidApiBusTest, EnumeratingAnAbsentDeviceGivesAnEmptyList)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGraphicsItem>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QImage>
@@ -53,6 +54,22 @@ QString describe(const QWidget* w)
     return QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
 }
 
+QString describe(const QGraphicsItem* item)
+{
+    if (const auto* proxy = dynamic_cast<const QGraphicsProxyWidget*>(item))
+        return describe(proxy->widget());
+    return QStringLiteral("a scene item of type %1").arg(item ? item->type() : 0);
+}
+
+// Why a player could not reach the point `at` of a popup window of its own;
+// null when they could.
+const char* offScreen(const QWidget& popup, QPoint at)
+{
+    if (!popup.screen()->geometry().contains(popup.mapToGlobal(at)))
+        return "shows off the screen";
+    return nullptr;
+}
+
 // Why a player could not choose `item` in the open menu; null when they could.
 const char* unreachableItem(const QMenu& menu, QAction* item)
 {
@@ -62,12 +79,31 @@ const char* unreachableItem(const QMenu& menu, QAction* item)
         return "hides the item";
     if (!item->isEnabled())
         return "greys the item";
-    if (!menu.screen()->geometry().contains(menu.mapToGlobal(menu.actionGeometry(item).center())))
+    if (offScreen(menu, menu.actionGeometry(item).center()))
         return "shows off the screen the item";
     return nullptr;
 }
 
+// Press and release at `at` in a popup window of its own, outside the scene.
+void clickInPopup(QWidget& popup, QPoint at)
+{
+    QWindow* handle = popup.windowHandle();
+    QTest::mouseMove(handle, at);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at);
+}
+
 }  // namespace
+
+QSize WindowDriver::defaultWindowSize()
+{
+    const QStringList size = qEnvironmentVariable("IRR_WINDOW_SIZE").split(QLatin1Char('x'));
+    bool wide = false;
+    bool high = false;
+    const int width = size.value(0).toInt(&wide);
+    const int height = size.value(1).toInt(&high);
+    return size.size() == 2 && wide && high && width > 0 && height > 0 ? QSize(width, height) : QSize(1280, 720);
+}
 
 WindowDriver::WindowDriver() : WindowDriver(Options{}) {}
 
@@ -238,7 +274,28 @@ std::optional<QPoint> WindowDriver::landingPos(const QString& name, QPointF at) 
         ADD_FAILURE() << "a click on " << name.toStdString() << " lands on " << describe(hit).toStdString();
         return std::nullopt;
     }
-    return viewportPos(*w, at);
+    const QPoint pos = viewportPos(*w, at);
+    if (!landsInScene(name, *w, pos))
+        return std::nullopt;
+    return pos;
+}
+
+bool WindowDriver::landsInScene(const QString& name, const QWidget& control, QPoint viewportPoint) const
+{
+    // The point must lie in the window, and the topmost thing of the scene
+    // there must be the control's own window (the design root or its popup),
+    // not another item drawn over it.
+    if (!scaledView_->viewport()->rect().contains(viewportPoint)) {
+        ADD_FAILURE() << "a click on " << name.toStdString() << " lies outside the window";
+        return false;
+    }
+    QGraphicsItem* top = scaledView_->itemAt(viewportPoint);
+    const QGraphicsProxyWidget* own = control.window()->graphicsProxyWidget();
+    if (!top || top != own) {
+        ADD_FAILURE() << "a click on " << name.toStdString() << " lands on " << describe(top).toStdString();
+        return false;
+    }
+    return true;
 }
 
 bool WindowDriver::click(const QString& name, QPointF at, Qt::MouseButton button)
@@ -275,8 +332,40 @@ bool WindowDriver::choose(const QString& comboName, const QString& text)
     }
     const QModelIndex index = list->model()->index(row, combo->modelColumn());
     list->scrollTo(index);
-    const QPoint pos = viewportPos(*list->viewport(), QRectF(list->visualRect(index)).center());
-    clickAt(pos);
+    const QPoint centre = list->visualRect(index).center();
+    QWidget* popup = list->window();
+    const QPoint at = list->viewport()->mapTo(popup, centre);
+    // A player chooses only what he sees: in the list's shown part, and in
+    // the window (a list drawn into the scene) or on the screen (a list that
+    // is a window of its own).
+    const char* fault = nullptr;
+    std::optional<QPoint> inView;
+    if (!list->viewport()->rect().contains(centre))
+        fault = "hides the item";
+    else if (QGraphicsProxyWidget* proxy = popup->graphicsProxyWidget()) {
+        inView = scaledView_->mapFromScene(proxy->mapToScene(QPointF(at)));
+        if (!scaledView_->viewport()->rect().contains(*inView))
+            fault = "shows outside the window the item";
+    } else if (offScreen(*popup, at)) {
+        fault = "shows off the screen the item";
+    }
+    if (fault) {
+        ADD_FAILURE() << "the list of " << comboName.toStdString() << " " << fault << " " << text.toStdString();
+        combo->hidePopup();
+        settle();
+        return false;
+    }
+    if (inView) {
+        if (!landsInScene(comboName + QStringLiteral(" item ") + text, *list->viewport(), *inView)) {
+            combo->hidePopup();
+            settle();
+            return false;
+        }
+        clickAt(*inView);
+    } else {
+        clickInPopup(*popup, at);
+        settle();
+    }
     return true;
 }
 
@@ -299,11 +388,7 @@ bool WindowDriver::chooseFromMenu(const QString& openerName, const QString& text
         menu->close();
         return false;
     }
-    const QPoint at = menu->actionGeometry(item).center();
-    QWindow* handle = menu->windowHandle();
-    QTest::mouseMove(handle, at);
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at);
+    clickInPopup(*menu, menu->actionGeometry(item).center());
     settle();
     return true;
 }
@@ -322,6 +407,24 @@ bool WindowDriver::doubleClick(const QString& name, QPointF at)
     const QPoint pos = *landing;
     mouse(Move, pos);
     mouse(DoubleClick, pos);
+    settle();
+    return true;
+}
+
+bool WindowDriver::doubleTap(const QString& name)
+{
+    QWidget* w = find(name);
+    const std::optional<QPoint> landing = w ? landingPos(name, QRectF(w->rect()).center()) : std::nullopt;
+    if (!landing)
+        return false;
+    // A touch screen of its own; the window makes mouse events of the taps
+    // nothing takes as touches, as the platform does.
+    static QPointingDevice* const finger = QTest::createTouchDevice();
+    const QPoint pos = scaledView_->viewport()->mapTo(window_.get(), *landing);
+    for (int tap = 0; tap < 2; ++tap) {
+        QTest::touchEvent(window_->windowHandle(), finger).press(0, pos);
+        QTest::touchEvent(window_->windowHandle(), finger).release(0, pos);
+    }
     settle();
     return true;
 }

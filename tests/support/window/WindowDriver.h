@@ -16,6 +16,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -59,8 +60,11 @@ public:
         bool realDialogs = false;
         // The maker's web host the window's pages link to, instead of the build's.
         std::optional<QUrl> webHost;
-        QSize windowSize{1280, 720};
+        QSize windowSize = defaultWindowSize();
     };
+    // The design size, unless the environment's IRR_WINDOW_SIZE ("1920x1080")
+    // runs the tests on a window of another scale.
+    static QSize defaultWindowSize();
 
     WindowDriver();
     explicit WindowDriver(Options options);
@@ -98,6 +102,8 @@ public:
     bool click(const QString& name, QPointF at, Qt::MouseButton button = Qt::LeftButton);
     bool doubleClick(const QString& name);
     bool doubleClick(const QString& name, QPointF at);
+    // Two quick taps of a finger on the control (a touch screen's double tap).
+    bool doubleTap(const QString& name);
     // Clicks (or double-clicks) the control twice in a player's rhythm: the
     // second starts once `apart` has passed since the first ended.
     bool clickTwice(const QString& name, std::chrono::milliseconds apart, bool doubleClicks = false);
@@ -110,7 +116,10 @@ public:
     // A list's row, in the list's own coordinates (for click and doubleClick);
     // the list scrolls to it first.
     QPointF itemPos(const QString& listName, int row) const;
-    // Opens the drop-down list of a combo box and clicks the entry `text` in it.
+    // Opens the drop-down list of a combo box and clicks the entry `text` in
+    // it. Fails when the entry lies outside the list's shown part, outside the
+    // window (a list drawn into the view) or off the screen (a list that is a
+    // window of its own).
     bool choose(const QString& comboName, const QString& text);
     // Clicks the control that opens a popup menu, then the menu's item `text`:
     // press and release on the item in the menu's own window. Fails when no
@@ -140,6 +149,9 @@ private:
     // Where a click on `at` (in the control's coordinates) enters the view;
     // none, with a test failure, when the control is hidden or covered there.
     std::optional<QPoint> landingPos(const QString& name, QPointF at) const;
+    // Whether `viewportPoint` lies in the window and the scene's topmost item
+    // there is the control's own window; fails the test (naming `name`) if not.
+    bool landsInScene(const QString& name, const QWidget& control, QPoint viewportPoint) const;
     enum MouseAction { Move, Press, Release, DoubleClick };
     void mouse(int action, QPoint viewportPoint, Qt::MouseButton button = Qt::LeftButton) const;
     void clickAt(QPoint viewportPoint, Qt::MouseButton button = Qt::LeftButton) const;

@@ -1,5 +1,6 @@
 #include "editor/effects/eq/EqBandEditor.h"
 
+#include "controls/PaintedIcons.h"
 #include "controls/PointNumbers.h"
 #include "controls/TypedNumbers.h"
 #include "editor/effects/EditorColours.h"
@@ -130,9 +131,12 @@ EqBandEditor::EqBandEditor(link::LinkState& state, std::function<void(int)> refr
     close->setGeometry(closeHolder->rect().adjusted(kHolderMargin, kHolderMargin, -kHolderMargin, -kHolderMargin));
     close->setCursor(Qt::PointingHandCursor);
     close->setToolTip(QStringLiteral("Close"));
-    auto* cross = new EqIcon(EqIcon::kCloseCross, QColor::fromRgba(kColourCaption), close);
+    auto* cross = new QLabel(close);
     cross->setObjectName(QStringLiteral("Path193"));
-    cross->setGeometry(15 - kHolderMargin, 15 - kHolderMargin, 40, 40);
+    cross->setPixmap(controls::closePixmap(QColor::fromRgba(kColourCaption), controls::kCloseIconSize));
+    cross->setAlignment(Qt::AlignCenter);
+    cross->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cross->setGeometry(close->rect());
     connect(close, &EqClickArea::clicked, this, &EqBandEditor::closeOverlayClick);
 }
 
@@ -160,7 +164,10 @@ void EqBandEditor::commitTyped()
 
 void EqBandEditor::closeOverlayClick()
 {
-    commitTyped();
+    // The close cross (and Escape, which clicks it) drops what was typed and
+    // not entered, as every overlay does: the boxes show the band's values
+    // again before they lose the focus, which would enter their text.
+    fill(tag_);
     emit closeRequested();
 }
 

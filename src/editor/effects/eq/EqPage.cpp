@@ -164,7 +164,9 @@ EqPage::EqPage(link::LinkState& state, std::function<void(int)> refreshPage, QWi
     onBoxHolder->setGeometry(columnX(12) - 20, knobTop + 20, 100, 48);
     cbEQ_ = makeOnOffBox(onBoxHolder, QStringLiteral("cbEQ"), QStringLiteral("Bypass"));
     cbEQ_->setChecked(true);
-    cbEQ_->move(onBoxHolder->width() - cbEQ_->width(), (onBoxHolder->height() - cbEQ_->height()) / 2);
+    // Clear of the panel's border at its right.
+    constexpr int kBorderGap = 16;
+    cbEQ_->move(onBoxHolder->width() - cbEQ_->width() - kBorderGap, (onBoxHolder->height() - cbEQ_->height()) / 2);
 
     connect(bands_[0].slider, &QSlider::valueChanged, this, &EqPage::band1GainChange);
     connect(bands_[1].slider, &QSlider::valueChanged, this, &EqPage::band2GainChange);

@@ -111,14 +111,6 @@ void EqIcon::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-    if (shape_ == kCloseCross) {
-        p.setPen(QPen(fill_, 3, Qt::SolidLine, Qt::RoundCap));
-        const double s = std::min(r.width(), r.height()) * 0.7;
-        const QRectF c(r.center().x() - s / 2, r.center().y() - s / 2, s, s);
-        p.drawLine(c.topLeft(), c.bottomRight());
-        p.drawLine(c.topRight(), c.bottomLeft());
-        return;
-    }
     QPainterPath path(QPointF(r.left(), r.bottom()));
     constexpr int kPoints = 48;
     for (int i = 0; i <= kPoints; ++i) {

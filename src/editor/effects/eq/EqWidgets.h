@@ -33,14 +33,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-// One of the seven band-type shapes (a response curve filled below), or the
-// close cross of the band editor.
+// One of the seven band-type shapes (a response curve filled below).
 class EqIcon : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kCloseCross = -1;
-
     explicit EqIcon(int shape, QColor fill, QWidget* parent = nullptr);
     int shape() const { return shape_; }
     void setShape(int shape);

@@ -289,10 +289,11 @@ void IrBlockPages::buildQuad(QWidget* page)
                 {"Layout808", "Layout809", "Layout810"});
     // A top left, C top right, B bottom left, D bottom right; the balance
     // bars at the outer edges.
-    buildList(page, IrList::QuadA, QRect(80, 250, 460, 180));
-    buildList(page, IrList::QuadC, QRect(570, 250, 460, 180));
-    buildList(page, IrList::QuadB, QRect(80, 445, 460, 180));
-    buildList(page, IrList::QuadD, QRect(570, 445, 460, 180));
+    // The lists keep a gap under the knobs' captions.
+    buildList(page, IrList::QuadA, QRect(80, 258, 460, 176));
+    buildList(page, IrList::QuadC, QRect(570, 258, 460, 176));
+    buildList(page, IrList::QuadB, QRect(80, 446, 460, 176));
+    buildList(page, IrList::QuadD, QRect(570, 446, 460, 176));
     tbMixAB_ = buildBar(page, "tbMixAB", QRect(35, 270, 30, 330), "Label229", "Label236", mixABLabels_);
     tbMixCD_ = buildBar(page, "tbMixCD", QRect(1050, 270, 30, 330), "Label237", "Label238", mixCDLabels_);
     tbMixAB_->installEventFilter(this);
@@ -305,9 +306,9 @@ void IrBlockPages::buildSerial(QWidget* page)
 {
     buildHeader(page, irSerial, "cbSerialIR", "Layout343", "Layout345", "Layout348", "Toggle to Single IR's mode",
                 {"Layout346", "Layout347"});
-    buildList(page, IrList::Serial, QRect(30, 250, 500, 375));
-    buildList(page, IrList::SerialA, QRect(550, 250, 460, 180));
-    buildList(page, IrList::SerialB, QRect(550, 445, 460, 180));
+    buildList(page, IrList::Serial, QRect(30, 258, 500, 364));
+    buildList(page, IrList::SerialA, QRect(550, 258, 460, 176));
+    buildList(page, IrList::SerialB, QRect(550, 446, 460, 176));
     tbSerial_ = buildBar(page, "tbSerial", QRect(1050, 270, 30, 330), "Label251", "Label252", serialBarLabels_);
     tbSerial_->installEventFilter(this);
     connect(tbSerial_, &QSlider::valueChanged, this, &IrBlockPages::irSerialKnobChange);

@@ -1,6 +1,7 @@
 #include "editor/effects/tempo/TempoControls.h"
 
 #include "controls/KnobWidget.h"
+#include "controls/PaintedIcons.h"
 #include "controls/PointNumbers.h"
 #include "controls/TypedNumbers.h"
 #include "editor/effects/delay/DelayPage.h"
@@ -147,16 +148,30 @@ TempoBox::TempoBox(QWidget* parent)
 
 QString TempoBox::textFromValue(double value) const { return QString::number(static_cast<int>(std::trunc(value))); }
 
+namespace {
+
+// A double tap of a finger arrives as a double click made from the touch. A
+// double click of the mouse is the hand about to retype the tempo: it selects
+// the text and taps nothing (a tap would move every synced delay).
+bool isDoubleTap(const QEvent* event)
+{
+    return event->type() == QEvent::MouseButtonDblClick &&
+           static_cast<const QMouseEvent*>(event)->source() != Qt::MouseEventNotSynthesized;
+}
+
+}  // namespace
+
 void TempoBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    emit tapped();
+    if (isDoubleTap(event))
+        emit tapped();
     QDoubleSpinBox::mouseDoubleClickEvent(event);
 }
 
 bool TempoBox::eventFilter(QObject* watched, QEvent* event)
 {
-    // The line edit takes the box's mouse events; its double click is the box's tap.
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick)
+    // The line edit takes the box's mouse events; its double tap is the box's tap.
+    if (watched == lineEdit() && isDoubleTap(event))
         emit tapped();
     return QDoubleSpinBox::eventFilter(watched, event);
 }
@@ -216,11 +231,10 @@ TempoControls::TempoControls(link::LinkState& state, EditorView& view, TempoHost
         item->setSizeHint(QSize(kSyncItemWidth, 56));
     }
     syncList_->setGeometry(8, 52, kSyncCount * kSyncItemWidth + 4, 64);
-    auto* close = new QPushButton(QStringLiteral("X"), tabSync_);
+    auto* close = new QPushButton(tabSync_);
     close->setObjectName(QStringLiteral("Layout592"));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setCursor(Qt::PointingHandCursor);
-    close->setGeometry(kDesignWidth - 56, 10, 40, 36);
+    controls::showAsCloseButton(*close, QColor::fromRgba(kColourCaption), controls::kCloseIconSize);
+    close->setGeometry(kDesignWidth - 60, 6, 48, 44);
 
     connect(nbTempo_, &QDoubleSpinBox::valueChanged, this, &TempoControls::nbTempoChange);
     connect(nbTempo_, &TempoBox::tapped, this, &TempoControls::nbTempoTap);

@@ -22,7 +22,8 @@ namespace irr::editor {
 class EditorView;
 
 // The tempo box: whole beats per minute on show, while a tap's tempo is kept
-// unrounded until the change handler truncates it. A double click is its tap.
+// unrounded until the change handler truncates it. A double tap of a finger
+// is its tap; a double click of the mouse only selects the text.
 class TempoBox : public QDoubleSpinBox {
     Q_OBJECT
 public:

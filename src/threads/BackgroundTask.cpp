@@ -1,9 +1,9 @@
-#include "editor/shell/BackgroundTask.h"
+#include "threads/BackgroundTask.h"
 
 #include <condition_variable>
 #include <mutex>
 
-namespace irr::editor {
+namespace irr::threads {
 
 struct BackgroundTask::Finish {
     std::mutex mutex;
@@ -65,4 +65,4 @@ bool BackgroundTask::joinFor(std::chrono::milliseconds bound)
     return false;
 }
 
-}  // namespace irr::editor
+}  // namespace irr::threads

@@ -4,6 +4,11 @@
 // at a time in the order they were posted, so a clear or a PROCESS asked for
 // after a load sees that load's result; each job's completion runs back on
 // the main thread, in the same order.
+//
+// Completions travel to the main thread through the worker's own locked queue;
+// Qt's event loop only carries a wake-up without data, posted under that lock.
+// The system's Qt hides its event queue locks from ThreadSanitizer, so data
+// handed over inside a posted functor would look unsynchronised to it.
 
 #include <QObject>
 
@@ -16,7 +21,7 @@
 #include <thread>
 #include <utility>
 
-namespace irr::irtools {
+namespace irr::threads {
 
 class SignalWorker : public QObject {
     Q_OBJECT
@@ -43,14 +48,10 @@ public:
             } catch (...) {
                 result = R{};
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, done = std::move(done), result = std::move(result)]() mutable {
-                    if (done)
-                        done(std::move(result));
-                    finish();
-                },
-                Qt::QueuedConnection);
+            complete([done = std::move(done), result = std::move(result)]() mutable {
+                if (done)
+                    done(std::move(result));
+            });
         });
     }
 
@@ -60,19 +61,24 @@ public:
 signals:
     void busyChanged(bool busy);
 
+private slots:
+    void deliverCompleted();
+
 private:
     void begin();
     void finish();
     void enqueue(std::function<void()> job);
+    void complete(std::function<void()> completion);
     void loop();
 
     int pending_ = 0;  // main thread only
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
+    std::deque<std::function<void()>> completed_;  // for the main thread, in order
     bool stopping_ = false;
     std::stop_source stop_;
     std::thread thread_;
 };
 
-}  // namespace irr::irtools
+}  // namespace irr::threads

@@ -18,7 +18,9 @@
 
 class QThread;
 
-namespace irr::editor {
+namespace irr::threads {
+
+class MainThreadCallReceiver;
 
 class MainThreadCall : public std::enable_shared_from_this<MainThreadCall> {
 public:
@@ -36,15 +38,31 @@ public:
     void shutDown();
     bool closing() const;
 
+    struct PendingWork;
+    struct Inbox;
+
 private:
     MainThreadCall(QObject* mainContext, std::function<bool()> closing, std::chrono::milliseconds poll);
 
-    QObject* context_;        // receives the queued work; only used under postMutex_
+    std::shared_ptr<Inbox> inbox_;
+    MainThreadCallReceiver* receiver_;  // a child of the main context; only posted to under the inbox's lock
     QThread* mainThread_;
-    std::mutex postMutex_;    // shutDown() waits for a post in progress, so none reaches a dead context
     std::function<bool()> closingTest_;
     std::chrono::milliseconds poll_;
     std::atomic<bool> shutDown_{false};
 };
 
-}  // namespace irr::editor
+// Runs the queued calls on the main thread when a wake-up arrives.
+class MainThreadCallReceiver : public QObject {
+    Q_OBJECT
+public:
+    MainThreadCallReceiver(std::shared_ptr<MainThreadCall::Inbox> inbox, QObject* parent);
+
+private slots:
+    void deliver();
+
+private:
+    std::shared_ptr<MainThreadCall::Inbox> inbox_;
+};
+
+}  // namespace irr::threads

@@ -1,9 +1,9 @@
 // The worker behind the tone matcher: jobs in order, completions on the main
 // thread in the same order, a throwing job, and a worker that goes away with
 // work still queued.
-#include "IrtoolsTestSupport.h"
+#include "threads/SignalWorker.h"
 
-#include "irtools/SignalWorker.h"
+#include "support/PumpUntil.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -16,10 +16,10 @@
 #include <stdexcept>
 #include <thread>
 
-namespace irr::irtools {
+namespace irr::threads {
 namespace {
 
-using testing::pumpUntil;
+using sim::pumpUntil;
 
 TEST(SignalWorker, RunsJobsOffTheMainThreadAndCompletesThemOnItInOrder)
 {
@@ -119,4 +119,4 @@ TEST(SignalWorker, GoingAwayStopsAJobThatWatchesItsToken)
 }
 
 }  // namespace
-}  // namespace irr::irtools
+}  // namespace irr::threads

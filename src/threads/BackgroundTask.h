@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace irr::editor {
+namespace irr::threads {
 
 class BackgroundTask {
 public:
@@ -37,4 +37,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace irr::editor
+}  // namespace irr::threads

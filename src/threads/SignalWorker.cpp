@@ -1,6 +1,6 @@
-#include "irtools/SignalWorker.h"
+#include "threads/SignalWorker.h"
 
-namespace irr::irtools {
+namespace irr::threads {
 
 SignalWorker::SignalWorker(QObject* parent) : QObject(parent), thread_([this] { loop(); }) {}
 
@@ -10,6 +10,7 @@ SignalWorker::~SignalWorker()
         std::lock_guard lock(mutex_);
         stopping_ = true;
         jobs_.clear();
+        completed_.clear();
     }
     stop_.request_stop();
     wake_.notify_all();
@@ -37,6 +38,34 @@ void SignalWorker::enqueue(std::function<void()> job)
     wake_.notify_one();
 }
 
+void SignalWorker::complete(std::function<void()> completion)
+{
+    // Posted under the lock: the main thread takes the lock before it reads
+    // the queue, so the wake-up and everything queued before it are seen there.
+    std::lock_guard lock(mutex_);
+    if (stopping_)
+        return;
+    completed_.push_back(std::move(completion));
+    QMetaObject::invokeMethod(this, "deliverCompleted", Qt::QueuedConnection);
+}
+
+void SignalWorker::deliverCompleted()
+{
+    // One wake-up per completion; the first delivers all that are queued.
+    for (;;) {
+        std::function<void()> completion;
+        {
+            std::lock_guard lock(mutex_);
+            if (completed_.empty())
+                return;
+            completion = std::move(completed_.front());
+            completed_.pop_front();
+        }
+        completion();
+        finish();
+    }
+}
+
 void SignalWorker::loop()
 {
     for (;;) {
@@ -53,4 +82,4 @@ void SignalWorker::loop()
     }
 }
 
-}  // namespace irr::irtools
+}  // namespace irr::threads
