@@ -227,8 +227,9 @@ void IrMemory::updateEnabled()
 
 void IrMemory::previewClick(int buffer, QWidget* dialogParent)
 {
-    // A file for the preview only makes sense while the USB link is up and idle.
-    if (!usbLinked() || !state_.PoolReady.load(std::memory_order_acquire) || !services_.chooseOpenFile)
+    // A file for the preview only makes sense while the USB link is up. A job
+    // that holds the link does not refuse it: the load waits its turn.
+    if (!usbLinked() || !services_.chooseOpenFile)
         return;
     const QString file = services_.chooseOpenFile(dialogParent, irFileFilter());
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -245,7 +246,8 @@ void IrMemory::appendClick(int buffer)
 
 void IrMemory::addClick(QWidget* dialogParent)
 {
-    if (adding_ || !usbLinked() || !state_.PoolReady.load(std::memory_order_acquire) || !services_.chooseOpenFiles)
+    // Behind a running job the files wait their turn in the queue, as any command does.
+    if (adding_ || !usbLinked() || !services_.chooseOpenFiles)
         return;
     const QStringList files = services_.chooseOpenFiles(dialogParent, irFileFilter());
     if (files.isEmpty() || !QFileInfo(files.front()).isFile())

@@ -322,14 +322,6 @@ TEST_F(IrMemoryTest, WithoutAUsbLinkButtonsAreGreyedAndNothingIsQueued)
     EXPECT_TRUE(button("Rectangle236")->isEnabled());
 }
 
-TEST_F(IrMemoryTest, PreviewAndAddOpenNoDialogWhileAJobRuns)
-{
-    state.PoolReady.store(false);
-    button("Rectangle236")->click();
-    button("Rectangle237")->click();
-    EXPECT_EQ(dialogs, 0);
-}
-
 // A stand-in for the USB task: serves one command per tick on the main thread.
 struct FakeTask {
     explicit FakeTask(link::LinkState& s)
@@ -353,6 +345,26 @@ struct FakeTask {
     std::vector<Command> served;
     std::function<void(const Command&)> onServe;
 };
+
+// A job holds the link (no pass may start): a preview and an add are not
+// refused without a word, they wait their turn and are served after it.
+TEST_F(IrMemoryTest, PreviewAndAddWhileAJobRunsWaitTheirTurn)
+{
+    openAnswer = wav("p.wav");
+    openManyAnswer = {wav("a.wav")};
+    state.PoolReady.store(false);
+    button("Rectangle236")->click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(state.pendingCount(), 1u);
+
+    FakeTask task(state);
+    QTimer::singleShot(30, [this] { state.PoolReady.store(true); });  // the job ends
+    button("Rectangle237")->click();
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_EQ(task.served.size(), 2u);
+    EXPECT_EQ(task.served[0].number, link::pcLoadIRPreview);
+    EXPECT_EQ(task.served[1].number, link::pcAddIR);
+}
 
 TEST_F(IrMemoryTest, AddQueuesEachFileAfterThePreviousJobAndSkipsVanishedFiles)
 {

@@ -32,6 +32,8 @@ const char* toString(UiCall call)
     case UiCall::BleUsbBusy: return "BleUsbBusy";
     case UiCall::BlePasswordRequest: return "BlePasswordRequest";
     case UiCall::BleError: return "BleError";
+    case UiCall::RereadProgress: return "RereadProgress";
+    case UiCall::UnitReread: return "UnitReread";
     case UiCall::RereadFailed: return "RereadFailed";
     }
     return "?";

@@ -42,6 +42,8 @@ enum class UiCall {
     BleUsbBusy,           // text: the message
     BlePasswordRequest,
     BleError,             // text: the message
+    RereadProgress,       // value and maximum (the thin bar)
+    UnitReread,
     RereadFailed,         // text: the message after a reset's read-back
 };
 
@@ -88,6 +90,11 @@ public:
     void showBleUsbBusy(const std::string& text) override { record({UiCall::BleUsbBusy, 0, text}); }
     void showBlePasswordRequest() override { record({UiCall::BlePasswordRequest, 0, {}}); }
     void showBleError(const std::string& text) override { record({UiCall::BleError, 0, text}); }
+    void showRereadProgress(int value, int maximum) override
+    {
+        record({UiCall::RereadProgress, value, {}, static_cast<double>(maximum)});
+    }
+    void showUnitReread() override { record({UiCall::UnitReread, 0, {}}); }
     void showRereadFailed(const std::string& text) override { record({UiCall::RereadFailed, 0, text}); }
 
     // What the export dialog answers: a path, or nothing (cancelled, the default).

@@ -351,7 +351,10 @@ void SimulatedUnit::Core::handle(const Report& r)
         }
         break;
     case cmdPresetName:
+        // The unit keeps a new name at once, stored as well as played: the
+        // editor renames its stored copy too and shows no modified mark.
         std::copy_n(r.begin() + 2, kNameLength, d.live.Name);
+        std::copy_n(r.begin() + 2, kNameLength, d.bank[d.current].Name);
         break;
     case cmdSetPCMapEntry:
         if (r[2] < kPCMapSize)

@@ -45,7 +45,7 @@ void BackupScreens::btnExportClick()
     const QString path = fromUtf8(link::backup::withBkpExtension(toUtf8(chosen)));
     lastExportName_ = path;
     setBusy(true);
-    if (!state_->queue(link::pcExportPreset, 0, 0, toUtf8(path)))
+    if (!state_->queue(boundToCurrent(link::pcExportPreset, toUtf8(path))))
         setBusy(false);  // the link ended while the dialog stood
 }
 
@@ -56,7 +56,15 @@ void BackupScreens::btnImportClick()
     const QString chosen = services_.chooseOpenFile(qtNameFilter(link::backup::kOpenFilter));
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return;
-    state_->queue(link::pcImportPreset, 0, 0, toUtf8(chosen));
+    state_->queue(boundToCurrent(link::pcImportPreset, toUtf8(chosen)));
+}
+
+link::Command BackupScreens::boundToCurrent(std::uint32_t number, std::string path) const
+{
+    // The job acts on the preset shown when the player chose the file, even
+    // when it waits behind another job and the player selects another meanwhile.
+    const int current = state_->withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
+    return link::Command::bound(number, current, nullptr, 0, 0, std::move(path));
 }
 
 void BackupScreens::showProgress(int value, int maximum)
@@ -150,11 +158,12 @@ void ConnectionScreens::showBackupImported()
         hooks_.refreshPage(0);
     const PresetSnapshot snap = presetSnapshot();
     showPresetHeader(snap);
+    // Every row: the import went into the preset it was started on, which
+    // need not be the current one any more.
     if (auto* list = root_ ? root_->findChild<QListWidget*>(QStringLiteral("lbBankList")) : nullptr) {
-        const auto row = static_cast<std::size_t>(snap.current);
-        if (row < snap.names.size()) {
-            if (QListWidgetItem* item = list->item(snap.current))
-                item->setText(QString::number(snap.current) + QStringLiteral(": ") + fromUnitText(snap.names[row]));
+        for (std::size_t row = 0; row < snap.names.size(); ++row) {
+            if (QListWidgetItem* item = list->item(static_cast<int>(row)))
+                item->setText(QString::number(row) + QStringLiteral(": ") + fromUnitText(snap.names[row]));
         }
     }
     if (auto* backup = backupScreens(root_))

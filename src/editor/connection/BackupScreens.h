@@ -52,6 +52,7 @@ public:
     void editorLeft();
 
 private:
+    link::Command boundToCurrent(std::uint32_t number, std::string path) const;
     void setBusy(bool busy);
     void resetProgress();
     void closeDrawer();

@@ -8,8 +8,6 @@
 #include "editor/presets/CurrentPresetMark.h"
 #include "editor/presets/PresetLogic.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,10 +16,10 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QThread>
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <array>
 #include <optional>
 
 namespace irr::editor {
@@ -293,31 +291,33 @@ void PresetOperations::showDownloadBusy(int n)
     setHeader(n, QStringLiteral("LOADING..."));
 }
 
+bool PresetOperations::refusedWhileReplaced(int other)
+{
+    // A preset reset (read back from the unit when its turn comes) and a
+    // backup import replace the editor's copies of their preset: a store,
+    // paste or rename of that preset (or a paste from it) queued behind them
+    // would carry the old values over the new ones. They are refused until
+    // the replacement has landed, and the header says so.
+    const int cur = state_.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
+    const auto replaces = [](const link::Command& c, int n) {
+        return c.number == link::pcResetAllPresets || (c.number == link::pcResetPreset && c.CmdArg1() == n)
+            || (c.number == link::pcImportPreset && c.boundPreset == n);
+    };
+    const bool replaced = state_.commandPending([&](const link::Command& c) {
+        return replaces(c, cur) || (other >= 0 && replaces(c, other));
+    });
+    if (!replaced)
+        return false;
+    setHeader(cur, QStringLiteral("PLEASE WAIT!"));
+    return true;
+}
+
 bool PresetOperations::refusedWhileDownloading()
 {
     const int pending = state_.withImages([](const link::LinkImages& im) { return im.PresetDownload; });
     if (pending < 0)
         return false;
     showDownloadBusy(pending);
-    return true;
-}
-
-bool PresetOperations::waitForQueuedStore()
-{
-    if (!storeQueued_)
-        return true;
-    // The store and paste frames name the current preset as the unit task
-    // finds it when it serves them; changing it first would store or paste
-    // over the preset the player is going to.
-    QElapsedTimer timer;
-    timer.start();
-    while (!state_.commandsIdle() && state_.connState() != link::connNone) {
-        if (timer.elapsed() > storeWait_.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    storeQueued_ = false;
     return true;
 }
 
@@ -329,9 +329,10 @@ void PresetOperations::lbBankListDblClick()
     const link::Byte conn = state_.connState();
     if (conn == link::connNone)
         return;
-    if (!waitForQueuedStore())
-        return;  // the unit has not taken the store yet; the player can select again
 
+    // Over USB the selection queues behind whatever is waiting: every command
+    // before it was bound to the preset it was made on, so none of them lands
+    // on the preset selected here.
     if (conn == link::connUsb) {
         if (!state_.queue(link::pcSelectPreset, static_cast<link::Byte>(n), 1))
             return;
@@ -378,33 +379,38 @@ void PresetOperations::nextPresetClick()
 void PresetOperations::saveClick()
 {
     // Without a link the store would never reach the unit; the mark stays.
-    if (state_.connState() == link::connNone || refusedWhileDownloading())
+    if (state_.connState() == link::connNone || refusedWhileDownloading() || refusedWhileReplaced())
         return;
     // Blocks edited just before the store go out first, so the unit stores
     // what the bank is about to hold. They are marked sent in the same step,
     // so the link task's own comparison cannot send them a second time.
     std::vector<std::uint32_t> unsent;
     std::optional<link::TPresetConfig> sentBefore;
+    std::optional<link::TPresetConfig> editedImage;
+    int cur = -1;
     state_.withImages([&](link::LinkImages& im) {
         if (!presetInBank(im.CurPresetNo))
             return;
+        cur = im.CurPresetNo;
         unsent = unsentBlockCommands(im);
         sentBefore = im.PresetSent;
+        editedImage = im.Preset;
         im.PresetSent = im.Preset;
     });
     if (!sentBefore)
         return;
     bool queued = true;
+    // The blocks carry the bytes they had now and the store names this
+    // preset: a selection made before the link task gets to them changes neither.
     for (std::uint32_t command : unsent)
-        queued = queued && state_.queue(command);
-    queued = queued && state_.queue(link::pcSavePreset);
+        queued = queued && state_.queue(link::Command::bound(command, cur, &*editedImage));
+    queued = queued && state_.queue(link::Command::bound(link::pcSavePreset, cur));
     if (!queued) {
         // The link ended meanwhile: leave the edit to be sent to the next one.
         state_.withImages([&](link::LinkImages& im) { im.PresetSent = *sentBefore; });
         return;
     }
     state_.withImages([](link::LinkImages& im) { storePreset(im); });
-    storeQueued_ = true;
     view_.RefreshPage(pageNone);
 }
 
@@ -421,18 +427,23 @@ void PresetOperations::pasteClick()
     const link::Byte conn = state_.connState();
     if (conn == link::connNone || refusedWhileDownloading())
         return;
+    const int source = state_.withImages([](const link::LinkImages& im) {
+        return im.PresetClipboard.valid ? int(im.PresetClipboard.source) : -1;
+    });
+    if (refusedWhileReplaced(source))
+        return;
     const auto command = state_.withImages([conn](const link::LinkImages& im) -> std::optional<link::Command> {
         // Over Bluetooth LE the source must be in the bank, or the edit buffer
         // would take an empty image while the unit copies the real preset.
         if (!pasteAllowed(im) || (conn == link::connBle && !presetFetched(im, im.PresetClipboard.source)))
             return std::nullopt;
-        return link::Command::make(link::pcPastePreset, static_cast<link::Byte>(im.PresetClipboard.source),
-                                   im.CurPresetNo);
+        // Bound to the target, which the frame names when its turn comes.
+        return link::Command::bound(link::pcPastePreset, im.CurPresetNo, nullptr,
+                                    static_cast<link::Byte>(im.PresetClipboard.source), im.CurPresetNo);
     });
     if (!command || !state_.queue(*command))
         return;
     state_.withImages([](link::LinkImages& im) { pastePreset(im); });
-    storeQueued_ = true;
     view_.RefreshPage(pageGeneral);
     if (host_.showDesktop)
         host_.showDesktop();
@@ -455,7 +466,7 @@ void PresetOperations::renameClick()
 
 void PresetOperations::confirmRenameClick()
 {
-    if (refusedWhileDownloading()) {
+    if (refusedWhileDownloading() || refusedWhileReplaced()) {
         if (host_.hideOverlay)
             host_.hideOverlay();
         return;
@@ -468,12 +479,37 @@ void PresetOperations::confirmRenameClick()
         return std::pair{done, int(im.CurPresetNo)};
     });
     if (ok) {
+        queueRename(n);
         if (auto* item = list_->item(n))
             item->setText(listItemText(n, text));
         setHeader(n, text);
     }
     if (host_.hideOverlay)
         host_.hideOverlay();
+}
+
+void PresetOperations::queueRename(int n)
+{
+    // The bank already holds the new name, so the name frame goes now, bound
+    // to this preset and its bytes: left to the link task's comparison, a
+    // selection made before its next look would drop it unsent.
+    std::array<link::Byte, link::kBlockSize> sentBefore{};
+    const auto renamed = state_.withImages([&](link::LinkImages& im) -> std::optional<link::Command> {
+        if (im.CurPresetNo != n)
+            return std::nullopt;
+        const auto sent = im.PresetSent.block(link::blkName);
+        std::copy(sent.begin(), sent.end(), sentBefore.begin());
+        const auto name = im.Preset.block(link::blkName);
+        std::copy(name.begin(), name.end(), sent.begin());
+        return link::Command::bound(link::pcPresetName, n, &im.Preset);
+    });
+    if (renamed && !state_.queue(*renamed)) {
+        // No link: the comparison sends the name to the next one.
+        state_.withImages([&](link::LinkImages& im) {
+            if (im.CurPresetNo == n)
+                std::copy(sentBefore.begin(), sentBefore.end(), im.PresetSent.block(link::blkName).begin());
+        });
+    }
 }
 
 void PresetOperations::openConfirm(int tag)

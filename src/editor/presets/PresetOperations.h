@@ -63,9 +63,6 @@ public:
     PresetOperations(link::LinkState& state, EditorView& view, PresetHost host, QObject* parent = nullptr);
 
     void setBleCalls(PresetBleCalls calls) { ble_ = std::move(calls); }
-    // How long a selection waits for a queued store or paste to reach the unit
-    // (both name the current preset, which the selection is about to change).
-    void setStoreWait(link::Millis wait) { storeWait_ = wait; }
 
     QListWidget* list() const { return list_; }
     QWidget* renamePage() const { return tabRename_; }
@@ -98,10 +95,14 @@ private:
     void openConfirm(int tag);
     void selectListItem(int n);
     void setHeader(int n, const QString& name);
-    bool waitForQueuedStore();
+    void queueRename(int n);
     // Over Bluetooth LE while a selected preset is still downloading: the
     // header shows the busy state and the operation is refused (true).
     bool refusedWhileDownloading();
+    // While a preset reset waits for its read-back or a backup import for its
+    // turn, on the current preset or on `other`: the header says so and the
+    // operation is refused (true).
+    bool refusedWhileReplaced(int other = -1);
     void showDownloadBusy(int n);
     void updatePasteTile();
     QString listItemText(int n, const QString& name) const;
@@ -110,8 +111,6 @@ private:
     EditorView& view_;
     PresetHost host_;
     PresetBleCalls ble_;
-    link::Millis storeWait_{3000};
-    bool storeQueued_ = false;  // a store or paste was queued and may not have reached the unit
 
     QLabel* headerNumber_ = nullptr;  // Label342 in the window's header
     QLabel* headerName_ = nullptr;    // Label343

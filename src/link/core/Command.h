@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace irr::link {
@@ -47,6 +48,13 @@ struct Command {
     std::uint32_t number = pcNone;
     std::array<Byte, 64> CmdArgs{};
     std::string CmdFileName;  // UTF-8 path or name
+    // What the player acted on, taken when the command was queued: the
+    // current preset then (-1: the one current when it is served) and, for a
+    // block or name frame, the preset image as it stood. A command that waits
+    // behind a long job thus still acts on what it was started for, whatever
+    // was selected meanwhile.
+    int boundPreset = -1;
+    std::shared_ptr<const TPresetConfig> boundImage;
 
     Byte CmdArg1() const { return CmdArgs[0]; }
     Byte CmdArg2() const { return CmdArgs[1]; }
@@ -58,6 +66,16 @@ struct Command {
         c.CmdArgs[0] = arg1;
         c.CmdArgs[1] = arg2;
         c.CmdFileName = std::move(fileName);
+        return c;
+    }
+    // The same, bound to preset `preset` (and to `image` when given).
+    static Command bound(std::uint32_t number, int preset, const TPresetConfig* image = nullptr, Byte arg1 = 0,
+                         Byte arg2 = 0, std::string fileName = {})
+    {
+        Command c = make(number, arg1, arg2, std::move(fileName));
+        c.boundPreset = preset;
+        if (image != nullptr)
+            c.boundImage = std::make_shared<const TPresetConfig>(*image);
         return c;
     }
 };

@@ -158,10 +158,13 @@ std::optional<Command> LinkState::beginPass()
         return std::nullopt;
     PoolReady.store(false, std::memory_order_release);
     passRunning_ = true;
-    if (queue_.empty())
+    if (queue_.empty()) {
+        serving_.reset();
         return Command{};
+    }
     Command cmd = std::move(queue_.front());
     queue_.pop_front();
+    serving_ = cmd;
     return cmd;
 }
 
@@ -170,6 +173,7 @@ void LinkState::endPass()
     {
         std::lock_guard lock(queueMutex_);
         passRunning_ = false;
+        serving_.reset();
         PoolReady.store(true, std::memory_order_release);
     }
     wake();
@@ -185,6 +189,12 @@ bool LinkState::hasPendingCommands() const
 {
     std::lock_guard lock(queueMutex_);
     return !queue_.empty();
+}
+
+bool LinkState::commandPending(const std::function<bool(const Command&)>& match) const
+{
+    std::lock_guard lock(queueMutex_);
+    return (passRunning_ && serving_ && match(*serving_)) || std::any_of(queue_.begin(), queue_.end(), match);
 }
 
 std::size_t LinkState::pendingCount() const

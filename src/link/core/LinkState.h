@@ -147,6 +147,8 @@ public:
     // No command waiting and no pass serving one: what "PendingCmd is 0" means.
     bool commandsIdle() const;
     bool hasPendingCommands() const;
+    // Whether a command that `match` picks waits in the queue or is being served.
+    bool commandPending(const std::function<bool(const Command&)>& match) const;
     std::size_t pendingCount() const;
     void clearCommands();
 
@@ -159,6 +161,7 @@ private:
     mutable std::mutex queueMutex_;
     std::deque<Command> queue_;
     bool passRunning_ = false;
+    std::optional<Command> serving_;  // the command of the running pass
 
     mutable std::mutex stopMutex_;
     mutable std::condition_variable stopWake_;

@@ -22,8 +22,21 @@ bool isFrameCommand(std::uint32_t number)
     }
 }
 
-std::vector<Frame> framesForCommand(const Command& cmd, const FrameSources& src, Byte blockFlag)
+FrameSources FrameSources::boundTo(const Command& cmd) const
 {
+    FrameSources bound = *this;
+    if (cmd.boundPreset >= 0 && cmd.boundPreset < kPresetCount)
+        bound.CurPresetNo = static_cast<Byte>(cmd.boundPreset);
+    if (cmd.boundImage)
+        bound.Preset = *cmd.boundImage;
+    return bound;
+}
+
+std::vector<Frame> framesForCommand(const Command& cmd, const FrameSources& current, Byte blockFlag)
+{
+    // A command bound to a preset builds from what it was queued for, not from
+    // whatever is current when its turn comes.
+    const FrameSources src = current.boundTo(cmd);
     std::vector<Frame> out;
     auto add = [&out](std::optional<Frame> f) {
         if (f)

@@ -224,19 +224,24 @@ void PresetBackupJobs::runUsbJob(const Command& cmd, UsbJobContext& context)
     }
     if (context.state.connState() != connUsb)
         return;
+    const int preset = cmd.boundPreset >= 0
+        ? cmd.boundPreset
+        : context.state.withImages([](const LinkImages& images) { return int(images.CurPresetNo); });
+    if (preset >= kPresetCount)
+        return;
     if (cmd.number == pcExportPreset)
-        exportPreset(context, cmd.CmdFileName);
+        exportPreset(context, cmd.CmdFileName, static_cast<Byte>(preset));
     else
-        importPreset(context, cmd.CmdFileName);
+        importPreset(context, cmd.CmdFileName, static_cast<Byte>(preset));
 }
 
-void PresetBackupJobs::exportPreset(UsbJobContext& context, const std::string& path)
+void PresetBackupJobs::exportPreset(UsbJobContext& context, const std::string& path, Byte preset)
 {
     // One preset throughout: the record and the IRs its slot bytes name both
     // come from the preset as stored on the unit, taken in one look, so a file
     // never pairs one preset's record with another's IRs.
     const TPresetConfig stored
-        = context.state.withImages([](const LinkImages& images) { return images.PresetBank[images.CurPresetNo]; });
+        = context.state.withImages([preset](const LinkImages& images) { return images.PresetBank[preset]; });
     const auto storedBytes = stored.bytes();
     std::array<Byte, backup::kMaxBlocks> slotNos{};
     for (int j = 0; j < backup::kMaxBlocks; ++j)
@@ -292,7 +297,7 @@ void PresetBackupJobs::exportPreset(UsbJobContext& context, const std::string& p
     context.ui.showBackupExported();
 }
 
-void PresetBackupJobs::importPreset(UsbJobContext& context, const std::string& path)
+void PresetBackupJobs::importPreset(UsbJobContext& context, const std::string& path, Byte preset)
 {
     auto parsed = backup::readFile(path);
     if (const auto* error = std::get_if<backup::Error>(&parsed)) {
@@ -362,10 +367,15 @@ void PresetBackupJobs::importPreset(UsbJobContext& context, const std::string& p
             return;
         }
     }
+    // The unit wrote the record into the preset it had current, which is the
+    // bound one (selections queued behind the import have not been served).
+    // The edit buffer follows only while the player is still on that preset.
     context.state.withImages([&](LinkImages& images) {
-        images.PresetBank[images.CurPresetNo] = record;
-        images.Preset = record;
-        images.PresetSent = images.Preset;
+        images.PresetBank[preset] = record;
+        if (images.CurPresetNo == preset) {
+            images.Preset = record;
+            images.PresetSent = images.Preset;
+        }
     });
     context.ui.showBackupImported();
 }

@@ -93,7 +93,9 @@ std::optional<Frame> writePresetChunk(const TPresetConfig& record, int k);
 
 // Runs mailbox commands 10 (export the current preset with its IRs to
 // CmdFileName) and 11 (import CmdFileName into the current preset, its IRs
-// into new slots). Every other command goes to `others` when given.
+// into new slots). Every other command goes to `others` when given. The
+// current preset is the one the command was bound to when it was queued; a
+// selection made while the job waits or runs does not move it.
 //
 // Neither leaves half a result: the export writes its file only when every IR
 // was read whole; the import checks the whole file before sending anything and
@@ -110,8 +112,9 @@ public:
     void runUsbJob(const Command& cmd, UsbJobContext& context) override;
 
 private:
-    void exportPreset(UsbJobContext& context, const std::string& path);
-    void importPreset(UsbJobContext& context, const std::string& path);
+    // `preset` is the preset the command was bound to when the player acted.
+    void exportPreset(UsbJobContext& context, const std::string& path, Byte preset);
+    void importPreset(UsbJobContext& context, const std::string& path, Byte preset);
 
     JobRunner* others_;
     RecordCheck check_;

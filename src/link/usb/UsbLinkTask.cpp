@@ -100,9 +100,37 @@ void UsbLinkTask::serve(const Command& cmd, const FrameSources* detected)
         ? *detected
         : state_.withImages([](const LinkImages& images) { return FrameSources::of(images); });
     const Byte flag = state_.BlockFrameFlag.load(std::memory_order_acquire);
-    for (const Frame& frame : framesForCommand(cmd, sources, flag))
-        sender_.send(frame);
-    rereadAfterReset(cmd);
+    const std::vector<Frame> frames = framesForCommand(cmd, sources, flag);
+    for (const Frame& frame : frames) {
+        if (!sendFrame(frame)) {
+            holdAfterLostFrame();
+            return;
+        }
+    }
+    if (!frames.empty())
+        rereadAfterReset(cmd);  // a refused argument reset nothing
+}
+
+bool UsbLinkTask::sendFrame(const Frame& frame)
+{
+    // One refused report may be a hiccup of the bus; a second one is not.
+    return sender_.send(frame) || (!state_.StopThreads.load(std::memory_order_acquire) && sender_.send(frame));
+}
+
+void UsbLinkTask::holdAfterLostFrame()
+{
+    // The images already count the frame as sent, so they are no longer the
+    // unit's: as after a failed read-out, nothing more goes out until the unit
+    // is plugged in again and read anew.
+    mode_ = Mode::Held;
+    if (!state_.StopThreads.load(std::memory_order_acquire))
+        ui_.showReadoutFailed(lostFrameText());
+}
+
+std::string UsbLinkTask::lostFrameText()
+{
+    return "The unit did not take a change the editor sent, so the editor no longer knows what the unit holds and "
+           "sends it nothing more. Unplug the unit and plug it in again to read it anew.";
 }
 
 void UsbLinkTask::rereadAfterReset(const Command& cmd)
@@ -112,12 +140,17 @@ void UsbLinkTask::rereadAfterReset(const Command& cmd)
     if (mode_ != Mode::Editing)
         return;
     UsbReadout reader(state_, *hid_, sender_, ui_, timing_);
+    bool reread = true;
     switch (cmd.number) {
-    case pcResetPreset: reader.rereadPreset(cmd.CmdArg1()); break;
-    case pcResetAllPresets: reader.rereadAllPresets(); break;
-    case pcResetSettings: reader.rereadSettings(); break;
+    case pcResetPreset: reread = reader.rereadPreset(cmd.CmdArg1()); break;
+    case pcResetAllPresets: reread = reader.rereadAllPresets(); break;
+    case pcResetSettings: reread = reader.rereadSettings(); break;
     default: break;
     }
+    // Stale copies: nothing more goes out (no edit, no store) until the unit
+    // is unplugged and read out again, as after a failed read-out.
+    if (!reread)
+        mode_ = Mode::Held;
 }
 
 void UsbLinkTask::servePass()

@@ -33,6 +33,8 @@ public:
     void run();
 
     static std::string accessProblemText(const std::string& path);
+    // The failure screen's text after a frame the unit would not take.
+    static std::string lostFrameText();
 
 private:
     enum class Mode {
@@ -47,6 +49,8 @@ private:
     bool plugIn(const HidDeviceInfo& info);
     void servePass();
     void serve(const Command& cmd, const FrameSources* detected);
+    bool sendFrame(const Frame& frame);  // tried twice
+    void holdAfterLostFrame();
     void rereadAfterReset(const Command& cmd);
 
     LinkState& state_;

@@ -67,7 +67,8 @@ bool UsbReadout::readIRNames(std::array<IRName, kIRSlotCount>& names)
 std::vector<int> UsbReadout::rereadIRNames()
 {
     // Several slots in a row without an answer: the unit has stopped
-    // answering, and each further slot would cost two whole time-outs.
+    // answering, and each further slot would cost two whole time-outs. The
+    // silent slots bound the wait; the thin bar shows how far it got.
     constexpr int kSilentSlotsToGiveUp = 4;
     auto names = std::make_unique<std::array<IRName, kIRSlotCount>>();
     state_.withImages([&](const LinkImages& images) { *names = images.IRNames; });
@@ -82,19 +83,26 @@ std::vector<int> UsbReadout::rereadIRNames()
         } else {
             silentInARow = 0;
         }
+        if (silentInARow <= kSilentSlotsToGiveUp)
+            ui_.showRereadProgress(slot + 1, kIRSlotCount);
     }
+    ui_.showRereadProgress(0, kIRSlotCount);
     if (stopping())
         return unread;
     // A failed read left its slot's old name in the copy.
     state_.withImages([&](LinkImages& images) { images.IRNames = *names; });
     ui_.refreshIRLists();
     if (!unread.empty())
-        ui_.showIRJobFailed(unreadSlotsText(unread));
+        ui_.showIRJobFailed(unreadSlotsText(unread, silentInARow > kSilentSlotsToGiveUp));
     return unread;
 }
 
-std::string UsbReadout::unreadSlotsText(const std::vector<int>& slots)
+std::string UsbReadout::unreadSlotsText(const std::vector<int>& slots, bool unitFellSilent)
 {
+    const int readAgain = kIRSlotCount - static_cast<int>(slots.size());
+    if (readAgain <= 0)
+        return "The unit did not answer: none of the IR names could be read again, and the IR lists show the "
+               "names from before. Unplug the unit and plug it in again to read it anew.";
     // Runs of slots as ranges: "3, 7-9, 120-199".
     std::string list;
     for (std::size_t i = 0; i < slots.size();) {
@@ -109,9 +117,13 @@ std::string UsbReadout::unreadSlotsText(const std::vector<int>& slots)
         i = last + 1;
     }
     const bool one = slots.size() == 1;
-    return std::string(one ? "The name of slot " : "The names of slots ") + list
-        + " could not be read from the unit; the IR lists show "
-        + (one ? "its name" : "their names") + " from before. The other names were read again.";
+    std::string text = std::string(one ? "The name of slot " : "The names of slots ") + list
+        + " could not be read from the unit; the IR lists show " + (one ? "its name" : "their names")
+        + " from before. The names of the other " + std::to_string(readAgain)
+        + (readAgain == 1 ? " slot were" : " slots were") + " read again.";
+    if (unitFellSilent)
+        text += " The unit stopped answering, so the last slots were not asked for.";
+    return text;
 }
 
 bool UsbReadout::readPreset(Byte preset, TPresetConfig& into)
@@ -139,10 +151,16 @@ bool UsbReadout::readPCMap(TGlobalConfig& settings)
 
 bool UsbReadout::rereadFailed(const char* what)
 {
-    if (!stopping())
-        ui_.showRereadFailed(std::string("The unit reset ") + what
-                             + ", but did not answer when they were read back. The editor still shows the values from "
-                               "before the reset: unplug the unit and plug it in again to read it anew.");
+    // The editor's copies are no longer the unit's: an edit or a store from
+    // them would send the old values back. The failure screen replaces the
+    // editor until the unit is read anew.
+    if (!stopping()) {
+        ui_.showRereadProgress(0, 1);
+        ui_.showReadoutFailed(std::string("The unit reset ") + what
+                              + ", but did not answer when they were read back, so the editor no longer knows what "
+                                "the unit holds and sends it nothing more. Unplug the unit and plug it in again to "
+                                "read it anew.");
+    }
     return false;
 }
 
@@ -229,6 +247,12 @@ ReadoutResult UsbReadout::run()
         return fail();
     if (stopping())
         return ReadoutResult::Stopped;
+    // The unit must make the same preset current, or every later edit would
+    // land on another one.
+    if (auto select = frames::selectPreset(current, 1)) {
+        if (!sender_.send(*select) && (stopping() || !sender_.send(*select)))
+            return fail();
+    }
 
     state_.withImages([&](LinkImages& images) {
         images.Settings = staged->Settings;
@@ -239,8 +263,6 @@ ReadoutResult UsbReadout::run()
         images.PresetBank = staged->PresetBank;
         images.takePreset(current);
     });
-    if (auto select = frames::selectPreset(current, 1))
-        sender_.send(*select);
     ui_.refreshIRLists();
     ui_.showConnected();
     return ReadoutResult::Completed;

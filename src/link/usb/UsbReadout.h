@@ -48,14 +48,18 @@ public:
     // keeps its name and the others are read on; the names read are taken,
     // the lists refreshed, and the slots that could not be read are named in
     // a message. A unit that stops answering altogether is not waited for
-    // slot after slot. Returns the slots not read.
+    // slot after slot. The progress goes on the thin bar (0 when done).
+    // Returns the slots not read.
     std::vector<int> rereadIRNames();
-    static std::string unreadSlotsText(const std::vector<int>& slots);
+    // What the message says: which slots kept their old names, how many were
+    // read again, and whether the unit fell silent before the last ones.
+    static std::string unreadSlotsText(const std::vector<int>& slots, bool unitFellSilent = false);
 
     // After the unit reset them: preset n, all 128 presets (progress on the
     // thin bar) or the settings with the program-change map are read again
     // and taken into the images, then the window shows them. Nothing is taken
-    // when a read fails; the window says so.
+    // when a read fails; the failure screen says so, and the caller sends the
+    // unit nothing more until it is read out anew.
     bool rereadPreset(Byte n);
     bool rereadAllPresets();
     bool rereadSettings();

@@ -7,6 +7,7 @@
 #include "editor/presets/PresetOperations.h"
 #include "editor/settings/SettingsPage.h"
 #include "support/PumpUntil.h"
+#include "link/core/WireCodes.h"
 #include "support/UsbTaskRig.h"
 
 #include <QApplication>
@@ -216,6 +217,53 @@ TEST_F(PresetsToUnitTest, AResetIsReadBackSoTheNextEditSendsNoOldValues)
         const sim::UnitData after = unit.data();
         EXPECT_EQ(after.live.nameText(), unitData.live.nameText());
         EXPECT_EQ(after.settings, unitData.settings);
+    }
+}
+
+// A reset whose read-back fails leaves the editor with copies the unit no
+// longer holds: the failure screen says so and nothing more is sent from
+// them (no edit, no store) until the unit is plugged in and read anew.
+TEST_F(PresetsToUnitTest, AFailedReadBackAfterAResetSendsNothingFromStaleCopies)
+{
+    for (int tag : {0, 1, 2}) {
+        SCOPED_TRACE(tag);
+        const int failures = ui.count(sim::UiCall::ReadoutFailed);
+        unit.setReplyFault(sim::ReplyFault::Silent);
+        unit.setFaultFilter([](const sim::Report& r) {
+            return r[1] == link::cmdGetPresetBlock || r[1] == link::cmdGetSettings || r[1] == link::cmdGetPCMap;
+        });
+        if (tag == 0)
+            ops->resetPresetClick();
+        else if (tag == 1)
+            ops->resetAllPresetsClick();
+        else
+            ops->resetSettingsClick();
+        ops->lyConfirmClick();
+        ASSERT_TRUE(ui.waitFor(sim::UiCall::ReadoutFailed, failures + 1));
+        EXPECT_NE(ui.texts(sim::UiCall::ReadoutFailed).back().find("plug it in again"), std::string::npos);
+        ASSERT_TRUE(waitIdle());
+        const std::size_t sent = unit.reportCount();
+
+        state.withImages([](link::LinkImages& im) {
+            im.Preset.Gate.MixR = 99;
+            im.Settings.MIDIChannel = 7;
+        });
+        ops->saveClick();
+        expectReportCountStays(sent);
+
+        // Read anew: the editor holds the unit's values and edits go out again.
+        unit.setReplyFault(sim::ReplyFault::None);
+        const int connects = ui.count(sim::UiCall::Connected);
+        const int splashes = ui.count(sim::UiCall::Splash);
+        unit.unplug();
+        ASSERT_TRUE(ui.waitFor(sim::UiCall::Splash, splashes + 1));
+        unit.plugIn();
+        ASSERT_TRUE(ui.waitFor(sim::UiCall::Connected, connects + 1, std::chrono::seconds(20)));
+        const sim::UnitData u = unit.data();
+        state.withImages([&](const link::LinkImages& im) {
+            EXPECT_EQ(im.Preset, u.live);
+            EXPECT_EQ(im.Settings, u.settings);
+        });
     }
 }
 

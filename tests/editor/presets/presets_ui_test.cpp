@@ -95,7 +95,6 @@ public:
         embedEditorView(*form, view);
         ops = view->findChild<PresetOperations*>(QStringLiteral("PresetOperations"));
         ASSERT_NE(ops, nullptr);
-        ops->setStoreWait(link::Millis{200});
         // The list as the read-out fills it.
         auto* list = find<QListWidget>("lbBankList");
         list->clear();
@@ -332,19 +331,31 @@ TEST_F(PresetWindowTest, SaveIsRefusedWithoutALinkOrOutsideTheBank)
     expectBankUntouched();
 }
 
-TEST_F(PresetWindowTest, SelectionWaitsUntilTheStoreHasBeenTaken)
+TEST_F(PresetWindowTest, SelectionQueuesBehindAStoreThatKeepsItsPreset)
 {
     drain();
-    state->withImages([](LinkImages& im) { im.Preset.Gate.MixL = 11; im.PresetSent = im.Preset; });
+    state->withImages([](LinkImages& im) { im.Preset.Gate.MixL = 11; });
     click("Layout477");
-    // Nobody serves the queue: the store still names preset 3 when it goes
-    // out, so the selection must not make another preset current meanwhile.
-    doubleClickItem(9);
-    EXPECT_EQ(images().CurPresetNo, 3);
-    EXPECT_EQ(drain(), (std::vector<Queued>{{link::pcSavePreset, 0, 0}}));
+    // Nobody serves the queue: the selection is made at once and waits its
+    // turn; the edit and the store keep preset 3 and the bytes they were made with.
     doubleClickItem(9);
     EXPECT_EQ(images().CurPresetNo, 9);
-    EXPECT_EQ(drain(), (std::vector<Queued>{{link::pcSelectPreset, 9, 1}}));
+    std::vector<link::Command> taken;
+    while (auto cmd = state->beginPass()) {
+        state->endPass();
+        if (cmd->number == link::pcNone)
+            break;
+        taken.push_back(*cmd);
+    }
+    ASSERT_EQ(taken.size(), 3u);
+    EXPECT_EQ(taken[0].number, link::pcGateBlock);
+    EXPECT_EQ(taken[0].boundPreset, 3);
+    ASSERT_NE(taken[0].boundImage, nullptr);
+    EXPECT_EQ(taken[0].boundImage->Gate.MixL, 11);
+    EXPECT_EQ(taken[1].number, link::pcSavePreset);
+    EXPECT_EQ(taken[1].boundPreset, 3);
+    EXPECT_EQ(taken[2].number, link::pcSelectPreset);
+    EXPECT_EQ(taken[2].CmdArg1(), 9);
 }
 
 // --- copy and paste ---------------------------------------------------------------
@@ -413,7 +424,9 @@ TEST_F(PresetWindowTest, RenameWritesBothNamesAndTheListAndKeepsTheMarkClear)
     EXPECT_EQ(text("Label343"), "CLEAN+1");
     EXPECT_EQ(text("Label342"), "3 :");
     EXPECT_FALSE(form->overlayShown());
-    EXPECT_TRUE(drain().empty()) << "the name goes as the name block, found by the link task";
+    // The name goes at once, bound to its preset: a selection before the link
+    // task's next look must not leave it unsent.
+    EXPECT_EQ(drain(), (std::vector<Queued>{{link::pcPresetName, 0, 0}}));
     view->RefreshPage(pageNone);
     EXPECT_EQ(saveMark(), QColor::fromRgba(kColourNotModified));
 }
@@ -425,10 +438,9 @@ TEST_F(PresetWindowTest, StoreAfterRenameKeepsNameAndEdits)
     auto* box = find<QLineEdit>("edBankName");
     box->setText(QStringLiteral("LEAD"));
     click("Layout226");
-    drain();
+    EXPECT_EQ(drain(), (std::vector<Queued>{{link::pcPresetName, 0, 0}}));
     click("Layout477");
-    EXPECT_EQ(drain(), (std::vector<Queued>{{link::pcPresetName, 0, 0}, {link::pcDelayBlock, 0, 0},
-                                            {link::pcSavePreset, 0, 0}}));
+    EXPECT_EQ(drain(), (std::vector<Queued>{{link::pcDelayBlock, 0, 0}, {link::pcSavePreset, 0, 0}}));
     TPresetConfig expected = patterned(3);
     expected.setNameText("LEAD");
     expected.Delay.Wet = 77;

@@ -786,6 +786,11 @@ TEST_P(IrNameRereadTest, ReadsOnPastFailedSlotsAndNamesThem)
         EXPECT_NE(texts[0].find(c.slotsText), std::string::npos) << texts[0];
     }
     EXPECT_EQ(state.connState(), connUsb);
+    // The thin bar shows how far the re-read got and is emptied at its end.
+    const std::vector<int> progress = valuesOf(UiCall::RereadProgress);
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress.front(), 1);
+    EXPECT_EQ(progress.back(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -797,7 +802,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameRereadCase{"shortReplies", ReplyFault::Short, {42}, 2, {42}, 201, "slot 42 could not"},
         // Four silent slots in a row: the rest is not waited for, two time-outs a slot.
         NameRereadCase{"unitFallsSilent", ReplyFault::Silent, slotRange(120, 199), 2, slotRange(120, 199),
-                       120 + 4 * 2, "slots 120-199 could not"}),
+                       120 + 4 * 2, "slots 120-199 could not"},
+        // Silent from the first slot: no name was read again, and the message must not say otherwise.
+        NameRereadCase{"deadUnit", ReplyFault::Silent, slotRange(0, 199), 2, slotRange(0, 199), 4 * 2,
+                       "none of the IR names could be read again"}),
     [](const ::testing::TestParamInfo<NameRereadCase>& p) { return std::string(p.param.what); });
 
 TEST_F(IrJobsTest, ClosingDuringAnExportEndsPromptlyWithoutDialogOrFile)

@@ -1,11 +1,14 @@
 // The USB task on its own thread against the simulated unit: plug-in, read-out,
 // live edits, commands, recovery mode, unplug and close.
+#include "link/core/WireCodes.h"
 #include "link/usb/UsbLinkTask.h"
 #include "support/UsbTaskRig.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <functional>
 #include <thread>
 
@@ -139,6 +142,30 @@ TEST_F(UsbTaskTest, AGateEditIsOneReportInOnePass)
     EXPECT_EQ(Bytes(sent[0].begin(), sent[0].end()), expected);
     const sim::UnitData after = unit.data();
     EXPECT_EQ(std::memcmp(&after.live.Gate, gate, sizeof gate), 0);
+}
+
+// A change the unit refuses once is sent again; refused twice, the editor's
+// copies (which count it as sent) are no longer the unit's: the failure
+// screen says so and nothing more goes out until the unit is read anew.
+TEST_F(UsbTaskTest, AFrameRefusedTwiceHoldsTheLinkWithTheFailureScreen)
+{
+    connect();
+    auto refusals = std::make_shared<std::atomic<int>>(1);
+    unit.setReplyFault(sim::ReplyFault::Nak);
+    unit.setFaultFilter([refusals](const Report& r) { return r[1] == cmdGateBlock && refusals->fetch_sub(1) > 0; });
+    state.withImages([](LinkImages& im) { im.Preset.Gate.MixR = 33; });
+    ASSERT_TRUE(eventually([&] { return unit.data().live.Gate.MixR == 33; }));
+    EXPECT_EQ(ui.count(UiCall::ReadoutFailed), 0);
+
+    refusals->store(2);
+    state.withImages([](LinkImages& im) { im.Preset.Gate.MixR = 44; });
+    ASSERT_TRUE(ui.waitFor(UiCall::ReadoutFailed));
+    EXPECT_EQ(ui.texts(UiCall::ReadoutFailed).back(), UsbLinkTask::lostFrameText());
+    const std::size_t sent = unit.reportCount();
+    state.withImages([](LinkImages& im) { im.Preset.Reverb.Wet = 12; });
+    ASSERT_TRUE(state.queue(pcSavePreset));
+    expectReportCountStays(sent);
+    EXPECT_NE(unit.data().live.Gate.MixR, 44);
 }
 
 TEST_F(UsbTaskTest, AKnobThatKeepsTurningSendsOncePerPassAndEndsOnItsLastValue)
