@@ -185,10 +185,13 @@ PlayerBench::PlayerBench()
     badBackupFile_ = dir_.write("bad.bkp", badFile);
 
     ui.setHook([this](const UiEvent& e) {
-        if (e.call == UiCall::RereadFailed) {
+        if (e.call == UiCall::ReadoutFailed || e.call == UiCall::RereadFailed) {
             std::size_t none = kNoReport;
             rereadFailedAt_.compare_exchange_strong(none, unit.reportCount());
+            covered_ = true;  // the failure screen lies over the editor until the unit is read anew
         }
+        if (e.call == UiCall::Connected)
+            covered_ = false;
         // The IR export's dialog opens when its job runs: each gets a file of its own.
         if (e.call != UiCall::IRExportDialog)
             return;
@@ -210,7 +213,6 @@ void PlayerBench::buildEditor()
 {
     view_ = std::make_unique<editor::EditorView>(state);
     ops_ = new editor::PresetOperations(state, *view_, editor::PresetHost{}, view_.get());
-    ops_->setStoreWait(link::Millis{1000});
     irMemory_ = new irtools::IrMemory(state, view_.get());
     irtools::IrMemoryServices irServices;
     irServices.chooseOpenFiles = [this](QWidget*, const QString&) {
@@ -305,6 +307,11 @@ bool PlayerBench::startSequence(std::string& failure)
 
 void PlayerBench::perform(const Action& a)
 {
+    const bool onEditor = a.act < Act::Unplug;
+    if (onEditor && covered_.load()) {
+        log_ += describe(a) + " (the failure screen covers the editor)\n";
+        return;
+    }
     log_ += describe(a) + "\n";
     switch (a.act) {
     case Act::Select:

@@ -50,6 +50,7 @@ enum class Act {
     BackupExport,
     BackupImport,
     BackupImportBad,  // a backup whose record holds a value no page writes
+    // From here on the player's hands are on the cable, not on the editor.
     Unplug,
     Plug,
     FaultSilent,    // the next few requests get the fault
@@ -140,7 +141,8 @@ private:
     int exportCounter_ = 0;
     static constexpr std::size_t kNoReport = static_cast<std::size_t>(-1);
     std::size_t reportBase_ = 0;                        // the unit's report count at the last clear
-    std::atomic<std::size_t> rereadFailedAt_{kNoReport};  // the report count when a read-back failed
+    std::atomic<std::size_t> rereadFailedAt_{kNoReport};  // the report count when a failure screen came up
+    std::atomic<bool> covered_{false};  // a failure screen is shown: the player cannot reach the editor
     int depth_ = 0;                  // actions still inside their own event loop
     std::string log_;
 };
