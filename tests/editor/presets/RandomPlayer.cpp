@@ -266,8 +266,9 @@ bool PlayerBench::waitQuiet(std::chrono::milliseconds timeout)
     int calm = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
+        // Behind a failure screen the link is held: edits wait unsent for the next read-out.
         const bool quiet = state.connState() == link::connUsb && state.commandsIdle()
-            && state.PoolReady.load() && !state.workWaiting(true);
+            && state.PoolReady.load() && (covered_.load() || !state.workWaiting(true));
         calm = quiet ? calm + 1 : 0;
         if (calm >= 5)  // a few task passes long, so nothing is on its way
             return true;
@@ -299,7 +300,7 @@ bool PlayerBench::startSequence(std::string& failure)
         failure = "the fresh unit was never read out";
         return false;
     }
-    settle(true);
+    settle();
     std::lock_guard lock(exportsMutex_);
     exportsAwaited_.clear();
     return true;
@@ -347,7 +348,6 @@ void PlayerBench::perform(const Action& a)
         break;
     case Act::Save: ops_->saveClick(); break;
     case Act::Rename: {
-        renamed_.insert(state.withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); }));
         ops_->renameClick();
         auto* box = ops_->renamePage()->findChild<QLineEdit*>(QStringLiteral("edBankName"));
         box->setText(QString::fromLatin1(kNames[a.arg]));
@@ -404,30 +404,20 @@ std::string PlayerBench::difference() const
     return state.withImages([&](const link::LinkImages& im) -> std::string {
         if (im.CurPresetNo != d.current)
             return "current preset: editor " + std::to_string(im.CurPresetNo) + ", unit " + std::to_string(d.current);
-        auto firstDiff = [](auto a, auto b, std::size_t skipFrom = 0, std::size_t skipTo = 0) -> int {
+        auto firstDiff = [](auto a, auto b) -> int {
             for (std::size_t i = 0; i < a.size(); ++i)
-                if ((i < skipFrom || i >= skipTo) && a[i] != b[i])
+                if (a[i] != b[i])
                     return static_cast<int>(i);
             return -1;
         };
-        // Whether the unit keeps a name it was sent without a save is its own
-        // affair: the name of a preset renamed and not saved is not compared.
-        const bool curRenamed = renamed_.count(im.CurPresetNo) != 0;
-        if (const int i = firstDiff(im.Preset.bytes(), d.live.bytes(), curRenamed ? link::kBlockSize : 0,
-                                    curRenamed ? 2 * link::kBlockSize : 0);
-            i >= 0)
+        if (const int i = firstDiff(im.Preset.bytes(), d.live.bytes()); i >= 0)
             return "edited preset byte " + std::to_string(i) + ": editor " + std::to_string(im.Preset.bytes()[i])
                 + ", unit " + std::to_string(d.live.bytes()[i]) + " (editor name '" + im.Preset.nameText()
                 + "', unit name '" + d.live.nameText() + "')";
         for (int n = 0; n < link::kPresetCount; ++n) {
             const auto& mine = im.PresetBank[static_cast<std::size_t>(n)];
             const auto& theirs = d.bank[static_cast<std::size_t>(n)];
-            // A rename reaches the unit's stored copy only with a save; until
-            // then the editor's stored copy has the new name and the unit's the old.
-            const bool cur = n == im.CurPresetNo || renamed_.count(n) != 0;
-            if (const int i = firstDiff(mine.bytes(), theirs.bytes(), cur ? link::kBlockSize : 0,
-                                        cur ? 2 * link::kBlockSize : 0);
-                i >= 0)
+            if (const int i = firstDiff(mine.bytes(), theirs.bytes()); i >= 0)
                 return "stored preset " + std::to_string(n) + " byte " + std::to_string(i) + ": editor '"
                     + mine.nameText() + "', unit '" + theirs.nameText() + "'";
         }
@@ -505,7 +495,7 @@ std::string PlayerBench::quietCheck()
         exportsAwaited_.clear();
     }
 
-    if (!diff.empty()) {
+    if (!diff.empty() || covered_.load()) {
         // A fault of the unit may cost the player his last actions, but never silently.
         if (messages == 0)
             return std::string(faultSinceQuiet_ ? "after a fault, " : "") + "editor and unit differ with no message: "
@@ -514,26 +504,25 @@ std::string PlayerBench::quietCheck()
         // bring the editor back to what the unit holds.
         const int connected = ui.count(UiCall::Connected);
         unit.unplug();
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 5000 && state.connState() != link::connNone; ++i) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(1ms);
+        }
         unit.plugIn();
         if (!ui.waitFor(UiCall::Connected, connected + 1, 10s) || !waitQuiet(10s))
             return "after a fault (" + diff + ") the unit was never read out again";
-        renamed_.clear();
         diff = difference();
         if (!diff.empty())
             return "after plugging in again: " + diff;
     }
-    settle(!diff.empty());
+    settle();
     return {};
 }
 
-void PlayerBench::settle(bool readAnew)
+void PlayerBench::settle()
 {
-    if (readAnew) {
-        unit.clearReports();
-        reportBase_ = unit.reportCount();
-        renamed_.clear();
-    }
+    unit.clearReports();
+    reportBase_ = unit.reportCount();
     rereadFailedAt_ = kNoReport;
     eventsAtQuiet_ = ui.events().size();
     faultSinceQuiet_ = false;

@@ -26,7 +26,6 @@
 #include <memory>
 #include <mutex>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -107,9 +106,8 @@ private:
     // Messages the player has been shown since the last quiet point.
     int messagesSince(std::size_t from) const;
     std::string quietCheck();
-    // A quiet point passed: what the player saw so far is settled. After a
-    // read-out (`readAnew`) the unit's reports and the renames start afresh too.
-    void settle(bool readAnew);
+    // A quiet point passed: what the player and the unit saw so far is settled.
+    void settle();
     std::string rangeBreach() const;
     std::string staleSends() const;
 
@@ -135,7 +133,6 @@ private:
     bool faultSinceQuiet_ = false;
     int selectIntent_ = -1;           // the preset the last selection asked for
     std::size_t selectEventMark_ = 0;  // the messages when it was asked
-    std::set<int> renamed_;  // presets renamed since the read-out
     std::mutex exportsMutex_;  // the IR export's dialog is asked for on the task's thread
     std::vector<std::pair<std::filesystem::path, std::size_t>> exportsAwaited_;
     int exportCounter_ = 0;
