@@ -118,7 +118,8 @@ std::vector<Action> drawSequence(std::uint32_t seed, const Alphabet& alphabet)
         Action a;
         a.act = alphabet.acts[static_cast<std::size_t>(pick(0, static_cast<int>(alphabet.acts.size()) - 1))];
         switch (a.act) {
-        case Act::Select: a.arg = pick(0, 12); break;  // a few presets, so they meet again
+        // Mostly a few presets, so actions on them meet again; now and then any.
+        case Act::Select: a.arg = pick(0, 3) ? pick(0, 12) : pick(0, link::kPresetCount - 1); break;
         case Act::Step: a.arg = pick(0, 1); break;
         case Act::Edit: a.arg = pick(0, 6 * 64 - 1); break;  // field and value
         case Act::EditSettings: a.arg = pick(0, 16); break;
@@ -290,6 +291,15 @@ bool PlayerBench::startSequence(std::string& failure)
     }
     unit.withData([](UnitData& d) {
         d = UnitData::sample();
+        // Every preset plays one IR of a slot that holds an image, so a backup
+        // export reads a real IR from the unit.
+        for (std::size_t n = 0; n < d.bank.size(); ++n) {
+            auto bytes = d.bank[n].bytes();
+            bytes[link::backup::kIRModeByte] = 1;
+            for (std::size_t slotByte : link::backup::kSlotBytes)
+                bytes[slotByte] = static_cast<Byte>(n % 12 / 3 * 3);  // 0, 3, 6 or 9
+        }
+        d.live = d.bank[d.current];
     });
     for (int s = 0; s < 12; ++s)
         if (s % 3 != 2)
