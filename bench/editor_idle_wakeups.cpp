@@ -2,7 +2,7 @@
 // edits: the real window, the program's own tasks and waits, with the USB task
 // talking to the simulated unit instead of a hidraw node. Every thread counts
 // (event loop, both link tasks, Qt's own); a context switch is one sleep ended.
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/shell/MainWindow.h"
 #include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/wiring/ProgramHooks.h"

@@ -4,10 +4,10 @@
 // view repaints what changed; at the design size and at twice it. The moves
 // are sent as the window driver of the tests sends them.
 #include "controls/KnobWidget.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/shell/MainWindow.h"
 #include "editor/wiring/EditorViewEmbedding.h"
-#include "editor/wiring/StartupHooks.h"
+#include "editor/tasks/StartupHooks.h"
 #include "link/core/LinkState.h"
 #include "link/core/Timing.h"
 #include "widgets_bench_main.h"

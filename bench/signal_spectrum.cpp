@@ -5,7 +5,7 @@
 // the second is the loader's overhead over its analysis, the goal <= 1.5;
 // bench/reference/welch_reference.py times scipy.signal.welch on the same files.
 #include "signal/SignalLibrary.h"
-#include "signal/spectra/Fft.h"
+#include "signal/dsp/Fft.h"
 #include "signal/spectra/Spectrum.h"
 #include "signal/wav/WaveIn.h"
 #include "signal_support.h"

@@ -4,10 +4,10 @@
 add_executable(fuzz_wave_reader
   "${CMAKE_CURRENT_LIST_DIR}/wave_reader_fuzz.cpp"
   "${PROJECT_SOURCE_DIR}/src/signal/wav/WaveIn.cpp"
-  "${PROJECT_SOURCE_DIR}/src/signal/ir/Resample.cpp"
+  "${PROJECT_SOURCE_DIR}/src/signal/dsp/Resample.cpp"
   "${PROJECT_SOURCE_DIR}/src/signal/spectra/Spectrum.cpp"
   "${PROJECT_SOURCE_DIR}/src/signal/wav/HopReader.cpp"
-  "${PROJECT_SOURCE_DIR}/src/signal/spectra/Fft.cpp")
+  "${PROJECT_SOURCE_DIR}/src/signal/dsp/Fft.cpp")
 target_include_directories(fuzz_wave_reader PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_compile_options(fuzz_wave_reader PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer
   -fno-sanitize-recover=undefined)

@@ -2,7 +2,7 @@
 # images the read-out leaves.
 set(_editor_src "${PROJECT_SOURCE_DIR}/src/editor")
 add_executable(usb_readout_fuzz "${CMAKE_CURRENT_LIST_DIR}/usb_readout_fuzz.cpp"
-  "${_editor_src}/effects/EffectChain.cpp"
+  "${_editor_src}/effects/view/EffectChain.cpp"
   "${_editor_src}/effects/general/GeneralGateLogic.cpp"
   "${_editor_src}/effects/irblock/IrBlockLogic.cpp"
   "${_editor_src}/effects/eq/EqLogic.cpp"

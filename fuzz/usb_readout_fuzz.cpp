@@ -9,7 +9,7 @@
 // a short answer of 1..8 bytes, otherwise a whole one), then the answer's bytes.
 #include "editor/effects/delay/DelayLogic.h"
 #include "editor/effects/dynamics/DynamicsLogic.h"
-#include "editor/effects/EffectChain.h"
+#include "editor/effects/view/EffectChain.h"
 #include "editor/effects/eq/EqLogic.h"
 #include "editor/effects/general/GeneralGateLogic.h"
 #include "editor/effects/irblock/IrBlockLogic.h"

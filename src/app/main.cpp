@@ -1,6 +1,6 @@
 // The program's entry: the application, the shared link state, the one window
 // and its start-up, then the event loop until the window is closed.
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/shell/MainWindow.h"
 #include "editor/shell/ProcessEnd.h"
 #include "editor/wiring/EditorViewEmbedding.h"

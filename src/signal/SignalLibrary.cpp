@@ -2,7 +2,7 @@
 
 #include "signal/ir/MinimumPhase.h"
 #include "signal/ir/Normalize.h"
-#include "signal/ir/Resample.h"
+#include "signal/dsp/Resample.h"
 #include "signal/TestSignal.h"
 #include "signal/wav/WaveIn.h"
 #include "signal/wav/WaveOut.h"

@@ -5,7 +5,7 @@
 
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/shell/MainWindow.h"
-#include "editor/wiring/StartupHooks.h"
+#include "editor/tasks/StartupHooks.h"
 #include "link/core/LinkState.h"
 #include "link/core/LinkUi.h"
 #include "link/core/Timing.h"

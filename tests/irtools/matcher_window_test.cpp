@@ -6,8 +6,8 @@
 
 #include "editor/shell/DesktopPage.h"
 #include "editor/shell/MainWindow.h"
-#include "editor/shell/ShellWidgets.h"
-#include "editor/shell/SlidePanel.h"
+#include "editor/widgets/ShellWidgets.h"
+#include "editor/widgets/SlidePanel.h"
 #include "irtools/ToneMatcherPage.h"
 #include "signal/SignalLibrary.h"
 #include "support/window/WindowDriver.h"

@@ -2,7 +2,7 @@
 // whatever the block size, rate and length of each take, so a take matched
 // against another take of itself needs no gain, and a tone's power read from
 // the chart is its power.
-#include "signal/ir/Resample.h"
+#include "signal/dsp/Resample.h"
 #include "signal/SignalLibrary.h"
 #include "SignalTestSupport.h"
 

@@ -2,7 +2,7 @@
 // files exported from it.
 #include "signal/ir/MultiratePack.h"
 #include "signal/SignalLibrary.h"
-#include "signal/spectra/Fft.h"
+#include "signal/dsp/Fft.h"
 #include "signal/spectra/IrDesign.h"
 #include "SignalTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "SignalTestSupport.h"
 
-#include "signal/spectra/Fft.h"
+#include "signal/dsp/Fft.h"
 
 #include <sndfile.h>
 

@@ -1,5 +1,5 @@
 // Reading IR files: any WAV layout -> 8,192 mono samples at 48 kHz.
-#include "signal/ir/Resample.h"
+#include "signal/dsp/Resample.h"
 #include "signal/SignalLibrary.h"
 #include "signal/wav/WaveIn.h"
 #include "SignalTestSupport.h"

@@ -4,7 +4,7 @@
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/connection/DialogFilters.h"
 #include "editor/connection/ScreensLookup.h"
-#include "editor/shell/SlidePanel.h"
+#include "editor/widgets/SlidePanel.h"
 #include "link/core/Command.h"
 #include "link/jobs/PresetBackup.h"
 

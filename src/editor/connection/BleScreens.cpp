@@ -8,7 +8,7 @@
 #include "editor/connection/SecretNumberBox.h"
 #include "editor/connection/BleTaskHandle.h"
 #include "editor/connection/ConnectionScreens.h"
-#include "editor/shell/ShellWidgets.h"
+#include "editor/widgets/ShellWidgets.h"
 #include "link/core/Versions.h"
 
 #include <QEvent>

@@ -5,7 +5,7 @@
 // comes while no task runs (or while it is ending) does nothing instead of
 // reaching a task that is gone.
 
-#include "editor/wiring/StartupHooks.h"
+#include "editor/tasks/StartupHooks.h"
 #include "link/core/PresetConfig.h"
 
 #include <cstdint>

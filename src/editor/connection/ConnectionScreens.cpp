@@ -1,7 +1,7 @@
 #include "editor/connection/ConnectionScreens.h"
 
-#include "editor/shell/ShellTheme.h"
-#include "editor/shell/ShellWidgets.h"
+#include "editor/widgets/ShellTheme.h"
+#include "editor/widgets/ShellWidgets.h"
 #include "link/core/Versions.h"
 
 #include <QLabel>

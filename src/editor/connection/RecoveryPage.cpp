@@ -1,6 +1,6 @@
 #include "editor/connection/RecoveryPage.h"
 
-#include "editor/shell/ShellWidgets.h"
+#include "editor/widgets/ShellWidgets.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

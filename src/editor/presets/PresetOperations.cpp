@@ -3,8 +3,8 @@
 #include "controls/PaintedIcons.h"
 #include "controls/RequiredChild.h"
 #include "editor/effects/EditorColours.h"
-#include "editor/effects/EditorView.h"
-#include "editor/effects/EffectChain.h"
+#include "editor/effects/view/EditorView.h"
+#include "editor/effects/view/EffectChain.h"
 #include "editor/presets/CurrentPresetMark.h"
 #include "editor/presets/PresetLogic.h"
 

@@ -1,6 +1,6 @@
 #include "editor/shell/CloseRequestPage.h"
 
-#include "editor/shell/ShellWidgets.h"
+#include "editor/widgets/ShellWidgets.h"
 
 namespace irr::editor {
 

@@ -1,9 +1,9 @@
 #include "editor/shell/DesktopPage.h"
 
-#include "editor/shell/ShellIcons.h"
-#include "editor/shell/ShellTheme.h"
-#include "editor/shell/ShellWidgets.h"
-#include "editor/shell/SlidePanel.h"
+#include "editor/widgets/ShellIcons.h"
+#include "editor/widgets/ShellTheme.h"
+#include "editor/widgets/ShellWidgets.h"
+#include "editor/widgets/SlidePanel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 
 #include "editor/connection/Permissions.h"
 #include "editor/effects/PageStyle.h"
-#include "editor/wiring/StartupHooks.h"
+#include "editor/tasks/StartupHooks.h"
 #include "link/core/LinkState.h"
 #include "link/core/Timing.h"
 #include "threads/BackgroundTask.h"

@@ -8,10 +8,10 @@
 #include "editor/shell/DesktopPage.h"
 #include "editor/shell/ScaledView.h"
 #include "editor/shell/Screenshot.h"
-#include "editor/shell/SlidePanel.h"
+#include "editor/widgets/SlidePanel.h"
 #include "editor/shell/WindowPlacement.h"
 #include "editor/version/VersionPage.h"
-#include "editor/wiring/NData.h"
+#include "editor/shell/NData.h"
 #include "threads/MainThreadCall.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "editor/shell/ScaledView.h"
 
-#include "editor/shell/ShellTheme.h"
+#include "editor/widgets/ShellTheme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "editor/shell/Screenshot.h"
 
-#include "editor/shell/ShellTheme.h"
+#include "editor/widgets/ShellTheme.h"
 #include "link/core/Versions.h"
 
 #include <QSaveFile>

@@ -1,8 +1,8 @@
 #include "editor/shell/SplashPage.h"
 
-#include "editor/shell/ShellIcons.h"
-#include "editor/shell/ShellTheme.h"
-#include "editor/shell/ShellWidgets.h"
+#include "editor/widgets/ShellIcons.h"
+#include "editor/widgets/ShellTheme.h"
+#include "editor/widgets/ShellWidgets.h"
 
 #include <QFrame>
 #include <QProgressBar>

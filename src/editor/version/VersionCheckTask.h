@@ -4,7 +4,7 @@
 // window's version step on the main thread. Any failure ends it without a word.
 
 #include "editor/version/VersionCheck.h"
-#include "editor/wiring/StartupHooks.h"
+#include "editor/tasks/StartupHooks.h"
 
 #include <functional>
 #include <memory>

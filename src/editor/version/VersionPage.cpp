@@ -2,7 +2,7 @@
 
 #include "controls/ClickableTile.h"
 #include "editor/connection/ConnectionScreens.h"
-#include "editor/shell/ShellWidgets.h"
+#include "editor/widgets/ShellWidgets.h"
 #include "editor/version/VersionCheck.h"
 #include "link/core/Versions.h"
 

@@ -1,6 +1,6 @@
 #include "editor/wiring/EditorViewEmbedding.h"
 
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/shell/DesktopPage.h"
 #include "editor/shell/MainWindow.h"
 #include "editor/wiring/EqOverlay.h"

@@ -1,6 +1,6 @@
 #include "editor/wiring/EqOverlay.h"
 
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/effects/eq/EqBandEditor.h"
 #include "editor/effects/eq/EqPage.h"
 #include "editor/shell/MainWindow.h"

@@ -1,7 +1,7 @@
 #include "editor/wiring/IrPagesWiring.h"
 
 #include "controls/RequiredChild.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/effects/irblock/IrBlockLogic.h"
 #include "editor/effects/irblock/IrBlockPages.h"
 #include "editor/shell/MainWindow.h"

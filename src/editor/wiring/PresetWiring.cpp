@@ -3,7 +3,7 @@
 
 #include "editor/connection/BleTaskHandle.h"
 #include "editor/connection/ConnectionScreens.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/presets/PresetOperations.h"
 #include "editor/settings/SettingsPage.h"
 #include "editor/shell/DesktopPage.h"

@@ -3,7 +3,7 @@
 #include "editor/connection/BleTaskHandle.h"
 #include "editor/version/VersionCheckTask.h"
 #include "editor/wiring/ImportedRecordCheck.h"
-#include "editor/wiring/NData.h"
+#include "editor/shell/NData.h"
 #include "link/jobs/FirmwareUpdate.h"
 #include "link/jobs/IrLibraryJobs.h"
 #include "link/jobs/PresetBackup.h"

@@ -4,7 +4,7 @@
 // HID bus with the IR library jobs, and the Bluetooth LE link task over Qt
 // Bluetooth with its handle for the window.
 
-#include "editor/wiring/StartupHooks.h"
+#include "editor/tasks/StartupHooks.h"
 
 namespace irr::editor {
 

@@ -1,6 +1,6 @@
 #include "editor/wiring/TempoWiring.h"
 
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/effects/tempo/TempoControls.h"
 #include "editor/shell/MainWindow.h"
 

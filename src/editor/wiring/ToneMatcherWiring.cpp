@@ -4,7 +4,7 @@
 #include "controls/RequiredChild.h"
 #include "editor/shell/DesktopPage.h"
 #include "editor/shell/MainWindow.h"
-#include "editor/shell/SlidePanel.h"
+#include "editor/widgets/SlidePanel.h"
 #include "irtools/FileServices.h"
 #include "irtools/TestSignalPage.h"
 #include "irtools/ToneMatcherPage.h"

@@ -1,6 +1,6 @@
 #include "signal/ir/MinimumPhase.h"
 
-#include "signal/spectra/Fft.h"
+#include "signal/dsp/Fft.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "signal/ir/MultiratePack.h"
 
 #include "signal/ir/MinimumPhase.h"
-#include "signal/spectra/Fft.h"
+#include "signal/dsp/Fft.h"
 #include "signal/wav/WaveOut.h"
 
 #include <algorithm>

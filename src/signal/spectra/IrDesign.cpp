@@ -1,7 +1,7 @@
 #include "signal/spectra/IrDesign.h"
 
 #include "signal/ir/MinimumPhase.h"
-#include "signal/spectra/Fft.h"
+#include "signal/dsp/Fft.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "signal/spectra/Spectrum.h"
 
-#include "signal/spectra/Fft.h"
+#include "signal/dsp/Fft.h"
 #include "signal/wav/HopReader.h"
 #include "signal/wav/WaveIn.h"
 

@@ -1,6 +1,6 @@
 #include "signal/wav/WaveIn.h"
 
-#include "signal/ir/Resample.h"
+#include "signal/dsp/Resample.h"
 #include "signal/wav/UnpaddedChunks.h"
 
 #include <sndfile.h>

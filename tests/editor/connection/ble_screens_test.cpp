@@ -5,7 +5,7 @@
 
 #include "editor/connection/BleScreens.h"
 #include "editor/connection/BleTaskHandle.h"
-#include "editor/shell/ShellWidgets.h"
+#include "editor/widgets/ShellWidgets.h"
 
 #include <QLabel>
 #include <QLineEdit>

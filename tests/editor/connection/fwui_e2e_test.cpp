@@ -5,8 +5,8 @@
 // whole and returns to the waiting screen. The real USB task runs the
 // program's chain of job runners.
 #include "editor/shell/MainWindow.h"
-#include "editor/shell/ShellWidgets.h"
-#include "editor/shell/SlidePanel.h"
+#include "editor/widgets/ShellWidgets.h"
+#include "editor/widgets/SlidePanel.h"
 #include "link/jobs/FirmwareUpdate.h"
 #include "link/jobs/PresetBackup.h"
 #include "support/SimulatedUnit.h"

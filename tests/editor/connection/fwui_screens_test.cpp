@@ -4,9 +4,9 @@
 #include "editor/ShellTestSupport.h"
 
 #include "editor/connection/FirmwareScreens.h"
-#include "editor/effects/EditorView.h"
-#include "editor/shell/ShellWidgets.h"
-#include "editor/shell/SlidePanel.h"
+#include "editor/effects/view/EditorView.h"
+#include "editor/widgets/ShellWidgets.h"
+#include "editor/widgets/SlidePanel.h"
 #include "editor/wiring/EditorViewEmbedding.h"
 #include "link/core/Command.h"
 #include "link/jobs/FirmwareUpdate.h"

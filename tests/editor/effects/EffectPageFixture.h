@@ -3,8 +3,8 @@
 // their object names, for the tests of the effect pages.
 
 #include "controls/KnobWidget.h"
-#include "editor/effects/ChainWidgets.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/ChainWidgets.h"
+#include "editor/effects/view/EditorView.h"
 #include "link/core/LinkState.h"
 
 #include <QApplication>

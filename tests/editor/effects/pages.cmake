@@ -6,7 +6,7 @@ set(_editor_src "${PROJECT_SOURCE_DIR}/src/editor")
 irr_add_test(pages_logic_test LABELS pages
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pages_logic_test.cpp
           "${_editor_src}/effects/general/GeneralGateLogic.cpp"
-          "${_editor_src}/effects/EffectChain.cpp"
+          "${_editor_src}/effects/view/EffectChain.cpp"
   LIBS irlink)
 
 irr_add_test(pages_view_test LABELS pages

@@ -3,7 +3,7 @@
 // gate frame.
 
 #include "controls/KnobWidget.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "support/UsbTaskRig.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // block on.
 
 #include "controls/KnobWidget.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "support/UsbTaskRig.h"
 
 #include <QApplication>

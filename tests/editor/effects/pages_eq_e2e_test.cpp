@@ -3,7 +3,7 @@
 // block frame. The EQ frame's flag byte is always 0; the block's own Bypass
 // byte carries the switch-on.
 
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/effects/eq/EqBandEditor.h"
 #include "editor/effects/eq/EqPage.h"
 #include "editor/effects/eq/EqWidgets.h"

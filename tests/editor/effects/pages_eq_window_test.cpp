@@ -1,9 +1,9 @@
 // The band editor in the window: it lives in the overlay panel, a band's
 // click area slides it in and its close button slides it out.
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/effects/eq/EqBandEditor.h"
 #include "editor/shell/MainWindow.h"
-#include "editor/shell/SlidePanel.h"
+#include "editor/widgets/SlidePanel.h"
 #include "support/window/WindowDriver.h"
 
 #include <QStackedWidget>

@@ -2,7 +2,7 @@
 // the change detector and the USB task to the simulated unit as the IR block
 // frame, and the slot lists show the names the read-out took from the unit.
 
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/effects/irblock/IrBlockPages.h"
 #include "irtools/IrSlotLists.h"
 #include "support/UsbTaskRig.h"

@@ -1,7 +1,7 @@
 // Byte logic of the general and gate pages and of the effect chain.
 
 #include "editor/effects/EditorColours.h"
-#include "editor/effects/EffectChain.h"
+#include "editor/effects/view/EffectChain.h"
 #include "editor/effects/general/GeneralGateLogic.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "editor/connection/BackupScreens.h"
 #include "editor/shell/DesktopPage.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/presets/OneIrBackup.h"
 #include "editor/presets/PresetOperations.h"
 #include "link/jobs/PresetBackup.h"

@@ -3,7 +3,7 @@
 // simulated unit as exact frames, and the unit ends up holding what the
 // editor shows.
 
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/presets/PresetOperations.h"
 #include "editor/settings/SettingsPage.h"
 #include "support/PumpUntil.h"

@@ -5,7 +5,7 @@
 #include "editor/ShellTestSupport.h"
 
 #include "editor/effects/EditorColours.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/presets/PresetOperations.h"
 #include "editor/settings/PasswordBox.h"
 #include "editor/wiring/EditorViewEmbedding.h"

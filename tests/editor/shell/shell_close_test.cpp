@@ -3,7 +3,7 @@
 #include "editor/ShellTestSupport.h"
 
 #include "editor/shell/DesktopPage.h"
-#include "editor/shell/SlidePanel.h"
+#include "editor/widgets/SlidePanel.h"
 #include "editor/wiring/ProgramHooks.h"
 
 #include <QLabel>

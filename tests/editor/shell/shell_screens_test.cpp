@@ -3,8 +3,8 @@
 // into the editor.
 #include "editor/ShellTestSupport.h"
 
-#include "editor/shell/ShellTheme.h"
-#include "editor/shell/ShellWidgets.h"
+#include "editor/widgets/ShellTheme.h"
+#include "editor/widgets/ShellWidgets.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -3,8 +3,8 @@
 #include "editor/ShellTestSupport.h"
 
 #include "editor/shell/ScaledView.h"
-#include "editor/shell/ShellWidgets.h"
-#include "editor/wiring/NData.h"
+#include "editor/widgets/ShellWidgets.h"
+#include "editor/shell/NData.h"
 
 #include <QFile>
 #include <QLabel>

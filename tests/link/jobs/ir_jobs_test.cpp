@@ -6,7 +6,7 @@
 #include "link/jobs/IrLibraryJobs.h"
 #include "link/usb/UsbLinkTask.h"
 #include "signal/SignalLibrary.h"
-#include "signal/spectra/Fft.h"
+#include "signal/dsp/Fft.h"
 #include "support/TempDir.h"
 #include "support/UsbTaskRig.h"
 

@@ -3,7 +3,7 @@
 // window's start-up as main() plugs in the task on the computer's Bluetooth
 // stack.
 
-#include "editor/wiring/StartupHooks.h"
+#include "editor/tasks/StartupHooks.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // of jobs (IR library, firmware, preset backup), plugged into the window's
 // start-up as main() plugs in the task on the computer's HID bus.
 
-#include "editor/wiring/StartupHooks.h"
+#include "editor/tasks/StartupHooks.h"
 #include "link/core/Timing.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "support/window/WindowDriver.h"
 
 #include "editor/connection/ConnectionScreens.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/shell/MainWindow.h"
 #include "editor/wiring/EditorViewEmbedding.h"
-#include "editor/wiring/StartupHooks.h"
+#include "editor/tasks/StartupHooks.h"
 #include "support/window/BleTaskOnUnit.h"
 #include "support/window/UsbTaskOnUnit.h"
 

@@ -3,7 +3,7 @@
 #include "controls/ClickableTile.h"
 #include "controls/TKnob.h"
 #include "controls/TPanKnob.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/effects/PageStyle.h"
 #include "irtools/IrMemory.h"
 #include "irtools/IrSlotLists.h"

@@ -6,7 +6,7 @@
 #include "controls/TypedNumbers.h"
 #include "editor/effects/delay/DelayPage.h"
 #include "editor/effects/EditorColours.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/effects/modulation/ModulationLogic.h"
 #include "editor/effects/modulation/ModulationPage.h"
 #include "editor/effects/PageStyle.h"

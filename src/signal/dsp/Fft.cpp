@@ -1,4 +1,4 @@
-#include "signal/spectra/Fft.h"
+#include "signal/dsp/Fft.h"
 
 #include <fftw3.h>
 

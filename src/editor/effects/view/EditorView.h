@@ -4,7 +4,7 @@
 // chain bar RecChain at the right. RefreshPage is the one routine through
 // which the view shows the preset and settings images after any change.
 
-#include "editor/effects/EffectChain.h"
+#include "editor/effects/view/EffectChain.h"
 #include "link/core/LinkState.h"
 
 #include <QColor>

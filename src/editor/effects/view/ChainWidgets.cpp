@@ -1,4 +1,4 @@
-#include "editor/effects/ChainWidgets.h"
+#include "editor/effects/view/ChainWidgets.h"
 
 #include "editor/effects/EditorColours.h"
 

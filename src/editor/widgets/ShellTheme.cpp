@@ -1,4 +1,4 @@
-#include "editor/shell/ShellTheme.h"
+#include "editor/widgets/ShellTheme.h"
 
 namespace irr::editor::theme {
 

@@ -1,4 +1,4 @@
-#include "editor/shell/ShellIcons.h"
+#include "editor/widgets/ShellIcons.h"
 
 #include "controls/PaintedIcons.h"
 

@@ -1,4 +1,4 @@
-#include "editor/effects/EffectChain.h"
+#include "editor/effects/view/EffectChain.h"
 
 #include "editor/effects/EditorColours.h"
 

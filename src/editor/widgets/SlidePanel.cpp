@@ -1,4 +1,4 @@
-#include "editor/shell/SlidePanel.h"
+#include "editor/widgets/SlidePanel.h"
 
 #include <QPropertyAnimation>
 

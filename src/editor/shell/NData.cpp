@@ -1,4 +1,4 @@
-#include "editor/wiring/NData.h"
+#include "editor/shell/NData.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "editor/shell/ShellWidgets.h"
+#include "editor/widgets/ShellWidgets.h"
 
 namespace irr::editor {
 

@@ -1,4 +1,4 @@
-#include "signal/ir/Resample.h"
+#include "signal/dsp/Resample.h"
 
 #include <soxr.h>
 

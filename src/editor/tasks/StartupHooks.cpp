@@ -1,4 +1,4 @@
-#include "editor/wiring/StartupHooks.h"
+#include "editor/tasks/StartupHooks.h"
 
 #include <chrono>
 

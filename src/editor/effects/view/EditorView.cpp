@@ -1,6 +1,6 @@
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 
-#include "editor/effects/ChainWidgets.h"
+#include "editor/effects/view/ChainWidgets.h"
 #include "editor/effects/delay/DelayPage.h"
 #include "editor/effects/dynamics/DynamicsPage.h"
 #include "editor/effects/EditorColours.h"
