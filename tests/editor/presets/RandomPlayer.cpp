@@ -1,6 +1,6 @@
 #include "RandomPlayer.h"
 
-#include "editor/shell/SlidePanel.h"
+#include "editor/widgets/SlidePanel.h"
 #include "editor/wiring/ImportedRecordCheck.h"
 #include "link/core/Command.h"
 #include "signal/SignalLibrary.h"

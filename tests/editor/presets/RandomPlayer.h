@@ -8,7 +8,7 @@
 // every action either landed or left a message for the player.
 
 #include "editor/connection/BackupScreens.h"
-#include "editor/effects/EditorView.h"
+#include "editor/effects/view/EditorView.h"
 #include "editor/presets/PresetOperations.h"
 #include "irtools/IrMemory.h"
 #include "link/jobs/FirmwareUpdate.h"
