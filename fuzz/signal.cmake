@@ -4,6 +4,7 @@
 add_executable(fuzz_wave_reader
   "${CMAKE_CURRENT_LIST_DIR}/wave_reader_fuzz.cpp"
   "${PROJECT_SOURCE_DIR}/src/signal/wav/WaveIn.cpp"
+  "${PROJECT_SOURCE_DIR}/src/signal/wav/UnpaddedChunks.cpp"
   "${PROJECT_SOURCE_DIR}/src/signal/dsp/Resample.cpp"
   "${PROJECT_SOURCE_DIR}/src/signal/spectra/Spectrum.cpp"
   "${PROJECT_SOURCE_DIR}/src/signal/wav/HopReader.cpp"
