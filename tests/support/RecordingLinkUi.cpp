@@ -34,6 +34,7 @@ const char* toString(UiCall call)
     case UiCall::BleError: return "BleError";
     case UiCall::RereadProgress: return "RereadProgress";
     case UiCall::UnitReread: return "UnitReread";
+    case UiCall::RereadFailed: return "RereadFailed";
     }
     return "?";
 }

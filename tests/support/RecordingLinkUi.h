@@ -44,6 +44,7 @@ enum class UiCall {
     BleError,             // text: the message
     RereadProgress,       // value and maximum (the thin bar)
     UnitReread,
+    RereadFailed,         // text: the message after a reset's read-back
 };
 
 struct UiEvent {
@@ -94,6 +95,7 @@ public:
         record({UiCall::RereadProgress, value, {}, static_cast<double>(maximum)});
     }
     void showUnitReread() override { record({UiCall::UnitReread, 0, {}}); }
+    void showRereadFailed(const std::string& text) override { record({UiCall::RereadFailed, 0, text}); }
 
     // What the export dialog answers: a path, or nothing (cancelled, the default).
     void setExportChoice(std::optional<std::string> path);

@@ -20,8 +20,9 @@ void HidExchange::drainLateReplies()
 
 bool HidExchange::exchange(const Frame& request, Reply& reply, Millis timeout)
 {
-    // Always, not only after a failed exchange: a unit may answer one request
-    // twice, and the second copy must not pass for the next request's answer.
+    // A reply names no request, so anything already waiting (the late answer
+    // to a failed exchange, a second copy of the last answer) would pass for
+    // this request's answer: it goes first.
     drainLateReplies();
     if (!send(request))
         return false;

@@ -20,6 +20,9 @@ irr_add_test(presets_during_job_test LABELS presets e2e
   SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/presets_during_job_test.cpp
   LIBS ireditor irlink irtestsupport)
 
-irr_add_test(random_player_test LABELS presets e2e
-  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/random_player_test.cpp
-  LIBS ireditor irlink irtestsupport)
+# The seeded random player: the preset operations, IR jobs, backups, the cable
+# and the unit's faults in random order against the USB task.
+irr_add_test(presets_random_player_test LABELS presets e2e
+  SOURCES ${_widget_test_main} ${CMAKE_CURRENT_LIST_DIR}/presets_random_player_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/RandomPlayer.cpp
+  LIBS ireditor irtestsupport)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
+#include <utility>
 
 namespace irr::link {
 namespace {
@@ -32,6 +34,21 @@ TEST_F(HidExchangeTest, ALateReplyIsNotTakenForTheNextOne)
     EXPECT_FALSE(hid.exchange(frames::getIRName(1), reply, Millis{10}));
     std::this_thread::sleep_for(60ms);  // the answer for slot 1 has come in meanwhile
     unit.setLatency(0ms);
+    ASSERT_TRUE(hid.exchange(frames::getIRName(0), reply, Millis{200}));
+    EXPECT_EQ(nameFromBytes(std::span(reply).first(kNameLength)), "Cab 0");
+}
+
+TEST_F(HidExchangeTest, ADuplicatedReplyIsNotTakenForTheNextOne)
+{
+    HidExchange hid(*device, stop, Millis{5});
+    // The unit answers the first request twice; the second copy must not pass
+    // for the answer to the next request.
+    auto first = std::make_shared<bool>(true);
+    unit.setFaultFilter([first](const sim::Report&) { return std::exchange(*first, false); });
+    unit.setReplyFault(sim::ReplyFault::Duplicate);
+    Reply reply{};
+    ASSERT_TRUE(hid.exchange(frames::getIRName(1), reply, Millis{200}));
+    EXPECT_EQ(nameFromBytes(std::span(reply).first(kNameLength)), "Cab 1");
     ASSERT_TRUE(hid.exchange(frames::getIRName(0), reply, Millis{200}));
     EXPECT_EQ(nameFromBytes(std::span(reply).first(kNameLength)), "Cab 0");
 }
