@@ -4,9 +4,11 @@
 // Argument 0: a cabinet-like IR (noise under a 5 ms decay behind a direct peak);
 // 1: a mixed-phase one (a reflection louder than the direct sound); 2: a smooth
 // one (a resonant low-pass after a high-pass, as a speaker model gives); 3: the
-// cabinet with a DC offset of 0.02; 4: noise that fades only about 18 dB. The
-// minimum phase takes one size of transforms for the first three; 3 and 4 may
-// miss its check and take longer ones. bench/reference/upload_reference.py
+// cabinet with a DC offset of 0.02; 4: noise that fades only about 18 dB; 5: the
+// cabinet with a DC offset of 0.001; 6: a long tail (about 60 ms) over a DC
+// offset of 0.02. The minimum phase takes one size of transforms for the first
+// three; IRs that end on a DC step (3, 6) start at twice it, and any of 3 to 6
+// may miss its check and take longer ones. bench/reference/upload_reference.py
 // times a numpy FFT of 2^20 points beside it.
 #include "signal/SignalLibrary.h"
 #include "signal_support.h"
@@ -53,7 +55,7 @@ std::vector<double> smoothIr(std::size_t length)
     return ir;
 }
 
-constexpr std::int64_t kKinds = 5;
+constexpr std::int64_t kKinds = 7;
 
 std::vector<double> irOfKind(std::int64_t kind)
 {
@@ -61,13 +63,13 @@ std::vector<double> irOfKind(std::int64_t kind)
         return smoothIr(22050);
     if (kind == 4)
         return cabinetIr(22050, 3675.0, 35);  // fades about 18 dB over the slot's 8,192 samples
-    std::vector<double> ir = cabinetIr(22050, 220.0, 31 + static_cast<std::uint64_t>(kind));
+    const double decay = kind == 6 ? 2756.0 : 220.0;
+    std::vector<double> ir = cabinetIr(22050, decay, 31 + static_cast<std::uint64_t>(kind));
     if (kind == 1)
         ir[40] += 1.5;
-    if (kind == 3) {
-        for (double& v : ir)
-            v += 0.02;
-    }
+    const double offset = kind == 3 || kind == 6 ? 0.02 : kind == 5 ? 0.001 : 0.0;
+    for (double& v : ir)
+        v += offset;
     return ir;
 }
 

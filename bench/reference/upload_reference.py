@@ -10,7 +10,7 @@ Run with Debian's python3 and its package python3-numpy (not part of CI):
 numpy.fft.rfft of 2^20 random doubles is timed (median of --runs batches)
 right before and right after the benchmark, which reports the median of
 --runs repetitions of each upload chain (a 44.1 kHz file in, the slot image
-out) for its five kinds of IR. The aim is a chain of at most 0.3x the FFT.
+out) for its seven kinds of IR. The aim is a chain of at most 0.3x the FFT.
 """
 import argparse
 import json
@@ -19,7 +19,8 @@ import time
 
 import numpy as np
 
-KINDS = ("cabinet", "mixed phase", "smooth", "cabinet + DC 0.02", "noise fading 18 dB")
+KINDS = ("cabinet", "mixed phase", "smooth", "cabinet + DC 0.02", "noise fading 18 dB", "cabinet + DC 0.001",
+         "long tail + DC 0.02")
 
 
 def numpy_fft(runs):

@@ -58,6 +58,7 @@ void xPrepareIrUpload(std::span<const double> reference)
     const std::vector<double> resampled = resampleTo(click, 44100.0, kNormalizeRate, click.size() * 2);
     std::copy(resampled.begin(), resampled.end(), ir.begin());
     const std::span<double> samples(ir.data(), kIrSampleCount);
+    prepareMinimumPhase(kIrSampleCount);
     xMPT(samples);
     xNormalize(samples, reference, kUploadLevelDb);
     std::vector<double> slotValues(kSlotValueCapacity, 0.0);

@@ -58,13 +58,12 @@ void minimumPhaseFromLogMagnitude(const BasicRealFft<Real>& fft, FftArray<std::c
     // exp of each bin written out: std::exp of a complex goes through cexp,
     // which checks for infinities and NaNs first and costs several times more.
     for (std::size_t k = 0; k < bins; ++k) {
-        const Real magnitude = std::exp(spectrum[k].real());
+        // The inverse transform's 1/n goes in here, not over all n samples.
+        const Real magnitude = std::exp(spectrum[k].real()) * scale;
         const Real phase = spectrum[k].imag();
         spectrum[k] = {magnitude * std::cos(phase), magnitude * std::sin(phase)};
     }
     fft.inverse(spectrum, signal);
-    for (std::size_t i = 0; i < n; ++i)
-        signal[i] *= scale;
 }
 
 std::size_t transformSize(std::size_t length, std::size_t padding)
@@ -77,9 +76,10 @@ std::size_t transformSize(std::size_t length, std::size_t padding)
 // tone matcher's chart smooth it.
 using BandPowers = std::vector<double>;
 
-BandPowers bandPowersOf(const ComplexBufferF& spectrum)
+// `bins` bins of a transform, read every `stride`-th bin of `spectrum` (the
+// same frequencies on a transform `stride` times as long).
+BandPowers bandPowersOf(const ComplexBufferF& spectrum, std::size_t bins, std::size_t stride = 1)
 {
-    const std::size_t bins = spectrum.size();
     const double binsPerRate = static_cast<double>(bins - 1) * 2.0;
     const double step = std::pow(2.0, kCheckedBandOctaves);
     BandPowers powers;
@@ -88,7 +88,7 @@ BandPowers bandPowersOf(const ComplexBufferF& spectrum)
         const auto last = std::min(bins - 1, static_cast<std::size_t>(std::floor(low * step * binsPerRate)));
         double power = 0.0;
         for (std::size_t k = first; k <= last; ++k)
-            power += static_cast<double>(std::norm(spectrum[k]));
+            power += static_cast<double>(std::norm(spectrum[k * stride]));
         powers.push_back(power);
     }
     return powers;
@@ -111,19 +111,43 @@ bool keepsBandPowers(const BandPowers& wanted, const BandPowers& got)
     return true;
 }
 
+// Work space of the passes and the check. Allocating and zeroing fresh arrays
+// of these sizes costs as much as a transform (the pages are faulted in each
+// time), so each thread keeps its own up to kLongestKeptTransform points and
+// reuses them from one IR to the next.
+struct WorkSpace {
+    RealBufferF time;
+    RealBufferF cepstrum;
+    ComplexBufferF spectrum;
+
+    void reserve(std::size_t n)
+    {
+        if (time.size() >= n)
+            return;
+        time = RealBufferF(n);
+        cepstrum = RealBufferF(n);
+        spectrum = ComplexBufferF(n / 2 + 1);
+    }
+};
+
+constexpr std::size_t kLongestKeptTransform = std::size_t{1} << 18;
+
 // One minimum-phase pass on an FFT of size n, in single precision: its rounding
 // (about 1e-7 of the peak) lies far below the cepstrum's own aliasing, and it
-// halves the time. `result` gets the first result.size() samples.
+// halves the time. `result` gets the first result.size() samples. With
+// `inputBands`, the input's bands on the grid of a transform `checkSize` long
+// (every n / checkSize-th bin of this one).
 void minimumPhasePass(std::span<const double> samples, std::size_t n, std::vector<float>& result,
-                      BandPowers* inputBands = nullptr)
+                      WorkSpace& work, std::size_t checkSize, BandPowers* inputBands)
 {
     const RealFftF& fft = RealFftF::ofSize(n);
-    RealBufferF time(n);
+    RealBufferF& time = work.time;
+    ComplexBufferF& spectrum = work.spectrum;
     std::copy(samples.begin(), samples.end(), time.data());
-    ComplexBufferF spectrum(fft.bins());
+    std::fill(time.data() + samples.size(), time.data() + n, 0.0F);
     fft.forward(time, spectrum);
     if (inputBands != nullptr)
-        *inputBands = bandPowersOf(spectrum);
+        *inputBands = bandPowersOf(spectrum, checkSize / 2 + 1, n / checkSize);
     // Squared magnitudes throughout: log |X| = log(|X|^2) / 2, with no square root.
     float peakPower = 0.0F;
     for (std::size_t k = 0; k < fft.bins(); ++k)
@@ -132,9 +156,27 @@ void minimumPhasePass(std::span<const double> samples, std::size_t n, std::vecto
     for (std::size_t k = 0; k < fft.bins(); ++k)
         spectrum[k] = 0.5F * std::log(std::max(std::norm(spectrum[k]), floorPower));
 
-    RealBufferF cepstrum(n);
-    minimumPhaseFromLogMagnitude(fft, spectrum, cepstrum, time);
+    minimumPhaseFromLogMagnitude(fft, spectrum, work.cepstrum, time);
     std::copy_n(time.data(), result.size(), result.begin());
+}
+
+// Whether the signal ends on a step: the mean of its last sixteenth still
+// kStepAtTheEnd of its strongest sample or more, as when a DC offset runs
+// under the whole IR. Cut off there, its response has zeros on the unit circle
+// near DC, whose cepstrum mostly needs twice the usual transform or more
+// (measured on DC offsets of 0.02, ten seeds each: all ten under a short tail
+// and eight under a long one miss at kMinimumPhasePadding). Decaying IRs,
+// noise fading by 18 dB and DC offsets of 0.001 end at 0.003 of their peak and
+// below, and mostly pass at the usual size.
+constexpr double kStepAtTheEnd = 0.005;
+
+bool endsOnAStep(std::span<const double> samples, double strongestValue)
+{
+    const std::size_t count = std::max<std::size_t>(1, samples.size() / 16);
+    double sum = 0.0;
+    for (double v : samples.last(count))
+        sum += v;
+    return std::abs(sum / static_cast<double>(count)) >= kStepAtTheEnd * std::abs(strongestValue);
 }
 
 }  // namespace
@@ -165,6 +207,16 @@ std::vector<double> minimumPhaseFromMagnitude(std::span<const double> magnitude,
     return result;
 }
 
+void prepareMinimumPhase(std::size_t length)
+{
+    if (length == 0 || length > kLongestSignal)
+        return;
+    const std::size_t checkSize = transformSize(length, kMinimumPhasePadding);
+    RealFftF::ofSize(checkSize);
+    if (2 * checkSize <= kLargestTransform)
+        RealFftF::ofSize(2 * checkSize);
+}
+
 void makeMinimumPhase(std::span<double> samples)
 {
     if (samples.empty())
@@ -183,25 +235,30 @@ void makeMinimumPhase(std::span<double> samples)
     // the unit circle (a DC offset over the whole IR, noise that hardly fades)
     // have a cepstrum too long for it, whose aliasing bends the response by
     // tenths of a dB up to several dB; they take longer transforms until the
-    // check holds.
+    // check holds. One that ends on a step all but always misses at the first
+    // size, and starts at twice it rather than paying for a pass it would
+    // mostly throw away.
     const std::size_t checkSize = transformSize(samples.size(), kMinimumPhasePadding);
     const std::size_t largest =
         std::max(checkSize, std::min(kLargestTransform, nextPowerOfTwo(samples.size() * kMaxMinimumPhasePadding)));
+    const std::size_t first = endsOnAStep(samples, strongestValue) ? std::min(largest, 2 * checkSize) : checkSize;
     const RealFftF& checkFft = RealFftF::ofSize(checkSize);
-    RealBufferF time(checkSize);
-    ComplexBufferF spectrum(checkFft.bins());
+    thread_local WorkSpace kept;
+    WorkSpace oversized;
 
-    // The first pass is on the check's own grid and gives the input's bands.
+    // The first pass gives the input's bands on the check's grid.
     BandPowers wanted;
     std::vector<float> result(samples.size());
-    for (std::size_t n = checkSize;; n *= 2) {
-        minimumPhasePass(samples, n, result, n == checkSize ? &wanted : nullptr);
+    for (std::size_t n = first;; n *= 2) {
+        WorkSpace& work = n <= kLongestKeptTransform ? kept : oversized;
+        work.reserve(n);
+        minimumPhasePass(samples, n, result, work, checkSize, n == first ? &wanted : nullptr);
         if (n >= largest)
             break;
-        time.fillZero();
-        std::copy(result.begin(), result.end(), time.data());
-        checkFft.forward(time, spectrum);
-        if (keepsBandPowers(wanted, bandPowersOf(spectrum)))
+        std::copy(result.begin(), result.end(), work.time.data());
+        std::fill(work.time.data() + result.size(), work.time.data() + checkSize, 0.0F);
+        checkFft.forward(work.time, work.spectrum);
+        if (keepsBandPowers(wanted, bandPowersOf(work.spectrum, checkFft.bins())))
             break;
     }
 

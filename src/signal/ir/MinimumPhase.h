@@ -29,11 +29,18 @@ std::vector<double> minimumPhaseFromMagnitude(std::span<const double> magnitude,
 // must lie within 0.03 dB of the input's. Where it misses (the cepstrum's
 // aliasing on responses with zeros close to the unit circle: a DC offset over
 // the IR, noise that hardly fades), the pass is repeated on FFTs twice as long
-// until the check holds or kMaxMinimumPhasePadding is reached. Measured on IRs
+// until the check holds or kMaxMinimumPhasePadding is reached; a signal that
+// still stands off zero at its end (a DC offset under it) all but always
+// misses at the first size and starts at twice it. Measured on IRs
 // of 8,192 taps, over 1/24 octave: cabinet-like, mixed-phase and long-tail IRs,
 // noise fading by 18 dB, DC offsets of 0.001 and 0.02, all within 0.05 dB.
 // Silence and non-finite values come back as zeros. A signal longer than
 // 262,144 samples (32 times an IR) is left as it is.
 void makeMinimumPhase(std::span<double> samples);
+
+// Plans the transforms of makeMinimumPhase's first passes on signals `length`
+// samples long (kMinimumPhasePadding times and twice that), so that the first
+// IR to need them does not wait for the planner.
+void prepareMinimumPhase(std::size_t length);
 
 }  // namespace irr::signal
