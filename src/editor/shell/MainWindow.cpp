@@ -62,19 +62,20 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
 
+    // The password overlay goes in before the screens, which take its PIN box.
+    QWidget* tabBTPass = buildBtPasswordPage();
+    addOverlayPage(tabBTPass);
     screens_ = new ConnectionScreens(state_, designRoot_, this);
     ScreenHooks& screenHooks = screens_->hooks();
     screenHooks.bluetoothPoweredOn = services_.bluetoothPoweredOn;
     screenHooks.requestPermissions = services_.requestPermissions;
     screenHooks.showMessage = [this](const QString& text) { showMessage(text); };
-    screenHooks.showOverlay = [this](const QString& page) { showOverlay(page); };
+    screenHooks.showOverlay = [this](QWidget* page) { showOverlay(page); };
     screenHooks.hideOverlay = [this] { hideOverlay(); };
     screenHooks.chooseSaveFile = [this](const QString& defaultName, const QString& filter) {
         return services_.chooseSaveFile(dialogParent(), defaultName, filter);
     };
     screenHooks.bleTask = hooks_.bleTask;
-    QWidget* tabBTPass = buildBtPasswordPage();
-    addOverlayPage(tabBTPass);
     connect(controls::requireChild<QPushButton>(tabBTPass, QStringLiteral("CornerButton4")), &QPushButton::clicked,
             screens_, &ConnectionScreens::confirmPinClick);
     connect(controls::requireChild<QPushButton>(designRoot_, QStringLiteral("btnBleRetry")), &QPushButton::clicked,
@@ -161,6 +162,7 @@ void MainForm::showMainPage(const QString& name)
 void MainForm::setEditorView(QWidget* view)
 {
     desktop_->setEditorView(view);
+    screens_->attachEditorView(view);
 }
 
 QHBoxLayout* MainForm::topBarTools() const
@@ -212,11 +214,6 @@ void MainForm::keyPressEvent(QKeyEvent* event)
     QWidget* close = page ? page->findChildren<QWidget*>(closeTiles).value(0) : nullptr;
     if (!close || !QMetaObject::invokeMethod(close, "clicked"))
         hideOverlay();
-}
-
-void MainForm::showOverlay(const QString& pageName)
-{
-    showOverlay(tabsUP_->findChild<QWidget*>(pageName));
 }
 
 void MainForm::hideOverlay()

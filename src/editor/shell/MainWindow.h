@@ -103,7 +103,6 @@ public:
     void addOverlayPage(QWidget* page);
     // Shows the page in the panel and slides the panel in.
     void showOverlay(QWidget* page);
-    void showOverlay(const QString& pageName);
     void hideOverlay();
     bool overlayShown() const;
     QStackedWidget* tabsUP() const { return tabsUP_; }

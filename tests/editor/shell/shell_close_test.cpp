@@ -147,7 +147,7 @@ TEST(ShellClose, OverlayPagesAddedByOthersShowInTheSamePanel)
     auto* page = new QWidget;
     page->setObjectName("tabSync");
     rig.form->addOverlayPage(page);
-    rig.form->showOverlay(QStringLiteral("tabSync"));
+    rig.form->showOverlay(page);
     EXPECT_TRUE(rig.form->overlayShown());
     EXPECT_EQ(rig.form->tabsUP()->currentWidget(), page);
     rig.form->hideOverlay();
