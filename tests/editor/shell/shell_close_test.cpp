@@ -146,6 +146,7 @@ TEST(ShellClose, OverlayPagesAddedByOthersShowInTheSamePanel)
     CloseRig rig;
     auto* page = new QWidget;
     page->setObjectName("tabSync");
+    (new QPushButton(page))->setObjectName("Layout592");
     rig.form->addOverlayPage(page);
     rig.form->showOverlay(page);
     EXPECT_TRUE(rig.form->overlayShown());

@@ -75,5 +75,24 @@ TEST(RequiredControlsDeathTest, AnEmbeddedViewWithoutAControlTheScreensWriteToSt
     }
 }
 
+TEST(RequiredControlsDeathTest, AnOverlayPageWithoutItsCloseTileStopsWhenAdded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto addWithoutClose = [] {
+        BuiltWindow w;
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("tabSync"));
+        (new QWidget(page))->setObjectName(QStringLiteral("Layout593"));
+        w.form->addOverlayPage(page);
+    };
+    EXPECT_DEATH(addWithoutClose(), "Overlay page \"tabSync\" has no close tile");
+}
+
+TEST(RequiredControlsDeathTest, APageAskedForByAnUnknownNameStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(BuiltWindow().form->showMainPage(QStringLiteral("tabDesk")), "No page \"tabDesk\" in tabMain");
+}
+
 }  // namespace
 }  // namespace irr::editor
