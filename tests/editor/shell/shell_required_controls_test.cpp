@@ -92,7 +92,14 @@ TEST(RequiredControlsDeathTest, APageAskedForByAnUnknownNameStops)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(BuiltWindow().form->showMainPage(QStringLiteral("tabDesk")), "No page \"tabDesk\" in tabMain");
+    const auto viewPage = [] {
+        BuiltWindow w;
+        EditorView view(*w.state);
+        view.page(QStringLiteral("tabPresetList"));
+    };
+    EXPECT_DEATH(viewPage(), "no page \"tabPresetList\"");
 }
+
 
 }  // namespace
 }  // namespace irr::editor
