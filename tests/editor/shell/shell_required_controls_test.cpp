@@ -4,6 +4,7 @@
 #include "editor/ShellTestSupport.h"
 
 #include "editor/effects/view/EditorView.h"
+#include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/wiring/ProgramHooks.h"
 
 #include <QLabel>
@@ -75,6 +76,18 @@ TEST(RequiredControlsDeathTest, AnEmbeddedViewWithoutAControlTheScreensWriteToSt
     }
 }
 
+TEST(RequiredControlsDeathTest, AnEditorViewWithoutAReReadAreaStopsWhenEmbedded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto embedRenamed = [] {
+        BuiltWindow w;
+        auto* view = new EditorView(*w.state);
+        rename(*view, "Layout583");
+        embedEditorView(*w.form, view);
+    };
+    EXPECT_DEATH(embedRenamed(), "Re-read area \"Layout583\" is missing");
+}
+
 TEST(RequiredControlsDeathTest, AnOverlayPageWithoutItsCloseTileStopsWhenAdded)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -99,7 +112,6 @@ TEST(RequiredControlsDeathTest, APageAskedForByAnUnknownNameStops)
     };
     EXPECT_DEATH(viewPage(), "no page \"tabPresetList\"");
 }
-
 
 }  // namespace
 }  // namespace irr::editor
