@@ -96,10 +96,10 @@ void ConnectionScreens::attachEditorView(QWidget* view)
     editor_ = {};
     if (!view)
         return;
-    editor_.pages = controls::requireChild<QStackedWidget>(view, QStringLiteral("TabControl1"));
+    editor_.pages = need<QStackedWidget>(*view, "TabControl1");
     editor_.presetPage = needPage(*editor_.pages, "tabPreset");
-    editor_.firmwareVersion = controls::requireChild<QLabel>(view, QStringLiteral("lbFW"));
-    editor_.softwareVersion = controls::requireChild<QLabel>(view, QStringLiteral("lbSW"));
+    editor_.firmwareVersion = need<QLabel>(*view, "lbFW");
+    editor_.softwareVersion = need<QLabel>(*view, "lbSW");
 }
 
 void ConnectionScreens::setPresetList(QListWidget* list)
