@@ -88,9 +88,7 @@ IrBlockPages::IrBlockPages(link::LinkState& state, EditorView& view)
     , view_(view)
 {
     setObjectName(QStringLiteral("IrBlockPages"));
-    const std::array<const char*, 4> names{"tabSingle", "tabDuo", "tabQuad", "tabIRSerial"};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        pages_[i] = view.page(latin(names[i]));  // every editor view has them, or the program stops here
+    pages_ = view.irModePages();
     for (QWidget* page : pages_)
         page->setStyleSheet(QStringLiteral(
             "QListWidget { background: #243240; color: #E0E6EC; border: 1px solid #3A4B5C; border-radius: 6px; }"

@@ -71,6 +71,8 @@ public:
     // stops the program with it: a caller wired to a page that is not there
     // would otherwise build into nothing.
     QWidget* page(const QString& name) const;
+    // The IR block's pages by its mode 1 to 4: tabSingle, tabDuo, tabQuad, tabIRSerial.
+    const std::array<QWidget*, 4>& irModePages() const { return irModePages_; }
     ModulationPage* modulationPage() const { return modulationPage_; }
     EqPage* eqPage() const { return eqPage_; }
     DelayStereoPage* delayPage() const { return delayPage_; }         // tabDelay
@@ -96,8 +98,7 @@ private:
     std::array<QRadioButton*, kChainPageCount> chainButtons_{};
     std::array<ChainCircle*, kChainBlocks.size()> circles_{};
     QHash<QString, QWidget*> pagesByName_;  // every page above, filled as they are built
-    // The IR block's pages by its mode 1 to 4: tabSingle, tabDuo, tabQuad, tabIRSerial.
-    std::array<QWidget*, 4> irModePages_{};
+    std::array<QWidget*, 4> irModePages_{};  // by mode - 1
     GeneralPage* generalPage_ = nullptr;
     GatePage* gatePage_ = nullptr;
     DynamicsPage* dynamicsPage_ = nullptr;
