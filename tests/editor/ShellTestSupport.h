@@ -47,8 +47,9 @@ class RecordingScreens final : public QObject, public sim::RecordingLinkUi {};
 
 // What the editor view offers the connected view, by name: the page stack
 // with the preset view, the preset list and the settings page, the list, and
-// the version labels.
-inline QWidget* makeEditorViewStandIn()
+// the version labels; embedded in the window as the real view is, its list
+// handed to the screens as the preset operations hand theirs.
+inline void embedEditorViewStandIn(MainForm& form)
 {
     auto* view = new QWidget;
     view->setObjectName("EditorView");
@@ -65,7 +66,8 @@ inline QWidget* makeEditorViewStandIn()
         auto* label = new QLabel(pageStack->widget(0));
         label->setObjectName(name);
     }
-    return view;
+    form.setEditorView(view);
+    form.screens().setPresetList(list);
 }
 
 }  // namespace irr::editor::testing

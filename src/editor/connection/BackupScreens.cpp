@@ -130,24 +130,15 @@ void BackupScreens::closeDrawer()
 
 // --- The backup jobs' calls on the connection screens ---------------------------
 
-namespace {
-
-BackupScreens* backupScreens(const QPointer<QWidget>& root)
-{
-    return findPageScreens<BackupScreens>(root, QStringLiteral("tabDesktop"));
-}
-
-}  // namespace
-
 void ConnectionScreens::showBackupProgress(int value, int maximum)
 {
-    if (auto* backup = backupScreens(root_))
+    if (BackupScreens* backup = backupScreens_)
         backup->showProgress(value, maximum);
 }
 
 void ConnectionScreens::showBackupExported()
 {
-    if (auto* backup = backupScreens(root_))
+    if (BackupScreens* backup = backupScreens_)
         backup->showExported();
 }
 
@@ -160,13 +151,13 @@ void ConnectionScreens::showBackupImported()
     showPresetHeader(snap);
     // Every row: the import went into the preset it was started on, which
     // need not be the current one any more.
-    if (auto* list = root_ ? root_->findChild<QListWidget*>(QStringLiteral("lbBankList")) : nullptr) {
+    if (auto* list = editor_.presetList.data()) {
         for (std::size_t row = 0; row < snap.names.size(); ++row) {
             if (QListWidgetItem* item = list->item(static_cast<int>(row)))
                 item->setText(QString::number(row) + QStringLiteral(": ") + fromUnitText(snap.names[row]));
         }
     }
-    if (auto* backup = backupScreens(root_))
+    if (BackupScreens* backup = backupScreens_)
         backup->showImported();
 }
 
@@ -174,7 +165,7 @@ void ConnectionScreens::showBackupFailed(const std::string& text)
 {
     if (closing())
         return;
-    if (auto* backup = backupScreens(root_))
+    if (BackupScreens* backup = backupScreens_)
         backup->showFailed(text);
 }
 

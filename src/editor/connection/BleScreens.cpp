@@ -16,16 +16,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QStackedWidget>
 
 namespace irr::editor {
 
 namespace {
-
-template <class T = QWidget>
-T* named(const QPointer<QWidget>& root, const char* name)
-{
-    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
 
 // Puts the default PIN back into the box once its page is hidden.
 class PinForgetter final : public QObject {
@@ -100,13 +95,13 @@ void ConnectionScreens::showIRJobFailed(const std::string& text)
 
 void ConnectionScreens::hidePasswordOverlay()
 {
-    if (currentPageName(named(root_, "tabsUP")) == QLatin1String("tabBTPass") && hooks_.hideOverlay)
+    if (window_.overlayPages && window_.overlayPages->currentWidget() == window_.passwordPage && hooks_.hideOverlay)
         hooks_.hideOverlay();
 }
 
 void ConnectionScreens::hideSearchAgain()
 {
-    if (auto* w = named(root_, "btnBleRetry"))
+    if (auto* w = window_.searchAgain.data())
         w->hide();
 }
 
@@ -116,25 +111,21 @@ void ConnectionScreens::showBleReadoutStart()
     hideSearchAgain();  // a unit that is being read out is found already
     if (hooks_.hideOverlay)
         hooks_.hideOverlay();
-    if (auto* box = named<QSpinBox>(root_, "NumberBox9"))
+    if (auto* box = window_.pinBox.data())
         box->setValue(kDefaultBtPin);  // the typed PIN does not stay on screen
-    if (auto* bar = named<QProgressBar>(root_, "pbConnection")) {
+    if (auto* bar = window_.readoutProgress.data()) {
         bar->setMaximum(kBleReadoutProgressMax);
         bar->setValue(1);
         bar->show();
     }
     const PresetSnapshot snap = presetSnapshot();
-    if (auto* l = named<QLabel>(root_, "lbFW"))
+    if (auto* l = editor_.firmwareVersion.data())
         l->setText(QStringLiteral("FW: ") + fromUnitText(snap.firmware));
-    if (auto* l = named<QLabel>(root_, "lbSW"))
+    if (auto* l = editor_.softwareVersion.data())
         l->setText(QStringLiteral("SW: ") + QString::fromLatin1(link::SWVersion));
-    if (auto* w = named(root_, "Layout452"))
+    if (auto* w = window_.firmwareRefusedBlock.data())
         w->hide();
-    // The backup is served over USB only.
-    for (const auto& [name, visible] :
-         {std::pair{"lyMenu", true}, {"btnImport", false}, {"btnExport", false}, {"btnToneMatcher", true}})
-        if (auto* w = named(root_, name))
-            w->setVisible(visible);
+    showMenuTiles(false);  // the backup is served over USB only
 }
 
 void ConnectionScreens::showBleFirmwareRefused(const std::string& text)
@@ -142,11 +133,11 @@ void ConnectionScreens::showBleFirmwareRefused(const std::string& text)
     showWaitingText(kBleLinkText, QString());
     if (hooks_.hideOverlay)
         hooks_.hideOverlay();
-    if (auto* box = named<QSpinBox>(root_, "NumberBox9"))
+    if (auto* box = window_.pinBox.data())
         box->setValue(kDefaultBtPin);
-    if (auto* w = named(root_, "Layout452"))
+    if (auto* w = window_.firmwareRefusedBlock.data())
         w->show();
-    if (auto* l = named<QLabel>(root_, "Label144"))
+    if (auto* l = window_.firmwareRefusedText.data())
         l->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).remove(QChar(u'\0')));
 }
 
@@ -155,10 +146,10 @@ void ConnectionScreens::showBleConnected()
     const PresetSnapshot snap = presetSnapshot();
     if (hooks_.refreshPage)
         hooks_.refreshPage(0);
-    showPage(named(root_, "tabMain"), QStringLiteral("tabDesktop"));
+    showMainPage(window_.desktopPage);
     showPresetHeader(snap);
     fillBankList(snap);
-    showPage(named(root_, "TabControl1"), QStringLiteral("tabPreset"));
+    showPresetPage();
 }
 
 void ConnectionScreens::showBlePresetDownloaded()
@@ -166,9 +157,9 @@ void ConnectionScreens::showBlePresetDownloaded()
     const PresetSnapshot snap = presetSnapshot();
     if (hooks_.refreshPage)
         hooks_.refreshPage(0);
-    showPage(named(root_, "tabMain"), QStringLiteral("tabDesktop"));
+    showMainPage(window_.desktopPage);
     showPresetHeader(snap);
-    showPage(named(root_, "TabControl1"), QStringLiteral("tabPreset"));
+    showPresetPage();
 }
 
 void ConnectionScreens::showBleUsbBusy(const std::string& text)
@@ -176,7 +167,7 @@ void ConnectionScreens::showBleUsbBusy(const std::string& text)
     // The link that asked for the password is gone: its overlay goes with it.
     hidePasswordOverlay();
     showWaitingText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), QString());
-    if (auto* w = named(root_, "btnBleRetry"))
+    if (auto* w = window_.searchAgain.data())
         w->show();
 }
 
@@ -184,7 +175,7 @@ void ConnectionScreens::showBleLinkEnded(const std::string& text)
 {
     hidePasswordOverlay();
     showWaitingText(kBleLinkText, fromUtf8(text));
-    if (auto* w = named(root_, "btnBleRetry"))
+    if (auto* w = window_.searchAgain.data())
         w->show();
 }
 
@@ -202,10 +193,10 @@ void ConnectionScreens::showBlePasswordRequest()
     // overlay as if they were still true.
     showWaitingText(kBleLinkText, QString());
     hideSearchAgain();
-    if (auto* box = named<QSpinBox>(root_, "NumberBox9"))
+    if (auto* box = window_.pinBox.data())
         box->setValue(kDefaultBtPin);
     if (hooks_.showOverlay)
-        hooks_.showOverlay(QStringLiteral("tabBTPass"));
+        hooks_.showOverlay(window_.passwordPage);
 }
 
 void ConnectionScreens::showBleError(const std::string& text)
@@ -216,7 +207,7 @@ void ConnectionScreens::showBleError(const std::string& text)
 
 void ConnectionScreens::confirmPinClick()
 {
-    auto* box = named<QSpinBox>(root_, "NumberBox9");
+    auto* box = window_.pinBox.data();
     if (!box)
         return;
     box->interpretText();  // a number still being typed counts as typed

@@ -18,11 +18,18 @@
 #include <string>
 #include <vector>
 
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QSpinBox;
+class QStackedWidget;
 class QWidget;
 
 namespace irr::editor {
 
+class BackupScreens;
 class BleTaskCalls;
+class FirmwareScreens;
 
 struct ScreenHooks {
     // The local adapter is powered on; without it the sign shows what the
@@ -33,8 +40,8 @@ struct ScreenHooks {
     std::function<void(int)> refreshPage;            // fills an editor page from the images
     std::function<void()> refreshIRLists;            // the IR slot lists after IRNames changed
     std::function<void()> refreshSettingsPage;       // the settings page, when it is shown, from Settings
-    // The overlay panel: shows the named page of tabsUP and slides in; slides out.
-    std::function<void(const QString&)> showOverlay;
+    // The overlay panel: shows a page of tabsUP and slides in; slides out.
+    std::function<void(QWidget*)> showOverlay;
     std::function<void()> hideOverlay;
     // A save dialog: the chosen path, or an empty text when cancelled.
     std::function<QString(const QString& defaultName, const QString& filter)> chooseSaveFile;
@@ -48,11 +55,22 @@ QString fromUnitText(const std::string& latin1);
 class ConnectionScreens final : public QObject, public link::LinkUi {
     Q_OBJECT
 public:
-    // `root` is the design root; controls are looked up by name below it, so
-    // pages embedded later are found too.
+    // `root` is the design root with the window's own pages (the waiting
+    // screen, the firmware page, the desktop and the password overlay) built:
+    // the controls the screens write to are taken from it here, and a missing
+    // one stops the program at start-up with its name.
     ConnectionScreens(std::shared_ptr<link::LinkState> state, QWidget* root, QObject* parent = nullptr);
 
     ScreenHooks& hooks() { return hooks_; }
+
+    // The editor view, each time one is embedded (nullptr: none): its page
+    // stack TabControl1 and version labels lbFW and lbSW are taken from it, and
+    // required. Until then the connected screens leave the editor alone.
+    void attachEditorView(QWidget* view);
+    // The preset list lbBankList, from where it is built; the read-outs fill it.
+    void setPresetList(QListWidget* list);
+    // The firmware page's and the backup drawer's screens, which the jobs' calls go to.
+    void setJobScreens(FirmwareScreens* firmware, BackupScreens* backup);
 
     // link::LinkUi, main thread only.
     void showSplash() override;             // ShowSplash
@@ -112,8 +130,47 @@ private:
         std::vector<std::string> names;
     };
 
-    template <class T = QWidget>
-    T* control(const char* name) const;
+    // The window's controls the screens write to, by what they show. QPointer:
+    // the design root goes before this object when the window closes.
+    struct WindowControls {
+        QPointer<QStackedWidget> mainPages;          // tabMain
+        QPointer<QWidget> splashPage;                // tabSplash
+        QPointer<QWidget> recoveryPage;              // tabRecovery
+        QPointer<QWidget> desktopPage;               // tabDesktop
+        QPointer<QStackedWidget> overlayPages;       // tabsUP
+        QPointer<QWidget> passwordPage;              // tabBTPass
+        QPointer<QLabel> splashVersion;              // lbVerSplash
+        QPointer<QLabel> recoveryVersion;            // Label228
+        QPointer<QLabel> waitingText;                // lbWaitConn
+        QPointer<QLabel> connectionHint;             // lbConnHint
+        QPointer<QProgressBar> readoutProgress;      // pbConnection
+        QPointer<QWidget> firmwareRefusedBlock;      // Layout452
+        QPointer<QLabel> firmwareRefusedText;        // Label144
+        QPointer<QWidget> searchAgain;               // btnBleRetry
+        QPointer<QWidget> bluetoothSign;             // ptBT
+        QPointer<QProgressBar> firmwareProgress;     // ProgressBar1
+        QPointer<QWidget> firmwareFileRow;           // Layout597
+        QPointer<QWidget> firmwareUpdateButton;      // CornerButton10
+        QPointer<QLabel> firmwareFileName;           // Label44
+        QPointer<QLabel> presetNumber;               // Label342
+        QPointer<QLabel> presetName;                 // Label343
+        QPointer<QProgressBar> rereadProgress;       // pbMain
+        QPointer<QWidget> menuButton;                // lyMenu
+        QPointer<QWidget> importButton;              // btnImport
+        QPointer<QWidget> exportButton;              // btnExport
+        QPointer<QWidget> toneMatcherButton;         // btnToneMatcher
+        QPointer<QSpinBox> pinBox;                   // NumberBox9
+    };
+    // The embedded editor view's, replaced with the view.
+    struct EditorControls {
+        QPointer<QStackedWidget> pages;              // TabControl1
+        QPointer<QWidget> presetPage;                // tabPreset
+        QPointer<QLabel> firmwareVersion;            // lbFW
+        QPointer<QLabel> softwareVersion;            // lbSW
+        QPointer<QListWidget> presetList;            // lbBankList
+    };
+    static WindowControls requireWindowControls(const QWidget& root);
+
     void showWaitingText(const QString& headline, const QString& hint);
     PresetSnapshot presetSnapshot() const;
     // The preset header (Label342, Label343) for the current preset.
@@ -124,9 +181,16 @@ private:
     // The password overlay, when it is the one shown (no other overlay).
     void hidePasswordOverlay();
     void hideSearchAgain();
+    // The menu and the backup tiles, shown or hidden as the link allows.
+    void showMenuTiles(bool backup);
+    void showMainPage(QWidget* page);
+    void showPresetPage();
 
     std::shared_ptr<link::LinkState> state_;
-    QPointer<QWidget> root_;
+    WindowControls window_;
+    EditorControls editor_;
+    QPointer<FirmwareScreens> firmwareScreens_;
+    QPointer<BackupScreens> backupScreens_;
     ScreenHooks hooks_;
     bool bluetoothOn_ = false;  // as the Bluetooth LE task last found it
 };

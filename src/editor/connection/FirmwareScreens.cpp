@@ -130,24 +130,15 @@ void FirmwareScreens::showFailed(const std::string& text)
 
 // --- The firmware job's calls on the connection screens ------------------------
 
-namespace {
-
-FirmwareScreens* firmwareScreens(const QPointer<QWidget>& root)
-{
-    return findPageScreens<FirmwareScreens>(root, QStringLiteral("tabRecovery"));
-}
-
-}  // namespace
-
 void ConnectionScreens::showFirmwareProgress(int value, double maximum)
 {
-    if (auto* fw = firmwareScreens(root_))
+    if (FirmwareScreens* fw = firmwareScreens_)
         fw->showProgress(value, maximum);
 }
 
 void ConnectionScreens::showFirmwareFileProblem(const std::string& text)
 {
-    if (auto* fw = firmwareScreens(root_))
+    if (FirmwareScreens* fw = firmwareScreens_)
         fw->showFileProblem(text);
 }
 
@@ -155,7 +146,7 @@ void ConnectionScreens::showFirmwareFailed(const std::string& text)
 {
     if (closing())
         return;
-    if (auto* fw = firmwareScreens(root_))
+    if (FirmwareScreens* fw = firmwareScreens_)
         fw->showFailed(text);
 }
 

@@ -124,9 +124,6 @@ PresetOperations::PresetOperations(link::LinkState& state, EditorView& view, Pre
 void PresetOperations::buildList()
 {
     QWidget* page = view_.page(QStringLiteral("tabPresetsList"));
-    // An older list of the same name would be filled by the read-out instead of ours.
-    if (auto* old = page->findChild<QListWidget*>(QStringLiteral("lbBankList")))
-        delete old;
     auto* layout = page->layout() ? qobject_cast<QVBoxLayout*>(page->layout()) : new QVBoxLayout(page);
     if (layout)
         layout->setContentsMargins(40, 16, 200, 16);

@@ -62,19 +62,20 @@ MainForm::MainForm(std::shared_ptr<link::LinkState> state, link::Timing timing, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
 
+    // The password overlay goes in before the screens, which take its PIN box.
+    QWidget* tabBTPass = buildBtPasswordPage();
+    addOverlayPage(tabBTPass, OverlayClose::ByTheUnitsAnswer);
     screens_ = new ConnectionScreens(state_, designRoot_, this);
     ScreenHooks& screenHooks = screens_->hooks();
     screenHooks.bluetoothPoweredOn = services_.bluetoothPoweredOn;
     screenHooks.requestPermissions = services_.requestPermissions;
     screenHooks.showMessage = [this](const QString& text) { showMessage(text); };
-    screenHooks.showOverlay = [this](const QString& page) { showOverlay(page); };
+    screenHooks.showOverlay = [this](QWidget* page) { showOverlay(page); };
     screenHooks.hideOverlay = [this] { hideOverlay(); };
     screenHooks.chooseSaveFile = [this](const QString& defaultName, const QString& filter) {
         return services_.chooseSaveFile(dialogParent(), defaultName, filter);
     };
     screenHooks.bleTask = hooks_.bleTask;
-    QWidget* tabBTPass = buildBtPasswordPage();
-    addOverlayPage(tabBTPass);
     connect(controls::requireChild<QPushButton>(tabBTPass, QStringLiteral("CornerButton4")), &QPushButton::clicked,
             screens_, &ConnectionScreens::confirmPinClick);
     connect(controls::requireChild<QPushButton>(designRoot_, QStringLiteral("btnBleRetry")), &QPushButton::clicked,
@@ -155,12 +156,16 @@ QWidget* MainForm::mainPage(const QString& name) const
 
 void MainForm::showMainPage(const QString& name)
 {
-    showPage(tabMain_, name);
+    QWidget* page = mainPage(name);
+    if (!page)
+        qFatal("No page \"%s\" in tabMain", qPrintable(name));
+    tabMain_->setCurrentWidget(page);
 }
 
 void MainForm::setEditorView(QWidget* view)
 {
     desktop_->setEditorView(view);
+    screens_->attachEditorView(view);
 }
 
 QHBoxLayout* MainForm::topBarTools() const
@@ -168,8 +173,24 @@ QHBoxLayout* MainForm::topBarTools() const
     return desktop_->topBarTools();
 }
 
-void MainForm::addOverlayPage(QWidget* page)
+namespace {
+
+// The close tile of an overlay page, found once when the page is added.
+QWidget* requireCloseTile(const QWidget& page)
 {
+    static const QRegularExpression closeTiles(QStringLiteral("^(Layout(592|319|316)|btIRDeleteClose)$"));
+    QWidget* tile = page.findChildren<QWidget*>(closeTiles).value(0);
+    if (!tile || tile->metaObject()->indexOfSignal("clicked()") < 0)
+        qFatal("Overlay page \"%s\" has no close tile with a click", qPrintable(page.objectName()));
+    return tile;
+}
+
+}  // namespace
+
+void MainForm::addOverlayPage(QWidget* page, OverlayClose close)
+{
+    if (close == OverlayClose::ByItsCloseTile)
+        overlayCloseTiles_.insert(page, requireCloseTile(*page));
     tabsUP_->addWidget(page);
     showOnlyCurrentOverlayPage();
 }
@@ -205,18 +226,11 @@ void MainForm::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    // The close tiles: the overlay pages' cross, the close request's CANCEL and
-    // the test signal's close; each page's own handler runs.
-    static const QRegularExpression closeTiles(QStringLiteral("^Layout(592|319|316)$"));
-    QWidget* page = tabsUP_->currentWidget();
-    QWidget* close = page ? page->findChildren<QWidget*>(closeTiles).value(0) : nullptr;
+    // The page's close tile, so that its own handler runs; a page that closes
+    // by the unit's answer has none.
+    QWidget* close = overlayCloseTiles_.value(tabsUP_->currentWidget());
     if (!close || !QMetaObject::invokeMethod(close, "clicked"))
         hideOverlay();
-}
-
-void MainForm::showOverlay(const QString& pageName)
-{
-    showOverlay(tabsUP_->findChild<QWidget*>(pageName));
 }
 
 void MainForm::hideOverlay()

@@ -16,6 +16,8 @@
 #include "link/core/Timing.h"
 #include "threads/BackgroundTask.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
@@ -86,8 +88,10 @@ public:
     QWidget* designRoot() const { return designRoot_; }  // ScaledLayout1
     QStackedWidget* tabMain() const { return tabMain_; }
     // A page of tabMain by name (tabSplash, tabRecovery, tabVersion,
-    // tabDesktop, tabMatcher, tabClose).
+    // tabDesktop, tabMatcher, tabClose); nullptr for another name.
     QWidget* mainPage(const QString& name) const;
+    // Shows one of those pages; another name stops the program with it, as a
+    // page switch that silently did nothing would leave the player stranded.
     void showMainPage(const QString& name);
     DesktopPage* desktop() const { return desktop_; }
     irtools::ToneMatcherPage* matcher() const { return matcher_; }  // tabMatcher
@@ -99,11 +103,19 @@ public:
     QHBoxLayout* topBarTools() const;
 
     // --- Overlay panel (MultiView2 / tabsUP) ------------------------------------
+    // How an overlay page closes, which Escape does for the player.
+    enum class OverlayClose {
+        // By its close tile (Layout592, the close request's CANCEL Layout319, the
+        // test signal's Layout316, the IR delete's btIRDeleteClose): the page
+        // must have one, or the program stops when the page is added.
+        ByItsCloseTile,
+        // By the unit's answer (the password overlay): Escape slides the panel out.
+        ByTheUnitsAnswer,
+    };
     // Adds a 1280 x 150 page (named after its overlay) to tabsUP.
-    void addOverlayPage(QWidget* page);
+    void addOverlayPage(QWidget* page, OverlayClose close = OverlayClose::ByItsCloseTile);
     // Shows the page in the panel and slides the panel in.
     void showOverlay(QWidget* page);
-    void showOverlay(const QString& pageName);
     void hideOverlay();
     bool overlayShown() const;
     QStackedWidget* tabsUP() const { return tabsUP_; }
@@ -169,6 +181,8 @@ private:
     SlidePanel* overlayPanel_ = nullptr;
     QStackedWidget* tabsUP_ = nullptr;
     QWidget* tabCloseReq_ = nullptr;
+    // Each overlay page's close tile, taken when the page is added; Escape clicks it.
+    QHash<const QWidget*, QPointer<QWidget>> overlayCloseTiles_;
 
     ConnectionScreens* screens_ = nullptr;
     std::shared_ptr<MainThreadCall> mainThread_;

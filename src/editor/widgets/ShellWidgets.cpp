@@ -49,24 +49,6 @@ QWidget* makePage(const QString& name, QWidget* parent)
 
 namespace irr::editor {
 
-bool showPage(QWidget* pageControl, const QString& pageName)
-{
-    if (!pageControl)
-        return false;
-    auto* page = pageControl->findChild<QWidget*>(pageName);
-    if (!page)
-        return false;
-    if (auto* stack = qobject_cast<QStackedWidget*>(pageControl); stack && stack->indexOf(page) >= 0) {
-        stack->setCurrentWidget(page);
-        return true;
-    }
-    if (auto* tabs = qobject_cast<QTabWidget*>(pageControl); tabs && tabs->indexOf(page) >= 0) {
-        tabs->setCurrentWidget(page);
-        return true;
-    }
-    return false;
-}
-
 QString currentPageName(const QWidget* pageControl)
 {
     const QWidget* page = nullptr;

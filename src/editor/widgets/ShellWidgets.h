@@ -23,9 +23,6 @@ QWidget* makePage(const QString& name, QWidget* parent = nullptr);
 
 namespace irr::editor {
 
-// Makes the named page current in a page control (a QStackedWidget or a
-// QTabWidget). False when either is missing.
-bool showPage(QWidget* pageControl, const QString& pageName);
 // The name of the current page of a page control, empty if none.
 QString currentPageName(const QWidget* pageControl);
 

@@ -1,6 +1,8 @@
 // The firmware page's and the backup drawer's handlers in the window: their
 // dialogs and messages go through the window's services, so tests answer them.
+#include "controls/RequiredChild.h"
 #include "editor/connection/BackupScreens.h"
+#include "editor/connection/ConnectionScreens.h"
 #include "editor/connection/FirmwareScreens.h"
 #include "editor/shell/DesktopPage.h"
 #include "editor/shell/MainWindow.h"
@@ -20,8 +22,10 @@ void MainForm::wireFirmwareAndBackup()
     };
     auto showMessageToPlayer = [this](const QString& text) { showMessage(text); };
 
-    if (QWidget* recovery = mainPage(QStringLiteral("tabRecovery")))
-        new FirmwareScreens(state_, recovery, FirmwareServices{chooseOpenFile, showMessageToPlayer});
+    auto* firmwareScreens =
+        new FirmwareScreens(state_, controls::requireChild<QWidget>(tabMain_, QStringLiteral("tabRecovery"),
+                                                                    Qt::FindDirectChildrenOnly),
+                            FirmwareServices{chooseOpenFile, showMessageToPlayer});
 
     BackupServices backup;
     backup.chooseSaveFile = [this](const QString& defaultName, const QString& filter) {
@@ -30,6 +34,7 @@ void MainForm::wireFirmwareAndBackup()
     backup.chooseOpenFile = chooseOpenFile;
     backup.showMessage = showMessageToPlayer;
     auto* backupScreens = new BackupScreens(state_, desktop_, std::move(backup));
+    screens_->setJobScreens(firmwareScreens, backupScreens);
     // The waiting screen means the link ended, and a queued job went with it.
     connect(tabMain_, &QStackedWidget::currentChanged, backupScreens, [this, backupScreens](int index) {
         if (QWidget* page = tabMain_->widget(index); page && page->objectName() == QStringLiteral("tabSplash"))

@@ -106,11 +106,15 @@ IrPages installIrPages(MainForm& window, EditorView& view)
     pages->setAfterFill([memory] { memory->updateEnabled(); });
     // The other pages' and overlays' containers of on boxes, close buttons and
     // type buttons are re-read areas too (the IR pages' own ones are wired above).
+    // Each name is on one page or overlay at least; one found nowhere (renamed,
+    // or its page not put in yet) stops the program here.
     for (const char* name : kOtherReReadAreas) {
         const QString objectName = QString::fromLatin1(name);
-        for (QWidget* area : view.findChildren<QWidget*>(objectName))
-            memory->bindReReadArea(area);
-        for (QWidget* area : window.designRoot()->findChildren<QWidget*>(objectName))
+        QList<QWidget*> areas = view.findChildren<QWidget*>(objectName);
+        areas += window.designRoot()->findChildren<QWidget*>(objectName);
+        if (areas.isEmpty())
+            qFatal("Re-read area \"%s\" is missing from the editor view and the window", name);
+        for (QWidget* area : areas)
             memory->bindReReadArea(area);
     }
 

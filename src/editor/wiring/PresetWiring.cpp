@@ -29,6 +29,7 @@ PresetOperations* installPresetPages(MainForm& window, EditorView* view)
     host.hideOverlay = [&window] { window.hideOverlay(); };
     host.showDesktop = [&window] { window.showMainPage(QStringLiteral("tabDesktop")); };
     auto* operations = new PresetOperations(*window.state(), *view, std::move(host), view);
+    window.screens().setPresetList(operations->list());
     // Over Bluetooth LE the list writes to the running task itself.
     if (std::shared_ptr<BleTaskCalls> ble = window.screens().hooks().bleTask)
         operations->setBleCalls({[ble](link::Byte p) { return ble->sendSelectPreset(p); },

@@ -25,7 +25,7 @@ using testing::FakeServices;
 using testing::fastTiming;
 using testing::pumpUntil;
 using testing::testApp;
-using testing::makeEditorViewStandIn;
+using testing::embedEditorViewStandIn;
 
 // What the Bluetooth LE task offers the window; records what the window asked.
 struct FakeBleTask final : BleTaskCalls {
@@ -67,7 +67,7 @@ struct BleRig {
         StartupHooks hooks = idleStartupHooks();
         hooks.bleTask = task;
         form = std::make_unique<MainForm>(state, fastTiming(), hooks, fakes.services());
-        form->setEditorView(makeEditorViewStandIn());
+        embedEditorViewStandIn(*form);
         form->setRefreshPage([this](int page) { refreshes.push_back(page); });
         form->FormCreate();
     }

@@ -43,7 +43,7 @@ using namespace std::chrono_literals;
 using testing::FakeServices;
 using testing::pumpUntil;
 using testing::testApp;
-using testing::makeEditorViewStandIn;
+using testing::embedEditorViewStandIn;
 using sim::UiCall;
 
 struct UiRig {
@@ -188,7 +188,7 @@ struct BleWindowRig {
         if (realEditor)
             embedEditorView(*form, new EditorView(*state));
         else
-            form->setEditorView(makeEditorViewStandIn());
+            embedEditorViewStandIn(*form);
         form->FormCreate();
     }
     ~BleWindowRig()
@@ -280,7 +280,7 @@ std::unique_ptr<MainForm> windowOnCentral(const std::shared_ptr<sim::SimulatedBl
     ShellServices services = fakes.services();
     services.bluetoothPoweredOn = nullptr;
     auto form = std::make_unique<MainForm>(state, windowTiming(), sim::withBleTaskOn(unit), services);
-    form->setEditorView(makeEditorViewStandIn());
+    embedEditorViewStandIn(*form);
     form->FormCreate();
     form->show();
     return form;

@@ -146,8 +146,9 @@ TEST(ShellClose, OverlayPagesAddedByOthersShowInTheSamePanel)
     CloseRig rig;
     auto* page = new QWidget;
     page->setObjectName("tabSync");
+    (new QPushButton(page))->setObjectName("Layout592");
     rig.form->addOverlayPage(page);
-    rig.form->showOverlay(QStringLiteral("tabSync"));
+    rig.form->showOverlay(page);
     EXPECT_TRUE(rig.form->overlayShown());
     EXPECT_EQ(rig.form->tabsUP()->currentWidget(), page);
     rig.form->hideOverlay();

@@ -21,7 +21,7 @@ namespace {
 using testing::FakeServices;
 using testing::fastTiming;
 using testing::testApp;
-using testing::makeEditorViewStandIn;
+using testing::embedEditorViewStandIn;
 
 struct ScreensRig {
     std::shared_ptr<link::LinkState> state = std::make_shared<link::LinkState>();
@@ -34,7 +34,7 @@ struct ScreensRig {
         testApp();
         fakes.bluetoothOn = bluetoothOn;
         form = std::make_unique<MainForm>(state, fastTiming(), idleStartupHooks(), fakes.services());
-        form->setEditorView(makeEditorViewStandIn());
+        embedEditorViewStandIn(*form);
         form->setRefreshPage([this](int page) { refreshes.emplace_back(page, currentPageName(form->tabMain())); });
         form->FormCreate();
     }
@@ -242,7 +242,7 @@ TEST(ShellScreens, ConnectedViewFillsTheEditorAndThePresetList)
     for (const char* name : {"lyMenu", "btnImport", "btnExport", "btnToneMatcher"})
         rig.get(name)->hide();
     rig.get<QListWidget>("lbBankList")->addItem("stale");
-    showPage(rig.get("TabControl1"), "tabPresetsList");
+    rig.get<QStackedWidget>("TabControl1")->setCurrentWidget(rig.get("tabPresetsList"));
 
     rig.screens().showConnected();
 

@@ -87,12 +87,7 @@ IrBlockPages::IrBlockPages(link::LinkState& state, EditorView& view)
     , view_(view)
 {
     setObjectName(QStringLiteral("IrBlockPages"));
-    const std::array<const char*, 4> names{"tabSingle", "tabDuo", "tabQuad", "tabIRSerial"};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        pages_[i] = view.page(latin(names[i]));
-    for (QWidget* page : pages_)
-        if (!page)
-            return;  // a view without the IR pages: nothing to build into
+    pages_ = view.irModePages();
     for (QWidget* page : pages_)
         page->setStyleSheet(QStringLiteral(
             "QListWidget { background: #243240; color: #E0E6EC; border: 1px solid #3A4B5C; border-radius: 6px; }"
@@ -161,7 +156,9 @@ IrBlockPages::IrBlockPages(link::LinkState& state, EditorView& view)
 
 IrBlockPages* installIrBlockPages(link::LinkState& state, EditorView& view)
 {
-    if (auto* existing = view.findChild<IrBlockPages*>(QStringLiteral("IrBlockPages"), Qt::FindDirectChildrenOnly))
+    // Installed once per view: a second install hands back the first. Found by
+    // its type, not its name; none is there the first time, as intended.
+    if (auto* existing = view.findChild<IrBlockPages*>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     return new IrBlockPages(state, view);
 }

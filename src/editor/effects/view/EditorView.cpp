@@ -53,6 +53,8 @@ EditorView::EditorView(link::LinkState& state, QWidget* parent)
     pageStack_->addWidget(tabPreset);
     pageStack_->addWidget(makeNamedPage("tabPresetsList", pageStack_));
     pageStack_->addWidget(makeNamedPage("tabSettings", pageStack_));
+    for (int i = 0; i < pageStack_->count(); ++i)
+        pagesByName_.insert(pageStack_->widget(i)->objectName(), pageStack_->widget(i));
 
     tabFX_ = new QStackedWidget(tabPreset);
     tabFX_->setObjectName(QStringLiteral("tabFX"));
@@ -81,7 +83,11 @@ EditorView::EditorView(link::LinkState& state, QWidget* parent)
             page = makeNamedPage(std::string(name).c_str(), tabFX_);
         page->resize(tabFX_->size());
         tabFX_->addWidget(page);
+        pagesByName_.insert(page->objectName(), page);
     }
+    const std::array<const char*, 4> irModePageNames{"tabSingle", "tabDuo", "tabQuad", "tabIRSerial"};
+    for (std::size_t i = 0; i < irModePages_.size(); ++i)
+        irModePages_[i] = page(QString::fromLatin1(irModePageNames[i]));
 
     buildChainBar(tabPreset);
 }
@@ -134,9 +140,10 @@ void EditorView::buildChainBar(QWidget* tabPreset)
 
 QWidget* EditorView::page(const QString& name) const
 {
-    if (auto* w = pageStack_->findChild<QWidget*>(name))
-        return w;
-    return nullptr;
+    QWidget* found = pagesByName_.value(name);
+    if (!found)
+        qFatal("The editor view has no page \"%s\"", qPrintable(name));
+    return found;
 }
 
 void EditorView::setTempoRefresh(std::function<void()> refreshTempo) { refreshTempo_ = std::move(refreshTempo); }
@@ -168,7 +175,7 @@ void EditorView::RefreshPage(int page)
             button->setChecked(true);
         }
         if (page == pageModulation)
-            showFxPage("tabMod");
+            showFxPage(modulationPage_);
         runFiller(page);
     }
 
@@ -216,19 +223,17 @@ void EditorView::runFiller(int page)
     const auto preset = state_.withImages([](const link::LinkImages& im) { return im.Preset; });
     switch (page) {
     case pageIR: {
-        static constexpr std::array<const char*, 4> kIRPages{"tabSingle", "tabDuo", "tabQuad", "tabIRSerial"};
         const int mode = preset.IR.Index >= 1 && preset.IR.Index <= 4 ? preset.IR.Index : 1;
-        showFxPage(kIRPages[static_cast<std::size_t>(mode - 1)]);
+        showFxPage(irModePages_[static_cast<std::size_t>(mode - 1)]);
         break;
     }
     default: break;
     }
 }
 
-void EditorView::showFxPage(const char* name)
+void EditorView::showFxPage(QWidget* page)
 {
-    if (auto* w = tabFX_->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
-        tabFX_->setCurrentWidget(w);
+    tabFX_->setCurrentWidget(page);
 }
 
 QString EditorView::currentFxPageName() const

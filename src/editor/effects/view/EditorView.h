@@ -8,6 +8,7 @@
 #include "link/core/LinkState.h"
 
 #include <QColor>
+#include <QHash>
 #include <QWidget>
 
 #include <array>
@@ -66,8 +67,12 @@ public:
     QStackedWidget* pageStack() const { return pageStack_; }
     QStackedWidget* tabFX() const { return tabFX_; }
     // The pages by name: tabPreset, tabPresetsList, tabSettings, and the twelve
-    // tabFX pages (tabGeneral, tabGate, tabEQ, ... tabIRSerial).
+    // tabFX pages (tabGeneral, tabGate, tabEQ, ... tabIRSerial). Another name
+    // stops the program with it: a caller wired to a page that is not there
+    // would otherwise build into nothing.
     QWidget* page(const QString& name) const;
+    // The IR block's pages by its mode 1 to 4: tabSingle, tabDuo, tabQuad, tabIRSerial.
+    const std::array<QWidget*, 4>& irModePages() const { return irModePages_; }
     ModulationPage* modulationPage() const { return modulationPage_; }
     EqPage* eqPage() const { return eqPage_; }
     DelayStereoPage* delayPage() const { return delayPage_; }         // tabDelay
@@ -82,7 +87,7 @@ private:
     void chainButtonChanged(int page);
     void bypassTileClicked(std::size_t chainIndex);
     void runFiller(int page);
-    void showFxPage(const char* name);
+    void showFxPage(QWidget* page);
     QString currentFxPageName() const;
 
     link::LinkState& state_;
@@ -92,6 +97,8 @@ private:
     QButtonGroup* chainGroup_ = nullptr;
     std::array<QRadioButton*, kChainPageCount> chainButtons_{};
     std::array<ChainCircle*, kChainBlocks.size()> circles_{};
+    QHash<QString, QWidget*> pagesByName_;  // every page above, filled as they are built
+    std::array<QWidget*, 4> irModePages_{};  // by mode - 1
     GeneralPage* generalPage_ = nullptr;
     GatePage* gatePage_ = nullptr;
     DynamicsPage* dynamicsPage_ = nullptr;
