@@ -3,7 +3,7 @@
 #include "controls/RequiredChild.h"
 #include "editor/connection/ConnectionScreens.h"
 #include "editor/connection/DialogFilters.h"
-#include "editor/connection/ScreensLookup.h"
+#include "editor/connection/Utf8Text.h"
 #include "link/core/Command.h"
 #include "link/jobs/FirmwareUpdate.h"
 

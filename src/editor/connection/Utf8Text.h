@@ -1,6 +1,5 @@
 #pragma once
-// Helpers the connection screens' partners share: UTF-8 text between the link
-// and Qt.
+// UTF-8 text between the link (std::string) and the screens (QString).
 
 #include <QString>
 
