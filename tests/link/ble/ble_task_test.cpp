@@ -78,6 +78,11 @@ protected:
         state.setConnState(connNone);
     }
 
+    // The task tries again after a refused or ended link only long after the
+    // test: what the unit was sent is then the one attempt's, however late
+    // a loaded machine lets the test look.
+    void noRetryWithinTheTest() { timing.bleRetryFirst = timing.bleRetryMax = Millis{60000}; }
+
     void connect()
     {
         start();
@@ -470,7 +475,7 @@ TEST_F(BleTaskTest, LinkingAgainAfterARefusalBacksOffAndThePlayerCanCutTheWaitSh
 
     // A wait far longer than any test: the player's ask ends it at once.
     stop();
-    timing.bleRetryFirst = timing.bleRetryMax = Millis{60000};
+    noRetryWithinTheTest();
     ui.clearLog();
     start();
     ASSERT_TRUE(ui.waitForCall("BleUsbBusy"));
@@ -491,6 +496,7 @@ TEST_F(BleTaskTest, ALinkTooNarrowForTheUnitsMessagesEndsWithAMessage)
         std::string says;
         std::size_t requests;  // read-out requests sent before the end
     };
+    noRetryWithinTheTest();
     const std::vector<Case> cases{
         {"known and too small", 100, 100, false, "carries 97 bytes per message (MTU 100)", 0},
         {"known, just enough", 134, 134, true, {}, 0},
@@ -519,6 +525,7 @@ TEST_F(BleTaskTest, ALinkTooNarrowForTheUnitsMessagesEndsWithAMessage)
 
 TEST_F(BleTaskTest, ASettingsMessageShorterThanItsLayoutEndsTheReadoutWithAMessage)
 {
+    noRetryWithinTheTest();
     unit.cutAnswers(bleSettings, 20);
     start();
     ASSERT_TRUE(ui.waitForCall("BleLinkEnded"));
@@ -616,6 +623,7 @@ TEST_F(BleTaskTest, AnswersThatAreNotTheOneAskedAreDroppedAndAskedOnceMore)
         {"chunk 7 for chunk 0, always", BleAnswerFault::Wrong, -1, firstChunk, 0,
          "the request for preset chunk 0 with preset chunk 7"},
     };
+    noRetryWithinTheTest();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         endForNextCase();
@@ -672,13 +680,12 @@ TEST_F(BleTaskTest, AMessageTheUnitSendsUnaskedWritesNothingToTheUnit)
 
 TEST_F(BleTaskTest, ACutAnswerIsAskedAgainAsSoonAsItIsKnownShort)
 {
-    timing.bleReply = Millis{4000};
+    // An answer time-out beyond the wait below: an end within it is the cut answer's.
+    timing.bleReply = Millis{60000};
+    noRetryWithinTheTest();
     unit.cutAnswers(bleSettings, 20);
-    const auto t0 = std::chrono::steady_clock::now();
     start();
-    ASSERT_TRUE(ui.waitForCall("BleLinkEnded"));
-    // Not two full answer time-outs: the cut answer tells it at once.
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, timing.bleReply);
+    ASSERT_TRUE(ui.waitForCall("BleLinkEnded", 1, 30s));
     EXPECT_EQ(unit.writes(), (std::vector<Bytes>{{7, 10, 20}, {1, 10, 20}, {1, 10, 20}}));
 }
 
