@@ -10,6 +10,7 @@
 
 #include "link/core/LinkState.h"
 #include "link/transport/HidTransport.h"
+#include "support/HangBound.h"
 
 #include <array>
 #include <chrono>
@@ -116,7 +117,7 @@ public:
     std::vector<Report> reports() const;
     std::size_t reportCount() const;
     void clearReports();
-    bool waitForReports(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    bool waitForReports(std::size_t count, std::chrono::milliseconds timeout = kHangBound) const;
     int opens() const;
     int devicesOpen() const;  // opened and not yet closed
 

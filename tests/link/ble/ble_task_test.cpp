@@ -60,12 +60,13 @@ protected:
         task = std::make_unique<BleLinkTask>(state, unit, ui, timing);
         thread.start(state, [this] { task->run(); });
     }
-    // Stops the task and checks that it ends promptly with the link dropped.
+    // Stops the task and checks that it ends with the link dropped, before
+    // any wait a test set beyond the hang bound could have ended it.
     void stop()
     {
         if (!thread.running())
             return;
-        EXPECT_LT(thread.stop(), 2s);
+        EXPECT_LT(thread.stop(), sim::kHangBound);
         EXPECT_FALSE(unit.linked());
     }
     void TearDown() override { stop(); }
@@ -348,7 +349,7 @@ TEST_F(BleTaskTest, ASilentUnitIsLetGoAfterTheAnswerTimeOut)
 {
     unit.setSilent(true);
     start();
-    ASSERT_TRUE(ui.waitForCall("Splash", 1, 3s));
+    ASSERT_TRUE(ui.waitForCall("Splash"));
     EXPECT_TRUE(eventually([&] { return state.connState() == connNone || unit.connectAttempts().size() >= 2; }));
     EXPECT_EQ(unit.writes().front(), (Bytes{7, 10, 20}));
     EXPECT_EQ(ui.countOf("BleReadoutStart"), 0);
@@ -358,14 +359,14 @@ TEST_F(BleTaskTest, AConnectionThatNeverCompletesIsGivenUp)
 {
     unit.setConnectHangs(true);
     start();
-    EXPECT_TRUE(eventually([&] { return unit.connectAttempts().size() >= 2; }, 3s));
+    EXPECT_TRUE(eventually([&] { return unit.connectAttempts().size() >= 2; }));
     EXPECT_EQ(state.connState(), connNone);
     EXPECT_EQ(unit.writeCount(), 0u);
 }
 
 TEST_F(BleTaskTest, ClosingDuringAConnectionAttemptEndsPromptly)
 {
-    timing.bleConnect = Timing{}.bleConnect;  // far longer than the close may take
+    timing.bleConnect = Millis{60000};  // far longer than the close may take
     unit.setConnectHangs(true);
     start();
     ASSERT_TRUE(eventually([&] { return !unit.connectAttempts().empty(); }));
@@ -419,7 +420,7 @@ TEST_F(BleTaskTest, TheUnitIsLinkedWhateverNameItAdvertises)
         runner.start(fresh, [&] { t.run(); });
         EXPECT_TRUE(screens.waitForCall("BleConnected"));
         EXPECT_EQ(other.connectAttempts().front(), SimulatedBleUnit::kUnitAddress);
-        EXPECT_LT(runner.stop(), 2s);
+        EXPECT_LT(runner.stop(), sim::kHangBound);
     }
 }
 

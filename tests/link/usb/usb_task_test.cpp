@@ -482,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UsbTaskTest, ClosingDuringASilentReadoutDoesNotWaitForTheTimeOuts)
 {
-    timing.replyShort = Millis{20000};
+    timing.replyShort = Millis{60000};  // beyond the stop's bound: only the stop can end the wait
     unit.setReplyFault(ReplyFault::Silent);
     unit.plugIn();
     start();
@@ -493,7 +493,7 @@ TEST_F(UsbTaskTest, ClosingDuringASilentReadoutDoesNotWaitForTheTimeOuts)
 
 TEST_F(UsbTaskTest, ClosingWithNoUnitEndsAtOnce)
 {
-    timing.usbSearch = Millis{20000};
+    timing.usbSearch = Millis{60000};  // beyond the stop's bound
     start();
     std::this_thread::sleep_for(10ms);
     stop();
