@@ -100,6 +100,7 @@ public:
     // Frames only (values that start with the zero byte), in order.
     std::vector<BleValue> frames() const;
     int discoveries() const;
+    int adapterChecks() const;  // how often the central was asked whether the adapter is on
     // How many calls are blocked in a stack that never answers.
     int callsHanging() const;
     std::vector<std::string> connectAttempts() const;  // addresses, in order

@@ -120,6 +120,7 @@ public:
     bool waitForReports(std::size_t count, std::chrono::milliseconds timeout = kHangBound) const;
     int opens() const;
     int devicesOpen() const;  // opened and not yet closed
+    int searches() const;     // how often the bus was searched for units, plugged in or not
 
     // --- HidBus ---------------------------------------------------------
     std::vector<link::HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override;

@@ -568,7 +568,7 @@ TEST_F(BleTaskTest, WithTheAdapterOffTheSearchWaitsForItToComeOn)
 {
     unit.setAdapterOn(false);
     start();
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(eventually([&] { return unit.adapterChecks() >= 5; }));  // many search passes
     EXPECT_EQ(unit.discoveries(), 0);
     EXPECT_FALSE(state.BLEScanStarted.load());
     unit.setAdapterOn(true);
