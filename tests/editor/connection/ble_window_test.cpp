@@ -110,14 +110,10 @@ link::Timing windowTiming()
     return sim::fastBleTiming();
 }
 
-// Long enough for anything the window waits for on a loaded, sanitized
-// machine; only a hung test reaches it.
-constexpr auto kHung = 30s;
-
 QString mainPage(const MainForm& form) { return currentPageName(form.tabMain()); }
 
 // The window with the USB task and its IR library jobs on the simulated unit,
-// read out and showing the IR memory page with one IR per preset.
+// whose current preset plays one IR.
 struct UsbWindowRig {
     std::shared_ptr<sim::SimulatedUnit> unit = std::make_shared<sim::SimulatedUnit>();
     std::optional<sim::WindowDriver> driver;
@@ -138,13 +134,13 @@ struct UsbWindowRig {
         driver.emplace(options);
     }
     FakeServices& fakes() { return driver->services(); }
-    bool readOut() const { return pumpUntil([&] { return mainPage(driver->window()) == "tabDesktop"; }, kHung); }
+    bool readOut() const { return pumpUntil([&] { return mainPage(driver->window()) == "tabDesktop"; }); }
     bool openIrMemory() { return driver->click("RadioButton10") && driver->isShown("lbIRSingle"); }
     // Picks the slot in the list and presses the button, then waits for the job.
     bool press(const char* button, int slot)
     {
         return driver->click("lbIRSingle", driver->itemPos("lbIRSingle", slot)) && driver->click(button) &&
-               pumpUntil([&] { return driver->state().commandsIdle(); }, kHung);
+               pumpUntil([&] { return driver->state().commandsIdle(); });
     }
 };
 
@@ -212,7 +208,7 @@ struct BleWindowRig {
     // The page is current and has slid in.
     bool reaches(const char* page)
     {
-        const bool reached = pumpUntil([&] { return mainPage(form()) == page; }, kHung);
+        const bool reached = pumpUntil([&] { return mainPage(form()) == page; });
         driver->settle();
         return reached;
     }
@@ -223,7 +219,7 @@ struct BleWindowRig {
 TEST(BleWindowLink, APasswordTypedIntoTheOverlayLinksTheUnitAndShowsTheEditor)
 {
     BleWindowRig rig(4321);
-    ASSERT_TRUE(pumpUntil([&] { return rig.form().overlayShown() && rig.d().isShown("tabBTPass"); }, kHung));
+    ASSERT_TRUE(pumpUntil([&] { return rig.form().overlayShown() && rig.d().isShown("tabBTPass"); }));
     rig.d().settle();  // the overlay has slid in
     ASSERT_TRUE(rig.d().type("NumberBox9", "4321", false));
     rig.unit->clearWrites();
@@ -258,11 +254,11 @@ TEST(BleWindowLink, ThePresetListDownloadsAnUnfetchedPresetAndSelectsAFetchedOne
     rig.unit->clearWrites();
     rig.unit->pauseAfterWrites(2);
     ASSERT_TRUE(doubleClick(other));
-    ASSERT_TRUE(rig.unit->waitUntilPaused(kHung));
+    ASSERT_TRUE(rig.unit->waitUntilPaused());
     // The header says the preset is on its way; it becomes current when it has arrived.
     EXPECT_EQ(rig.get<QLabel>("Label343")->text(), "LOADING...");
     rig.unit->resume();
-    ASSERT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label343")->text() != "LOADING..."; }, kHung));
+    ASSERT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label343")->text() != "LOADING..."; }));
     EXPECT_EQ(rig.currentPreset(), other);
     EXPECT_EQ(rig.get<QLabel>("Label342")->text(), QString::number(other) + " :");
     const auto writes = rig.unit->writes();
@@ -273,7 +269,7 @@ TEST(BleWindowLink, ThePresetListDownloadsAnUnfetchedPresetAndSelectsAFetchedOne
     // The first preset is in the bank since the read-out: selected, not fetched again.
     rig.unit->clearWrites();
     ASSERT_TRUE(doubleClick(current));
-    ASSERT_TRUE(rig.unit->waitForWrites(1, kHung));
+    ASSERT_TRUE(rig.unit->waitForWrites(1));
     EXPECT_EQ(rig.unit->writes().front(), (sim::BleValue{5, static_cast<link::Byte>(current), 1}));
     EXPECT_EQ(rig.get<QLabel>("Label342")->text(), QString::number(current) + " :");
 }
@@ -283,7 +279,7 @@ TEST(BleWindowLink, ABluetoothStackThatNeverAnswersHoldsUpNeitherTheWindowNorThe
     auto rig = std::make_unique<BleWindowRig>(std::nullopt, [](sim::SimulatedBleUnit& u) { u.setNeverAnswers(true); });
     const std::shared_ptr<sim::SimulatedBleUnit> unit = rig->unit;
     // The window is up on the waiting screen while the task is stuck in the stack.
-    ASSERT_TRUE(pumpUntil([&] { return unit->callsHanging() == 1; }, kHung));
+    ASSERT_TRUE(pumpUntil([&] { return unit->callsHanging() == 1; }));
     EXPECT_EQ(mainPage(rig->form()), "tabSplash");
     EXPECT_TRUE(rig->form().isVisible());
     EXPECT_EQ(rig->bluetoothSign().rgba(), theme::kBluetoothOff);
@@ -295,7 +291,7 @@ TEST(BleWindowLink, ABluetoothStackThatNeverAnswersHoldsUpNeitherTheWindowNorThe
 
     // Once the stack answers, the task sees the close and lets the central go.
     unit->setNeverAnswers(false);
-    EXPECT_TRUE(pumpUntil([&] { return unit.use_count() == 1; }, kHung));
+    EXPECT_TRUE(pumpUntil([&] { return unit.use_count() == 1; }));
 }
 
 // The close gives up on a task stuck in the stack; the process must not then
@@ -305,7 +301,7 @@ TEST(BleWindowLinkDeathTest, AfterTheCloseTheProcessEndsThoughTheBluetoothStackN
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto closeAndEnd = [] {
         BleWindowRig rig(std::nullopt, [](sim::SimulatedBleUnit& u) { u.setNeverAnswers(true); });
-        if (!pumpUntil([&] { return rig.unit->callsHanging() == 1; }, kHung))
+        if (!pumpUntil([&] { return rig.unit->callsHanging() == 1; }))
             std::_Exit(2);
         if (rig.d().close())
             std::_Exit(5);
@@ -318,9 +314,9 @@ TEST(BleWindowLinkDeathTest, AfterTheCloseTheProcessEndsThoughTheBluetoothStackN
 TEST(BleWindowLink, TheBluetoothSignShowsWhatTheTaskFound)
 {
     BleWindowRig rig(std::nullopt, [](sim::SimulatedBleUnit& u) { u.setUnitInRange(false); });
-    EXPECT_TRUE(pumpUntil([&] { return rig.bluetoothSign().rgba() == theme::kBluetoothOn; }, kHung));
+    EXPECT_TRUE(pumpUntil([&] { return rig.bluetoothSign().rgba() == theme::kBluetoothOn; }));
     rig.unit->setAdapterOn(false);
-    EXPECT_TRUE(pumpUntil([&] { return rig.bluetoothSign().rgba() == theme::kBluetoothOff; }, kHung));
+    EXPECT_TRUE(pumpUntil([&] { return rig.bluetoothSign().rgba() == theme::kBluetoothOff; }));
 }
 
 TEST(BleWindowLink, TheProgramsLinkTasksEndAtCloseWithinTheBound)

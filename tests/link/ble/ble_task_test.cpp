@@ -681,12 +681,12 @@ TEST_F(BleTaskTest, AMessageTheUnitSendsUnaskedWritesNothingToTheUnit)
 
 TEST_F(BleTaskTest, ACutAnswerIsAskedAgainAsSoonAsItIsKnownShort)
 {
-    // An answer time-out beyond the wait below: an end within it is the cut answer's.
+    // An answer time-out beyond the hang bound: an end within it is the cut answer's.
     timing.bleReply = Millis{60000};
     noRetryWithinTheTest();
     unit.cutAnswers(bleSettings, 20);
     start();
-    ASSERT_TRUE(ui.waitForCall("BleLinkEnded", 1, 30s));
+    ASSERT_TRUE(ui.waitForCall("BleLinkEnded"));
     EXPECT_EQ(unit.writes(), (std::vector<Bytes>{{7, 10, 20}, {1, 10, 20}, {1, 10, 20}}));
 }
 
