@@ -684,9 +684,9 @@ TEST_P(IrJobFaultTest, EndsWithinItsTimeOutLeavingNamesAndDiskAsTheyWere)
     const std::size_t before = unit.reportCount();
     const auto took = run(c.command, c.arg, c.command == pcExportIR ? "12: CAB1" : file.string());
 
-    // One reply's time-out at most (plus the file's conversion, slow under the
-    // sanitizers), never one per remaining block: that would be 100 s and more here.
-    EXPECT_LT(took, 8s);
+    // One reply's time-out at most, never one per remaining block: that would
+    // be 100 s and more here, far beyond the bound of a wait.
+    EXPECT_LT(took, sim::kHangBound);
     const auto sent = reportsSince(before);
     if (c.fault == ReplyFault::None) {
         EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const Report& r) { return r[1] == 0x0B; }))
