@@ -1,7 +1,8 @@
 #pragma once
 // Runs the main thread's event loop until a condition holds. The limit only
-// ends a test that has already failed (a hang); it is no timing expectation,
-// so it is far above what any machine, sanitizer build or load needs.
+// ends a test that has already failed (a hang).
+
+#include "support/HangBound.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,7 +13,7 @@
 namespace irr::sim {
 
 template <class Pred>
-bool pumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(30))
+bool pumpUntil(Pred done, std::chrono::milliseconds limit = kHangBound)
 {
     QElapsedTimer timer;
     timer.start();

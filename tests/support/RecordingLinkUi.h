@@ -5,6 +5,7 @@
 
 #include "link/core/LinkUi.h"
 #include "support/CallLog.h"
+#include "support/HangBound.h"
 
 #include <chrono>
 #include <functional>
@@ -111,7 +112,7 @@ public:
     void clear();
 
     // Waits until `call` has been made `times` times in all; false on time-out.
-    bool waitFor(UiCall call, int times = 1, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    bool waitFor(UiCall call, int times = 1, std::chrono::milliseconds timeout = kHangBound) const;
 
     // Runs inside every call, after recording it (on the calling thread).
     void setHook(std::function<void(const UiEvent&)> hook);

@@ -89,6 +89,7 @@ struct SimulatedBleUnit::Core {
 
     std::vector<BleValue> writes;
     int discoveries = 0;
+    int adapterChecks = 0;
     std::vector<std::string> attempts;
     std::vector<Clock::time_point> attemptTimes;
     int mtu = 0;
@@ -499,6 +500,12 @@ std::vector<BleValue> SimulatedBleUnit::frames() const
     return out;
 }
 
+int SimulatedBleUnit::adapterChecks() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->adapterChecks;
+}
+
 int SimulatedBleUnit::discoveries() const
 {
     std::lock_guard lock(core_->mutex);
@@ -547,6 +554,7 @@ bool SimulatedBleUnit::adapterOn()
 {
     std::unique_lock lock(core_->mutex);
     core_->hangWhileNeverAnswering(lock);
+    ++core_->adapterChecks;
     return core_->adapterOn;
 }
 

@@ -11,6 +11,7 @@
 // Thread-safe: the link task talks to it while the test looks on.
 
 #include "link/transport/BleCentral.h"
+#include "support/HangBound.h"
 #include "support/SimulatedUnit.h"
 
 #include <chrono>
@@ -82,7 +83,7 @@ public:
     // writer waits in it until resume(), at most 10 s. A test can then change
     // things at a known point of an exchange.
     void pauseAfterWrites(int n);
-    bool waitUntilPaused(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    bool waitUntilPaused(std::chrono::milliseconds timeout = kHangBound) const;
     void resume();
     // Drops the link now, as a unit switched off would.
     void dropLink();
@@ -95,10 +96,11 @@ public:
     std::vector<BleValue> writes() const;
     std::size_t writeCount() const;
     void clearWrites();
-    bool waitForWrites(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    bool waitForWrites(std::size_t count, std::chrono::milliseconds timeout = kHangBound) const;
     // Frames only (values that start with the zero byte), in order.
     std::vector<BleValue> frames() const;
     int discoveries() const;
+    int adapterChecks() const;  // how often the central was asked whether the adapter is on
     // How many calls are blocked in a stack that never answers.
     int callsHanging() const;
     std::vector<std::string> connectAttempts() const;  // addresses, in order

@@ -45,6 +45,7 @@ struct SimulatedUnit::Core {
                                               std::vector<Byte>(kIRSlotImageSize, 0)};
     std::array<int, 2> uploadPieces{};
     int opens = 0;
+    int searches = 0;
     int devicesOpen = 0;
     FirmwareLog firmware;
     std::array<Byte, kPresetSize> written{};  // a record coming in over cmdWritePreset
@@ -644,6 +645,12 @@ int SimulatedUnit::opens() const
     return core_->opens;
 }
 
+int SimulatedUnit::searches() const
+{
+    std::lock_guard lock(core_->mutex);
+    return core_->searches;
+}
+
 int SimulatedUnit::devicesOpen() const
 {
     std::lock_guard lock(core_->mutex);
@@ -653,6 +660,7 @@ int SimulatedUnit::devicesOpen() const
 std::vector<HidDeviceInfo> SimulatedUnit::enumerate(std::uint16_t vendorId, std::uint16_t productId)
 {
     std::lock_guard lock(core_->mutex);
+    ++core_->searches;
     if (!core_->plugged || vendorId != kUsbVendorId || productId != kUsbProductId)
         return {};
     HidDeviceInfo info;

@@ -10,6 +10,7 @@
 
 #include "link/core/LinkState.h"
 #include "link/transport/HidTransport.h"
+#include "support/HangBound.h"
 
 #include <array>
 #include <chrono>
@@ -116,9 +117,10 @@ public:
     std::vector<Report> reports() const;
     std::size_t reportCount() const;
     void clearReports();
-    bool waitForReports(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    bool waitForReports(std::size_t count, std::chrono::milliseconds timeout = kHangBound) const;
     int opens() const;
     int devicesOpen() const;  // opened and not yet closed
+    int searches() const;     // how often the bus was searched for units, plugged in or not
 
     // --- HidBus ---------------------------------------------------------
     std::vector<link::HidDeviceInfo> enumerate(std::uint16_t vendorId, std::uint16_t productId) override;

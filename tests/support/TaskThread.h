@@ -3,6 +3,7 @@
 // program does, and must see it end promptly when asked to.
 
 #include "link/core/LinkState.h"
+#include "support/HangBound.h"
 
 #include <chrono>
 #include <functional>
@@ -12,7 +13,7 @@ namespace irr::sim {
 
 // Polls `pred` every millisecond until it holds; false once `timeout` has passed.
 template <class Pred>
-bool eventually(Pred pred, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+bool eventually(Pred pred, std::chrono::milliseconds timeout = kHangBound)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!pred()) {

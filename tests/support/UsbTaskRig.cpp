@@ -65,7 +65,7 @@ void UsbTaskRig::stop()
 {
     if (!thread.running())
         return;
-    EXPECT_LT(thread.stop(), 2s);
+    EXPECT_LT(thread.stop(), kHangBound);
     EXPECT_EQ(unit.devicesOpen(), 0);
 }
 

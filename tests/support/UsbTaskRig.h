@@ -9,6 +9,7 @@
 #include "link/core/Timing.h"
 #include "link/usb/UsbJobs.h"
 #include "link/usb/UsbLinkTask.h"
+#include "support/HangBound.h"
 #include "support/RecordingLinkUi.h"
 #include "support/SimulatedUnit.h"
 #include "support/TaskThread.h"
@@ -45,16 +46,17 @@ public:
     // Plugs the unit in, starts the task and waits until it reports `call`.
     // False when it never does.
     bool plugInAndStart(link::JobRunner& jobs, UiCall call = UiCall::Connected,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                        std::chrono::milliseconds timeout = kHangBound);
     // Ends the program's start-up, plugs the unit in (the task already
     // running) and waits until it is read out; false when it never is.
-    bool endStartUpAndPlugIn(std::chrono::milliseconds timeout = std::chrono::seconds(20));
-    // Stops the task and checks that it ends promptly with the unit closed.
+    bool endStartUpAndPlugIn(std::chrono::milliseconds timeout = kHangBound);
+    // Stops the task and checks that it ends with the unit closed, before any
+    // wait a test set beyond kHangBound could have ended it.
     void stop();
 
     // Queues one command, waits until it has been served, and returns how long that took.
     std::chrono::milliseconds runCommand(std::uint32_t number, link::Byte arg1 = 0, std::string file = {},
-                                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                                         std::chrono::milliseconds timeout = kHangBound);
     // Every report the unit has received since the `from`th.
     std::vector<Report> reportsSince(std::size_t from) const;
     // The values of every call of one kind, in order.

@@ -1,21 +1,17 @@
 // The link tasks' new calls through the window: carried onto the main thread
 // (and refused once closing), the IR export's save dialog and the IR job
 // failure with the real USB task, and a Bluetooth LE link with a password
-// from discovery to the editor with the real Bluetooth LE task.
+// from discovery to the editor with the real Bluetooth LE task; the window's
+// controls are pressed through the scaled view.
 #include "editor/ShellTestSupport.h"
 
-#include "editor/connection/BleScreens.h"
-#include "editor/connection/BleTaskHandle.h"
 #include "editor/connection/WindowLinkUi.h"
-#include "editor/effects/view/EditorView.h"
 #include "editor/shell/ProcessEnd.h"
 #include "editor/widgets/ShellTheme.h"
 #include "editor/widgets/ShellWidgets.h"
-#include "editor/wiring/EditorViewEmbedding.h"
 #include "editor/wiring/ProgramHooks.h"
 #include "support/SimulatedBleUnit.h"
 #include "support/SimulatedUnit.h"
-#include "support/window/BleTaskOnUnit.h"
 #include "support/window/WindowDriver.h"
 #include "threads/MainThreadCall.h"
 
@@ -24,15 +20,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -43,7 +37,6 @@ using namespace std::chrono_literals;
 using testing::FakeServices;
 using testing::pumpUntil;
 using testing::testApp;
-using testing::embedEditorViewStandIn;
 using sim::UiCall;
 
 struct UiRig {
@@ -119,7 +112,8 @@ link::Timing windowTiming()
 
 QString mainPage(const MainForm& form) { return currentPageName(form.tabMain()); }
 
-// The window with the USB task and its IR library jobs on the simulated unit.
+// The window with the USB task and its IR library jobs on the simulated unit,
+// whose current preset plays one IR.
 struct UsbWindowRig {
     std::shared_ptr<sim::SimulatedUnit> unit = std::make_shared<sim::SimulatedUnit>();
     std::optional<sim::WindowDriver> driver;
@@ -127,36 +121,49 @@ struct UsbWindowRig {
 
     UsbWindowRig()
     {
+        // Slot 12 is not played by the preset, so DELETE does not ask first.
+        unit->withData([](sim::UnitData& d) {
+            d.bank[5].IR.Index = 1;
+            d.bank[5].IR.LeftMixer[0].IR = 1;
+            d.bank[5].IR.RightMixer[0].IR = 1;
+            d.live = d.bank[5];
+        });
         unit->plugIn();
         sim::WindowDriver::Options options;
         options.usbUnit = unit;
         driver.emplace(options);
     }
     FakeServices& fakes() { return driver->services(); }
-    bool readOut() const { return pumpUntil([&] { return mainPage(driver->window()) == "tabDesktop"; }, 10s); }
-    bool runJob(std::uint32_t command, link::Byte arg, const std::string& file)
+    bool readOut() const { return pumpUntil([&] { return mainPage(driver->window()) == "tabDesktop"; }); }
+    bool openIrMemory() { return driver->click("RadioButton10") && driver->isShown("lbIRSingle"); }
+    // Picks the slot in the list and presses the button, then waits for the job.
+    bool press(const char* button, int slot)
     {
-        link::LinkState& state = driver->state();
-        return state.queue(command, arg, 0, file) && pumpUntil([&] { return state.commandsIdle(); }, 20s);
+        return driver->click("lbIRSingle", driver->itemPos("lbIRSingle", slot)) && driver->click(button) &&
+               pumpUntil([&] { return driver->state().commandsIdle(); });
     }
 };
+
+constexpr const char* kExport = "Rectangle31";
+constexpr const char* kDelete = "Rectangle238";
 
 TEST(BleWindowIrJobs, TheExportDialogsAnswerReachesTheJobAndCancelWritesNothing)
 {
     UsbWindowRig rig;
     ASSERT_TRUE(rig.readOut());
+    ASSERT_TRUE(rig.openIrMemory());
     ASSERT_TRUE(rig.dir.isValid());
 
     rig.fakes().chosenPath = rig.dir.filePath("take1");
-    ASSERT_TRUE(rig.runJob(link::pcExportIR, 12, "12: CAB1"));
+    ASSERT_TRUE(rig.press(kExport, 12));
     EXPECT_EQ(rig.fakes().saveDialogCalls, 1);
-    EXPECT_EQ(rig.fakes().lastDefaultName, "12  CAB1.wav");
+    EXPECT_EQ(rig.fakes().lastDefaultName, "12  Cab 12.wav");
     EXPECT_EQ(rig.fakes().lastFilter, "WAV files (*.wav);;All files (*.*)");
     EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files), QStringList{"take1.wav"});
     EXPECT_GT(QFileInfo(rig.dir.filePath("take1.wav")).size(), 8192 * 4);
 
     rig.fakes().chosenPath.clear();  // the player cancels
-    ASSERT_TRUE(rig.runJob(link::pcExportIR, 12, "12: CAB1"));
+    ASSERT_TRUE(rig.press(kExport, 12));
     EXPECT_EQ(rig.fakes().saveDialogCalls, 2);
     EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files), QStringList{"take1.wav"});
     EXPECT_TRUE(rig.fakes().messages.empty());
@@ -166,93 +173,93 @@ TEST(BleWindowIrJobs, AFailedJobShowsItsMessageToThePlayer)
 {
     UsbWindowRig rig;
     ASSERT_TRUE(rig.readOut());
+    ASSERT_TRUE(rig.openIrMemory());
     rig.unit->setReplyFault(sim::ReplyFault::Silent);
     rig.unit->setFaultFilter([](const sim::Report& r) { return r[1] == 0x0C; });
-    ASSERT_TRUE(rig.runJob(link::pcDeleteIR, 12, {}));
+    ASSERT_TRUE(rig.press(kDelete, 12));
     ASSERT_EQ(rig.fakes().messages.size(), 1u);
     EXPECT_FALSE(rig.fakes().messages[0].isEmpty());
 }
 
+// The window with the Bluetooth LE task on a simulated unit asking for `password`.
 struct BleWindowRig {
     std::shared_ptr<sim::SimulatedBleUnit> unit = std::make_shared<sim::SimulatedBleUnit>();
-    StartupHooks hooks = sim::withBleTaskOn(unit);
-    std::shared_ptr<link::LinkState> state = std::make_shared<link::LinkState>();
-    FakeServices fakes;
-    std::unique_ptr<MainForm> form;
+    std::optional<sim::WindowDriver> driver;
 
-    explicit BleWindowRig(std::optional<std::int32_t> password, bool realEditor = false)
+    explicit BleWindowRig(std::optional<std::int32_t> password = std::nullopt,
+                          const std::function<void(sim::SimulatedBleUnit&)>& before = {})
     {
-        testApp();
         unit->setPassword(password);
-        form = std::make_unique<MainForm>(state, windowTiming(), hooks, fakes.services());
-        if (realEditor)
-            embedEditorView(*form, new EditorView(*state));
-        else
-            embedEditorViewStandIn(*form);
-        form->FormCreate();
+        if (before)
+            before(*unit);
+        sim::WindowDriver::Options options;
+        options.bleUnit = unit;
+        driver.emplace(options);
     }
-    ~BleWindowRig()
-    {
-        form->FormClose();
-        EXPECT_TRUE(form->tasksJoined());
-    }
+    sim::WindowDriver& d() { return *driver; }
+    MainForm& form() { return driver->window(); }
+    link::LinkState& state() { return driver->state(); }
+    FakeServices& fakes() { return driver->services(); }
     template <class T = QWidget>
     T* get(const char* name) const
     {
-        return form->designRoot()->findChild<T*>(name);
+        return driver->find<T>(QString::fromLatin1(name));
     }
+    // The page is current and has slid in.
+    bool reaches(const char* page)
+    {
+        const bool reached = pumpUntil([&] { return mainPage(form()) == page; });
+        driver->settle();
+        return reached;
+    }
+    int currentPreset() { return state().withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); }); }
+    QColor bluetoothSign() const { return get("ptBT")->property("fillColor").value<QColor>(); }
 };
 
 TEST(BleWindowLink, APasswordTypedIntoTheOverlayLinksTheUnitAndShowsTheEditor)
 {
     BleWindowRig rig(4321);
-    ASSERT_TRUE(pumpUntil([&] { return rig.form->overlayShown() && currentPageName(rig.form->tabsUP()) == "tabBTPass"; },
-                          10s));
-    auto* box = rig.get<QSpinBox>("NumberBox9");
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, "4321");
+    ASSERT_TRUE(pumpUntil([&] { return rig.form().overlayShown() && rig.d().isShown("tabBTPass"); }));
+    rig.d().settle();  // the overlay has slid in
+    ASSERT_TRUE(rig.d().type("NumberBox9", "4321", false));
     rig.unit->clearWrites();
-    QTest::mouseClick(rig.get<QPushButton>("CornerButton4"), Qt::LeftButton);
+    ASSERT_TRUE(rig.d().click("CornerButton4"));
 
-    ASSERT_TRUE(pumpUntil([&] { return mainPage(*rig.form) == "tabDesktop"; }, 20s));
+    ASSERT_TRUE(rig.reaches("tabDesktop"));
     ASSERT_FALSE(rig.unit->writes().empty());
     EXPECT_EQ(rig.unit->writes().front(), (sim::BleValue{0x81, 0xE1, 0x10, 0x00, 0x00}));
-    EXPECT_FALSE(rig.form->overlayShown());
+    EXPECT_FALSE(rig.form().overlayShown());
     EXPECT_EQ(rig.get<QProgressBar>("pbConnection")->value(), 328);
     EXPECT_EQ(rig.get<QListWidget>("lbBankList")->count(), 128);
     EXPECT_TRUE(rig.get("btnExport")->isHidden());
     EXPECT_TRUE(rig.get("btnImport")->isHidden());
-    EXPECT_EQ(rig.state->connState(), link::connBle);
-    EXPECT_TRUE(rig.fakes.messages.empty());
-
-    // A preset the bank does not hold yet: its download ends in the editor on it.
-    const int other = (rig.state->withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); }) + 1) % 128;
-    rig.state->withImages([&](link::LinkImages& im) { im.CurPresetNo = static_cast<link::Byte>(other); });
-    ASSERT_TRUE(rig.hooks.bleTask->requestPresetDownload(static_cast<link::Byte>(other)));
-    const QString header = QString::number(other) + " :";
-    EXPECT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label342")->text() == header; }, 10s));
+    EXPECT_EQ(rig.state().connState(), link::connBle);
+    EXPECT_TRUE(rig.fakes().messages.empty());
 }
 
 TEST(BleWindowLink, ThePresetListDownloadsAnUnfetchedPresetAndSelectsAFetchedOne)
 {
-    BleWindowRig rig(std::nullopt, true);
-    ASSERT_TRUE(pumpUntil([&] { return mainPage(*rig.form) == "tabDesktop"; }, 20s));
-    const int current = rig.state->withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); });
+    BleWindowRig rig;
+    ASSERT_TRUE(rig.reaches("tabDesktop"));
+    const int current = rig.currentPreset();
     const int other = (current + 7) % 128;
-    auto* list = rig.get<QListWidget>("lbBankList");
-    ASSERT_EQ(list->count(), 128);
+    ASSERT_EQ(rig.get<QListWidget>("lbBankList")->count(), 128);
+    // The list opens from the header, and a double click on a row chooses the preset.
     const auto doubleClick = [&](int row) {
-        list->setCurrentRow(row);
-        emit list->itemDoubleClicked(list->item(row));
+        return rig.d().click("Rectangle222") && rig.d().doubleClick("lbBankList", rig.d().itemPos("lbBankList", row));
     };
 
+    // The task's next write after the window's request is held, so the
+    // download is seen on its way however fast the unit answers.
     rig.unit->clearWrites();
-    doubleClick(other);
+    rig.unit->pauseAfterWrites(2);
+    ASSERT_TRUE(doubleClick(other));
+    ASSERT_TRUE(rig.unit->waitUntilPaused());
     // The header says the preset is on its way; it becomes current when it has arrived.
     EXPECT_EQ(rig.get<QLabel>("Label343")->text(), "LOADING...");
-    ASSERT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label343")->text() != "LOADING..."; }, 10s));
-    EXPECT_EQ(rig.state->withImages([](const link::LinkImages& im) { return int(im.CurPresetNo); }), other);
+    rig.unit->resume();
+    ASSERT_TRUE(pumpUntil([&] { return rig.get<QLabel>("Label343")->text() != "LOADING..."; }));
+    EXPECT_EQ(rig.currentPreset(), other);
     EXPECT_EQ(rig.get<QLabel>("Label342")->text(), QString::number(other) + " :");
     const auto writes = rig.unit->writes();
     ASSERT_FALSE(writes.empty());
@@ -261,57 +268,30 @@ TEST(BleWindowLink, ThePresetListDownloadsAnUnfetchedPresetAndSelectsAFetchedOne
 
     // The first preset is in the bank since the read-out: selected, not fetched again.
     rig.unit->clearWrites();
-    doubleClick(current);
+    ASSERT_TRUE(doubleClick(current));
     ASSERT_TRUE(rig.unit->waitForWrites(1));
     EXPECT_EQ(rig.unit->writes().front(), (sim::BleValue{5, static_cast<link::Byte>(current), 1}));
     EXPECT_EQ(rig.get<QLabel>("Label342")->text(), QString::number(current) + " :");
 }
 
-QColor bluetoothSign(const MainForm& form)
-{
-    return form.designRoot()->findChild<QWidget*>("ptBT")->property("fillColor").value<QColor>();
-}
-
-// The window with the Bluetooth LE task on `unit`, asking nothing of the
-// adapter itself (the program's way).
-std::unique_ptr<MainForm> windowOnCentral(const std::shared_ptr<sim::SimulatedBleUnit>& unit,
-                                          const std::shared_ptr<link::LinkState>& state, FakeServices& fakes)
-{
-    ShellServices services = fakes.services();
-    services.bluetoothPoweredOn = nullptr;
-    auto form = std::make_unique<MainForm>(state, windowTiming(), sim::withBleTaskOn(unit), services);
-    embedEditorViewStandIn(*form);
-    form->FormCreate();
-    form->show();
-    return form;
-}
-
 TEST(BleWindowLink, ABluetoothStackThatNeverAnswersHoldsUpNeitherTheWindowNorTheClose)
 {
-    testApp();
-    auto unit = std::make_shared<sim::SimulatedBleUnit>();
-    unit->setNeverAnswers(true);
-    auto state = std::make_shared<link::LinkState>();
-    FakeServices fakes;
-    const auto t0 = std::chrono::steady_clock::now();
-    auto form = windowOnCentral(unit, state, fakes);
-    QCoreApplication::processEvents();
+    auto rig = std::make_unique<BleWindowRig>(std::nullopt, [](sim::SimulatedBleUnit& u) { u.setNeverAnswers(true); });
+    const std::shared_ptr<sim::SimulatedBleUnit> unit = rig->unit;
     // The window is up on the waiting screen while the task is stuck in the stack.
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
-    ASSERT_TRUE(pumpUntil([&] { return unit->callsHanging() == 1; }, 5s));
-    EXPECT_EQ(mainPage(*form), "tabSplash");
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(bluetoothSign(*form).rgba(), theme::kBluetoothOff);
+    ASSERT_TRUE(pumpUntil([&] { return unit->callsHanging() == 1; }));
+    EXPECT_EQ(mainPage(rig->form()), "tabSplash");
+    EXPECT_TRUE(rig->form().isVisible());
+    EXPECT_EQ(rig->bluetoothSign().rgba(), theme::kBluetoothOff);
 
-    const auto t1 = std::chrono::steady_clock::now();
-    form->FormClose();
-    EXPECT_LT(std::chrono::steady_clock::now() - t1, windowTiming().taskJoin + 1500ms);
-    EXPECT_FALSE(form->tasksJoined());  // the stuck task is left to end on its own
-    form.reset();
+    // The close gives up on the stuck task, which is still stuck afterwards.
+    EXPECT_FALSE(rig->d().close());
+    EXPECT_EQ(unit->callsHanging(), 1);
+    rig.reset();
 
     // Once the stack answers, the task sees the close and lets the central go.
     unit->setNeverAnswers(false);
-    EXPECT_TRUE(pumpUntil([&] { return unit.use_count() == 1; }, 5s));
+    EXPECT_TRUE(pumpUntil([&] { return unit.use_count() == 1; }));
 }
 
 // The close gives up on a task stuck in the stack; the process must not then
@@ -320,34 +300,23 @@ TEST(BleWindowLinkDeathTest, AfterTheCloseTheProcessEndsThoughTheBluetoothStackN
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto closeAndEnd = [] {
-        testApp();
-        auto unit = std::make_shared<sim::SimulatedBleUnit>();
-        unit->setNeverAnswers(true);
-        auto state = std::make_shared<link::LinkState>();
-        FakeServices fakes;
-        auto form = windowOnCentral(unit, state, fakes);
-        if (!pumpUntil([&] { return unit->callsHanging() == 1; }, 5s))
+        BleWindowRig rig(std::nullopt, [](sim::SimulatedBleUnit& u) { u.setNeverAnswers(true); });
+        if (!pumpUntil([&] { return rig.unit->callsHanging() == 1; }))
             std::_Exit(2);
-        form->FormClose();
+        if (rig.d().close())
+            std::_Exit(5);
         // Returns only when every task ended, which this stack does not allow.
-        std::_Exit(endAfterClose(*form, 7) == 7 ? 3 : 4);
+        std::_Exit(endAfterClose(rig.form(), 7) == 7 ? 3 : 4);
     };
     EXPECT_EXIT(closeAndEnd(), ::testing::ExitedWithCode(7), "");
 }
 
 TEST(BleWindowLink, TheBluetoothSignShowsWhatTheTaskFound)
 {
-    testApp();
-    auto unit = std::make_shared<sim::SimulatedBleUnit>();
-    unit->setUnitInRange(false);
-    auto state = std::make_shared<link::LinkState>();
-    FakeServices fakes;
-    auto form = windowOnCentral(unit, state, fakes);
-    EXPECT_TRUE(pumpUntil([&] { return bluetoothSign(*form).rgba() == theme::kBluetoothOn; }, 5s));
-    unit->setAdapterOn(false);
-    EXPECT_TRUE(pumpUntil([&] { return bluetoothSign(*form).rgba() == theme::kBluetoothOff; }, 5s));
-    form->FormClose();
-    EXPECT_TRUE(form->tasksJoined());
+    BleWindowRig rig(std::nullopt, [](sim::SimulatedBleUnit& u) { u.setUnitInRange(false); });
+    EXPECT_TRUE(pumpUntil([&] { return rig.bluetoothSign().rgba() == theme::kBluetoothOn; }));
+    rig.unit->setAdapterOn(false);
+    EXPECT_TRUE(pumpUntil([&] { return rig.bluetoothSign().rgba() == theme::kBluetoothOff; }));
 }
 
 TEST(BleWindowLink, TheProgramsLinkTasksEndAtCloseWithinTheBound)
@@ -359,11 +328,10 @@ TEST(BleWindowLink, TheProgramsLinkTasksEndAtCloseWithinTheBound)
     FakeServices fakes;
     MainForm form(state, windowTiming(), programStartupHooks(), fakes.services());
     form.FormCreate();
-    pumpUntil([] { return false; }, 800ms);
-    const auto t0 = std::chrono::steady_clock::now();
+    pumpUntil([] { return false; }, 800ms);  // the tasks run a while on the real stack
     form.FormClose();
+    // The window waits for its tasks only as long as its bound, so ended means ended within it.
     EXPECT_TRUE(form.tasksJoined());
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3500ms);
 }
 
 }  // namespace

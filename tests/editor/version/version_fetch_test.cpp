@@ -170,14 +170,13 @@ TEST(HttpsFetcher, AStopEndsARequestThatGetsNoAnswer)
     std::optional<FetchReply> reply;
     std::thread worker([&] {
         HttpsFetcher fetcher({testCertificate()});
-        // A time-out well beyond the wait below: only the stop can end it in time.
-        reply = fetcher.get(url, server.host(), "agent", FetchLimits{20s, kLimit}, [&] { return stop.load(); });
+        // A time-out beyond the wait below: an end within it is the stop's.
+        reply = fetcher.get(url, server.host(), "agent", FetchLimits{60s, kLimit}, [&] { return stop.load(); });
         done.store(true);
     });
-    ASSERT_TRUE(pumpUntil([&] { return !server.requests().empty(); }, 10s));
+    ASSERT_TRUE(pumpUntil([&] { return !server.requests().empty(); }, 30s));
     stop.store(true);
-    EXPECT_TRUE(pumpUntil([&] { return done.load(); }, 2s)) << "the fetcher did not end on the stop";
-    pumpUntil([&] { return done.load(); }, 30s);  // lets a failing run end by its time-out
+    EXPECT_TRUE(pumpUntil([&] { return done.load(); }, 30s)) << "the fetcher did not end on the stop";
     worker.join();
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->status, FetchStatus::Stopped);

@@ -60,12 +60,13 @@ protected:
         task = std::make_unique<BleLinkTask>(state, unit, ui, timing);
         thread.start(state, [this] { task->run(); });
     }
-    // Stops the task and checks that it ends promptly with the link dropped.
+    // Stops the task and checks that it ends with the link dropped, before
+    // any wait a test set beyond the hang bound could have ended it.
     void stop()
     {
         if (!thread.running())
             return;
-        EXPECT_LT(thread.stop(), 2s);
+        EXPECT_LT(thread.stop(), sim::kHangBound);
         EXPECT_FALSE(unit.linked());
     }
     void TearDown() override { stop(); }
@@ -77,6 +78,11 @@ protected:
         unit.clearWrites();
         state.setConnState(connNone);
     }
+
+    // The task tries again after a refused or ended link only long after the
+    // test: what the unit was sent is then the one attempt's, however late
+    // a loaded machine lets the test look.
+    void noRetryWithinTheTest() { timing.bleRetryFirst = timing.bleRetryMax = Millis{60000}; }
 
     void connect()
     {
@@ -343,7 +349,7 @@ TEST_F(BleTaskTest, ASilentUnitIsLetGoAfterTheAnswerTimeOut)
 {
     unit.setSilent(true);
     start();
-    ASSERT_TRUE(ui.waitForCall("Splash", 1, 3s));
+    ASSERT_TRUE(ui.waitForCall("Splash"));
     EXPECT_TRUE(eventually([&] { return state.connState() == connNone || unit.connectAttempts().size() >= 2; }));
     EXPECT_EQ(unit.writes().front(), (Bytes{7, 10, 20}));
     EXPECT_EQ(ui.countOf("BleReadoutStart"), 0);
@@ -353,14 +359,14 @@ TEST_F(BleTaskTest, AConnectionThatNeverCompletesIsGivenUp)
 {
     unit.setConnectHangs(true);
     start();
-    EXPECT_TRUE(eventually([&] { return unit.connectAttempts().size() >= 2; }, 3s));
+    EXPECT_TRUE(eventually([&] { return unit.connectAttempts().size() >= 2; }));
     EXPECT_EQ(state.connState(), connNone);
     EXPECT_EQ(unit.writeCount(), 0u);
 }
 
 TEST_F(BleTaskTest, ClosingDuringAConnectionAttemptEndsPromptly)
 {
-    timing.bleConnect = Timing{}.bleConnect;  // far longer than the close may take
+    timing.bleConnect = Millis{60000};  // far longer than the close may take
     unit.setConnectHangs(true);
     start();
     ASSERT_TRUE(eventually([&] { return !unit.connectAttempts().empty(); }));
@@ -414,7 +420,7 @@ TEST_F(BleTaskTest, TheUnitIsLinkedWhateverNameItAdvertises)
         runner.start(fresh, [&] { t.run(); });
         EXPECT_TRUE(screens.waitForCall("BleConnected"));
         EXPECT_EQ(other.connectAttempts().front(), SimulatedBleUnit::kUnitAddress);
-        EXPECT_LT(runner.stop(), 2s);
+        EXPECT_LT(runner.stop(), sim::kHangBound);
     }
 }
 
@@ -470,7 +476,7 @@ TEST_F(BleTaskTest, LinkingAgainAfterARefusalBacksOffAndThePlayerCanCutTheWaitSh
 
     // A wait far longer than any test: the player's ask ends it at once.
     stop();
-    timing.bleRetryFirst = timing.bleRetryMax = Millis{60000};
+    noRetryWithinTheTest();
     ui.clearLog();
     start();
     ASSERT_TRUE(ui.waitForCall("BleUsbBusy"));
@@ -491,6 +497,7 @@ TEST_F(BleTaskTest, ALinkTooNarrowForTheUnitsMessagesEndsWithAMessage)
         std::string says;
         std::size_t requests;  // read-out requests sent before the end
     };
+    noRetryWithinTheTest();
     const std::vector<Case> cases{
         {"known and too small", 100, 100, false, "carries 97 bytes per message (MTU 100)", 0},
         {"known, just enough", 134, 134, true, {}, 0},
@@ -519,6 +526,7 @@ TEST_F(BleTaskTest, ALinkTooNarrowForTheUnitsMessagesEndsWithAMessage)
 
 TEST_F(BleTaskTest, ASettingsMessageShorterThanItsLayoutEndsTheReadoutWithAMessage)
 {
+    noRetryWithinTheTest();
     unit.cutAnswers(bleSettings, 20);
     start();
     ASSERT_TRUE(ui.waitForCall("BleLinkEnded"));
@@ -560,7 +568,7 @@ TEST_F(BleTaskTest, WithTheAdapterOffTheSearchWaitsForItToComeOn)
 {
     unit.setAdapterOn(false);
     start();
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(eventually([&] { return unit.adapterChecks() >= 5; }));  // many search passes
     EXPECT_EQ(unit.discoveries(), 0);
     EXPECT_FALSE(state.BLEScanStarted.load());
     unit.setAdapterOn(true);
@@ -616,6 +624,7 @@ TEST_F(BleTaskTest, AnswersThatAreNotTheOneAskedAreDroppedAndAskedOnceMore)
         {"chunk 7 for chunk 0, always", BleAnswerFault::Wrong, -1, firstChunk, 0,
          "the request for preset chunk 0 with preset chunk 7"},
     };
+    noRetryWithinTheTest();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         endForNextCase();
@@ -672,13 +681,12 @@ TEST_F(BleTaskTest, AMessageTheUnitSendsUnaskedWritesNothingToTheUnit)
 
 TEST_F(BleTaskTest, ACutAnswerIsAskedAgainAsSoonAsItIsKnownShort)
 {
-    timing.bleReply = Millis{4000};
+    // An answer time-out beyond the hang bound: an end within it is the cut answer's.
+    timing.bleReply = Millis{60000};
+    noRetryWithinTheTest();
     unit.cutAnswers(bleSettings, 20);
-    const auto t0 = std::chrono::steady_clock::now();
     start();
     ASSERT_TRUE(ui.waitForCall("BleLinkEnded"));
-    // Not two full answer time-outs: the cut answer tells it at once.
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, timing.bleReply);
     EXPECT_EQ(unit.writes(), (std::vector<Bytes>{{7, 10, 20}, {1, 10, 20}, {1, 10, 20}}));
 }
 

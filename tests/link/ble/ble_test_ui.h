@@ -3,6 +3,7 @@
 // of every call in order (the shared calls arrive through the base's hook).
 
 #include "support/CallLog.h"
+#include "support/HangBound.h"
 #include "support/RecordingLinkUi.h"
 
 #include <chrono>
@@ -57,7 +58,7 @@ public:
         return {};
     }
     bool waitForCall(const std::string& call, int times = 1,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
+                     std::chrono::milliseconds timeout = sim::kHangBound) const
     {
         return calls_.waitForCount(named(call), times, timeout);
     }

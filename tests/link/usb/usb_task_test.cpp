@@ -398,7 +398,8 @@ TEST_F(UsbTaskTest, AUnitThisUserMayNotOpenIsReportedOnceAndOpenedWhenAllowed)
     unit.plugIn();
     start();
     ASSERT_TRUE(ui.waitFor(UiCall::UsbAccessProblem));
-    std::this_thread::sleep_for(30ms);  // many search passes
+    const int searched = unit.searches();
+    ASSERT_TRUE(eventually([&] { return unit.searches() >= searched + 5; }));  // many search passes
     EXPECT_EQ(ui.count(UiCall::UsbAccessProblem), 1);
     const auto text = ui.events().front().text;
     EXPECT_NE(text.find("scripts/setup.sh"), std::string::npos);
@@ -482,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UsbTaskTest, ClosingDuringASilentReadoutDoesNotWaitForTheTimeOuts)
 {
-    timing.replyShort = Millis{20000};
+    timing.replyShort = Millis{60000};  // beyond the stop's bound: only the stop can end the wait
     unit.setReplyFault(ReplyFault::Silent);
     unit.plugIn();
     start();
@@ -493,9 +494,9 @@ TEST_F(UsbTaskTest, ClosingDuringASilentReadoutDoesNotWaitForTheTimeOuts)
 
 TEST_F(UsbTaskTest, ClosingWithNoUnitEndsAtOnce)
 {
-    timing.usbSearch = Millis{20000};
+    timing.usbSearch = Millis{60000};  // beyond the stop's bound
     start();
-    std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(eventually([&] { return unit.searches() > 0; }));  // now in the wait before the next search
     stop();
 }
 

@@ -126,6 +126,8 @@ WindowDriver::WindowDriver(Options options)
         hooks = withUsbTaskOn(usbUnit_, std::move(hooks));
     const link::Timing timing = usbUnit_ ? fastUsbTaskTiming() : bleUnit_ ? fastBleTiming() : fastTiming();
     editor::ShellServices services = services_.services();
+    if (bleUnit_)
+        services.bluetoothPoweredOn = nullptr;  // the sign follows the task's finding
     if (options.realDialogs) {
         services.showMessage = nullptr;
         services.chooseSaveFile = nullptr;
@@ -154,10 +156,10 @@ WindowDriver::WindowDriver(Options options)
 
 WindowDriver::~WindowDriver()
 {
-    if (window_) {
-        window_->FormClose();
+    if (window_ && !closed_) {
+        const bool joined = close();
         if (linkTaskRuns()) {
-            EXPECT_TRUE(window_->tasksJoined()) << "the link task did not end at the close";
+            EXPECT_TRUE(joined) << "the link task did not end at the close";
         }
     }
     window_.reset();
@@ -534,6 +536,13 @@ link::TPresetConfig WindowDriver::preset() const
 link::TGlobalConfig WindowDriver::settings() const
 {
     return state_->withImages([](const link::LinkImages& im) { return im.Settings; });
+}
+
+bool WindowDriver::close()
+{
+    closed_ = true;
+    window_->FormClose();
+    return window_->tasksJoined();
 }
 
 QImage WindowDriver::grab() const

@@ -49,7 +49,9 @@ public:
         link::Byte connState = link::connUsb;
         // Runs the program's Bluetooth LE task on this unit instead: the window
         // starts on the waiting screen and the task links it as it links a real
-        // unit (connState is then not used). The task must end at the close.
+        // unit (connState is then not used). The task must end at the close,
+        // and the window's Bluetooth sign shows what the task found of the
+        // unit's adapter, as in the program.
         std::shared_ptr<SimulatedBleUnit> bleUnit;
         // Runs the program's USB task (with its chain of jobs) on this unit
         // instead: the window starts on the waiting screen and the task reads
@@ -143,6 +145,11 @@ public:
     link::TGlobalConfig settings() const;
     QImage grab() const;
 
+    // Closes the window as the player does, waiting for the link tasks as
+    // long as the window waits; whether every task ended by then. The
+    // window stays built (closed) until the driver goes.
+    bool close();
+
 private:
     bool linkTaskRuns() const { return bleUnit_ || usbUnit_; }
     QWidget* reachable(const QString& name) const;
@@ -163,6 +170,7 @@ private:
     std::unique_ptr<editor::MainForm> window_;
     editor::EditorView* view_ = nullptr;
     QGraphicsView* scaledView_ = nullptr;
+    bool closed_ = false;
 };
 
 }  // namespace irr::sim
