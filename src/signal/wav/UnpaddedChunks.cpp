@@ -27,7 +27,10 @@ void put32(std::vector<std::uint8_t>& out, std::uint64_t v)
 
 void putTag(std::vector<std::uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    // Byte by byte: GCC 12 takes a ranged insert into the still empty header
+    // for an overflow (-Wstringop-overflow) at -O2.
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 // Chunk ids are four printable ASCII characters.
